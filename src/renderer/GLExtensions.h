@@ -1,0 +1,313 @@
+#pragma once
+// OpenGL for the whole engine: the system headers, then every extension entry point that the
+// renderer fetches at start-up. Include this header instead of <GL/gl.h>.
+//
+// The entry points are program-wide function pointers, null until CRenderer::LoadExtensions has
+// found their extension. They keep the names of the GL functions they stand for; since the system
+// header already declares a few of those as functions, each name is mapped onto a variable of our own.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+typedef int (*PFNWGLSWAPINTERVALEXTPROC)(int interval);
+
+#define wglSwapIntervalEXT orvel_wglSwapIntervalEXT
+#define glTexImage3DEXT orvel_glTexImage3DEXT
+#define glBlendEquationEXT orvel_glBlendEquationEXT
+#define glPointParameterfvEXT orvel_glPointParameterfvEXT
+#define glActiveTextureARB orvel_glActiveTextureARB
+#define glClientActiveTextureARB orvel_glClientActiveTextureARB
+#define glMultiTexCoord1dARB orvel_glMultiTexCoord1dARB
+#define glMultiTexCoord1dvARB orvel_glMultiTexCoord1dvARB
+#define glMultiTexCoord1fARB orvel_glMultiTexCoord1fARB
+#define glMultiTexCoord1fvARB orvel_glMultiTexCoord1fvARB
+#define glMultiTexCoord1iARB orvel_glMultiTexCoord1iARB
+#define glMultiTexCoord1ivARB orvel_glMultiTexCoord1ivARB
+#define glMultiTexCoord1sARB orvel_glMultiTexCoord1sARB
+#define glMultiTexCoord1svARB orvel_glMultiTexCoord1svARB
+#define glMultiTexCoord2dARB orvel_glMultiTexCoord2dARB
+#define glMultiTexCoord2dvARB orvel_glMultiTexCoord2dvARB
+#define glMultiTexCoord2fARB orvel_glMultiTexCoord2fARB
+#define glMultiTexCoord2fvARB orvel_glMultiTexCoord2fvARB
+#define glMultiTexCoord2iARB orvel_glMultiTexCoord2iARB
+#define glMultiTexCoord2ivARB orvel_glMultiTexCoord2ivARB
+#define glMultiTexCoord2sARB orvel_glMultiTexCoord2sARB
+#define glMultiTexCoord2svARB orvel_glMultiTexCoord2svARB
+#define glMultiTexCoord3dARB orvel_glMultiTexCoord3dARB
+#define glMultiTexCoord3dvARB orvel_glMultiTexCoord3dvARB
+#define glMultiTexCoord3fARB orvel_glMultiTexCoord3fARB
+#define glMultiTexCoord3fvARB orvel_glMultiTexCoord3fvARB
+#define glMultiTexCoord3iARB orvel_glMultiTexCoord3iARB
+#define glMultiTexCoord3ivARB orvel_glMultiTexCoord3ivARB
+#define glMultiTexCoord3sARB orvel_glMultiTexCoord3sARB
+#define glMultiTexCoord3svARB orvel_glMultiTexCoord3svARB
+#define glMultiTexCoord4dARB orvel_glMultiTexCoord4dARB
+#define glMultiTexCoord4dvARB orvel_glMultiTexCoord4dvARB
+#define glMultiTexCoord4fARB orvel_glMultiTexCoord4fARB
+#define glMultiTexCoord4fvARB orvel_glMultiTexCoord4fvARB
+#define glMultiTexCoord4iARB orvel_glMultiTexCoord4iARB
+#define glMultiTexCoord4ivARB orvel_glMultiTexCoord4ivARB
+#define glMultiTexCoord4sARB orvel_glMultiTexCoord4sARB
+#define glMultiTexCoord4svARB orvel_glMultiTexCoord4svARB
+#define glGenProgramsARB orvel_glGenProgramsARB
+#define glDeleteProgramsARB orvel_glDeleteProgramsARB
+#define glBindProgramARB orvel_glBindProgramARB
+#define glProgramStringARB orvel_glProgramStringARB
+#define glGetProgramivARB orvel_glGetProgramivARB
+#define glGetProgramStringARB orvel_glGetProgramStringARB
+#define glIsProgramARB orvel_glIsProgramARB
+#define glProgramEnvParameter4fARB orvel_glProgramEnvParameter4fARB
+#define glProgramEnvParameter4fvARB orvel_glProgramEnvParameter4fvARB
+#define glProgramEnvParameter4dARB orvel_glProgramEnvParameter4dARB
+#define glProgramEnvParameter4dvARB orvel_glProgramEnvParameter4dvARB
+#define glGetProgramEnvParameterfvARB orvel_glGetProgramEnvParameterfvARB
+#define glGetProgramEnvParameterdvARB orvel_glGetProgramEnvParameterdvARB
+#define glProgramLocalParameter4fARB orvel_glProgramLocalParameter4fARB
+#define glProgramLocalParameter4fvARB orvel_glProgramLocalParameter4fvARB
+#define glProgramLocalParameter4dARB orvel_glProgramLocalParameter4dARB
+#define glProgramLocalParameter4dvARB orvel_glProgramLocalParameter4dvARB
+#define glGetProgramLocalParameterfvARB orvel_glGetProgramLocalParameterfvARB
+#define glGetProgramLocalParameterdvARB orvel_glGetProgramLocalParameterdvARB
+#define glLockArraysEXT orvel_glLockArraysEXT
+#define glUnlockArraysEXT orvel_glUnlockArraysEXT
+#define glBindBufferARB orvel_glBindBufferARB
+#define glDeleteBuffersARB orvel_glDeleteBuffersARB
+#define glGenBuffersARB orvel_glGenBuffersARB
+#define glIsBufferARB orvel_glIsBufferARB
+#define glBufferDataARB orvel_glBufferDataARB
+#define glBufferSubDataARB orvel_glBufferSubDataARB
+#define glGetBufferSubDataARB orvel_glGetBufferSubDataARB
+#define glMapBufferARB orvel_glMapBufferARB
+#define glUnmapBufferARB orvel_glUnmapBufferARB
+#define glGetBufferParameterivARB orvel_glGetBufferParameterivARB
+#define glGetBufferPointervARB orvel_glGetBufferPointervARB
+#define glDeleteObjectARB orvel_glDeleteObjectARB
+#define glGetHandleARB orvel_glGetHandleARB
+#define glDetachObjectARB orvel_glDetachObjectARB
+#define glCreateShaderObjectARB orvel_glCreateShaderObjectARB
+#define glShaderSourceARB orvel_glShaderSourceARB
+#define glCompileShaderARB orvel_glCompileShaderARB
+#define glCreateProgramObjectARB orvel_glCreateProgramObjectARB
+#define glAttachObjectARB orvel_glAttachObjectARB
+#define glLinkProgramARB orvel_glLinkProgramARB
+#define glUseProgramObjectARB orvel_glUseProgramObjectARB
+#define glValidateProgramARB orvel_glValidateProgramARB
+#define glUniform1fARB orvel_glUniform1fARB
+#define glUniform2fARB orvel_glUniform2fARB
+#define glUniform3fARB orvel_glUniform3fARB
+#define glUniform4fARB orvel_glUniform4fARB
+#define glUniform1iARB orvel_glUniform1iARB
+#define glUniform2iARB orvel_glUniform2iARB
+#define glUniform3iARB orvel_glUniform3iARB
+#define glUniform4iARB orvel_glUniform4iARB
+#define glUniform1fvARB orvel_glUniform1fvARB
+#define glUniform2fvARB orvel_glUniform2fvARB
+#define glUniform3fvARB orvel_glUniform3fvARB
+#define glUniform4fvARB orvel_glUniform4fvARB
+#define glUniform1ivARB orvel_glUniform1ivARB
+#define glUniform2ivARB orvel_glUniform2ivARB
+#define glUniform3ivARB orvel_glUniform3ivARB
+#define glUniform4ivARB orvel_glUniform4ivARB
+#define glUniformMatrix2fvARB orvel_glUniformMatrix2fvARB
+#define glUniformMatrix3fvARB orvel_glUniformMatrix3fvARB
+#define glUniformMatrix4fvARB orvel_glUniformMatrix4fvARB
+#define glGetObjectParameterfvARB orvel_glGetObjectParameterfvARB
+#define glGetObjectParameterivARB orvel_glGetObjectParameterivARB
+#define glGetInfoLogARB orvel_glGetInfoLogARB
+#define glGetAttachedObjectsARB orvel_glGetAttachedObjectsARB
+#define glGetUniformLocationARB orvel_glGetUniformLocationARB
+#define glGetActiveUniformARB orvel_glGetActiveUniformARB
+#define glGetUniformfvARB orvel_glGetUniformfvARB
+#define glGetUniformivARB orvel_glGetUniformivARB
+#define glGetShaderSourceARB orvel_glGetShaderSourceARB
+#define glGenQueriesARB orvel_glGenQueriesARB
+#define glDeleteQueriesARB orvel_glDeleteQueriesARB
+#define glIsQueryARB orvel_glIsQueryARB
+#define glBeginQueryARB orvel_glBeginQueryARB
+#define glEndQueryARB orvel_glEndQueryARB
+#define glGetQueryivARB orvel_glGetQueryivARB
+#define glGetQueryObjectivARB orvel_glGetQueryObjectivARB
+#define glGetQueryObjectuivARB orvel_glGetQueryObjectuivARB
+#define glGenOcclusionQueriesNV orvel_glGenOcclusionQueriesNV
+#define glDeleteOcclusionQueriesNV orvel_glDeleteOcclusionQueriesNV
+#define glIsOcclusionQueryNV orvel_glIsOcclusionQueryNV
+#define glBeginOcclusionQueryNV orvel_glBeginOcclusionQueryNV
+#define glEndOcclusionQueryNV orvel_glEndOcclusionQueryNV
+#define glGetOcclusionQueryivNV orvel_glGetOcclusionQueryivNV
+#define glGetOcclusionQueryuivNV orvel_glGetOcclusionQueryuivNV
+#define glActiveStencilFaceEXT orvel_glActiveStencilFaceEXT
+#define glStencilFuncSeparateATI orvel_glStencilFuncSeparateATI
+#define glStencilOpSeparateATI orvel_glStencilOpSeparateATI
+#define glDrawRangeElementsEXT orvel_glDrawRangeElementsEXT
+#define glCompressedTexImage2DARB orvel_glCompressedTexImage2DARB
+#define glBlendColorEXT orvel_glBlendColorEXT
+
+// check entry 1
+extern PFNWGLSWAPINTERVALEXTPROC wglSwapIntervalEXT;
+// check entry 2
+extern PFNGLTEXIMAGE3DEXTPROC glTexImage3DEXT;
+// check entry 3
+extern PFNGLBLENDEQUATIONEXTPROC glBlendEquationEXT;
+// check entry 4
+extern PFNGLPOINTPARAMETERFVEXTPROC glPointParameterfvEXT;
+// check entry 5
+extern PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
+extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
+extern PFNGLMULTITEXCOORD1DARBPROC glMultiTexCoord1dARB;
+extern PFNGLMULTITEXCOORD1DVARBPROC glMultiTexCoord1dvARB;
+extern PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB;
+extern PFNGLMULTITEXCOORD1FVARBPROC glMultiTexCoord1fvARB;
+extern PFNGLMULTITEXCOORD1IARBPROC glMultiTexCoord1iARB;
+extern PFNGLMULTITEXCOORD1IVARBPROC glMultiTexCoord1ivARB;
+extern PFNGLMULTITEXCOORD1SARBPROC glMultiTexCoord1sARB;
+extern PFNGLMULTITEXCOORD1SVARBPROC glMultiTexCoord1svARB;
+extern PFNGLMULTITEXCOORD2DARBPROC glMultiTexCoord2dARB;
+extern PFNGLMULTITEXCOORD2DVARBPROC glMultiTexCoord2dvARB;
+extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
+extern PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB;
+extern PFNGLMULTITEXCOORD2IARBPROC glMultiTexCoord2iARB;
+extern PFNGLMULTITEXCOORD2IVARBPROC glMultiTexCoord2ivARB;
+extern PFNGLMULTITEXCOORD2SARBPROC glMultiTexCoord2sARB;
+extern PFNGLMULTITEXCOORD2SVARBPROC glMultiTexCoord2svARB;
+extern PFNGLMULTITEXCOORD3DARBPROC glMultiTexCoord3dARB;
+extern PFNGLMULTITEXCOORD3DVARBPROC glMultiTexCoord3dvARB;
+extern PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
+extern PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB;
+extern PFNGLMULTITEXCOORD3IARBPROC glMultiTexCoord3iARB;
+extern PFNGLMULTITEXCOORD3IVARBPROC glMultiTexCoord3ivARB;
+extern PFNGLMULTITEXCOORD3SARBPROC glMultiTexCoord3sARB;
+extern PFNGLMULTITEXCOORD3SVARBPROC glMultiTexCoord3svARB;
+extern PFNGLMULTITEXCOORD4DARBPROC glMultiTexCoord4dARB;
+extern PFNGLMULTITEXCOORD4DVARBPROC glMultiTexCoord4dvARB;
+extern PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB;
+extern PFNGLMULTITEXCOORD4FVARBPROC glMultiTexCoord4fvARB;
+extern PFNGLMULTITEXCOORD4IARBPROC glMultiTexCoord4iARB;
+extern PFNGLMULTITEXCOORD4IVARBPROC glMultiTexCoord4ivARB;
+extern PFNGLMULTITEXCOORD4SARBPROC glMultiTexCoord4sARB;
+extern PFNGLMULTITEXCOORD4SVARBPROC glMultiTexCoord4svARB;
+// check entry 11
+extern PFNGLGENPROGRAMSARBPROC glGenProgramsARB;
+extern PFNGLDELETEPROGRAMSARBPROC glDeleteProgramsARB;
+extern PFNGLBINDPROGRAMARBPROC glBindProgramARB;
+extern PFNGLPROGRAMSTRINGARBPROC glProgramStringARB;
+extern PFNGLGETPROGRAMIVARBPROC glGetProgramivARB;
+extern PFNGLGETPROGRAMSTRINGARBPROC glGetProgramStringARB;
+extern PFNGLISPROGRAMARBPROC glIsProgramARB;
+extern PFNGLPROGRAMENVPARAMETER4FARBPROC glProgramEnvParameter4fARB;
+extern PFNGLPROGRAMENVPARAMETER4FVARBPROC glProgramEnvParameter4fvARB;
+extern PFNGLPROGRAMENVPARAMETER4DARBPROC glProgramEnvParameter4dARB;
+extern PFNGLPROGRAMENVPARAMETER4DVARBPROC glProgramEnvParameter4dvARB;
+extern PFNGLGETPROGRAMENVPARAMETERFVARBPROC glGetProgramEnvParameterfvARB;
+extern PFNGLGETPROGRAMENVPARAMETERDVARBPROC glGetProgramEnvParameterdvARB;
+extern PFNGLPROGRAMLOCALPARAMETER4FARBPROC glProgramLocalParameter4fARB;
+extern PFNGLPROGRAMLOCALPARAMETER4FVARBPROC glProgramLocalParameter4fvARB;
+extern PFNGLPROGRAMLOCALPARAMETER4DARBPROC glProgramLocalParameter4dARB;
+extern PFNGLPROGRAMLOCALPARAMETER4DVARBPROC glProgramLocalParameter4dvARB;
+extern PFNGLGETPROGRAMLOCALPARAMETERFVARBPROC glGetProgramLocalParameterfvARB;
+extern PFNGLGETPROGRAMLOCALPARAMETERDVARBPROC glGetProgramLocalParameterdvARB;
+// check entry 12
+extern PFNGLLOCKARRAYSEXTPROC glLockArraysEXT;
+extern PFNGLUNLOCKARRAYSEXTPROC glUnlockArraysEXT;
+// check entry 13
+extern PFNGLBINDBUFFERARBPROC glBindBufferARB;
+extern PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB;
+extern PFNGLGENBUFFERSARBPROC glGenBuffersARB;
+extern PFNGLISBUFFERARBPROC glIsBufferARB;
+extern PFNGLBUFFERDATAARBPROC glBufferDataARB;
+extern PFNGLBUFFERSUBDATAARBPROC glBufferSubDataARB;
+extern PFNGLGETBUFFERSUBDATAARBPROC glGetBufferSubDataARB;
+extern PFNGLMAPBUFFERARBPROC glMapBufferARB;
+extern PFNGLUNMAPBUFFERARBPROC glUnmapBufferARB;
+extern PFNGLGETBUFFERPARAMETERIVARBPROC glGetBufferParameterivARB;
+extern PFNGLGETBUFFERPOINTERVARBPROC glGetBufferPointervARB;
+// check entry 14
+extern PFNGLDELETEOBJECTARBPROC glDeleteObjectARB;
+extern PFNGLGETHANDLEARBPROC glGetHandleARB;
+extern PFNGLDETACHOBJECTARBPROC glDetachObjectARB;
+extern PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB;
+extern PFNGLSHADERSOURCEARBPROC glShaderSourceARB;
+extern PFNGLCOMPILESHADERARBPROC glCompileShaderARB;
+extern PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB;
+extern PFNGLATTACHOBJECTARBPROC glAttachObjectARB;
+extern PFNGLLINKPROGRAMARBPROC glLinkProgramARB;
+extern PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB;
+extern PFNGLVALIDATEPROGRAMARBPROC glValidateProgramARB;
+extern PFNGLUNIFORM1FARBPROC glUniform1fARB;
+extern PFNGLUNIFORM2FARBPROC glUniform2fARB;
+extern PFNGLUNIFORM3FARBPROC glUniform3fARB;
+extern PFNGLUNIFORM4FARBPROC glUniform4fARB;
+extern PFNGLUNIFORM1IARBPROC glUniform1iARB;
+extern PFNGLUNIFORM2IARBPROC glUniform2iARB;
+extern PFNGLUNIFORM3IARBPROC glUniform3iARB;
+extern PFNGLUNIFORM4IARBPROC glUniform4iARB;
+extern PFNGLUNIFORM1FVARBPROC glUniform1fvARB;
+extern PFNGLUNIFORM2FVARBPROC glUniform2fvARB;
+extern PFNGLUNIFORM3FVARBPROC glUniform3fvARB;
+extern PFNGLUNIFORM4FVARBPROC glUniform4fvARB;
+extern PFNGLUNIFORM1IVARBPROC glUniform1ivARB;
+extern PFNGLUNIFORM2IVARBPROC glUniform2ivARB;
+extern PFNGLUNIFORM3IVARBPROC glUniform3ivARB;
+extern PFNGLUNIFORM4IVARBPROC glUniform4ivARB;
+extern PFNGLUNIFORMMATRIX2FVARBPROC glUniformMatrix2fvARB;
+extern PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB;
+extern PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB;
+extern PFNGLGETOBJECTPARAMETERFVARBPROC glGetObjectParameterfvARB;
+extern PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB;
+extern PFNGLGETINFOLOGARBPROC glGetInfoLogARB;
+extern PFNGLGETATTACHEDOBJECTSARBPROC glGetAttachedObjectsARB;
+extern PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB;
+extern PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB;
+extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
+extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
+extern PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB;
+// check entry 18
+extern PFNGLGENQUERIESARBPROC glGenQueriesARB;
+extern PFNGLDELETEQUERIESARBPROC glDeleteQueriesARB;
+extern PFNGLISQUERYARBPROC glIsQueryARB;
+extern PFNGLBEGINQUERYARBPROC glBeginQueryARB;
+extern PFNGLENDQUERYARBPROC glEndQueryARB;
+extern PFNGLGETQUERYIVARBPROC glGetQueryivARB;
+extern PFNGLGETQUERYOBJECTIVARBPROC glGetQueryObjectivARB;
+extern PFNGLGETQUERYOBJECTUIVARBPROC glGetQueryObjectuivARB;
+// check entry 19
+extern PFNGLGENOCCLUSIONQUERIESNVPROC glGenOcclusionQueriesNV;
+extern PFNGLDELETEOCCLUSIONQUERIESNVPROC glDeleteOcclusionQueriesNV;
+extern PFNGLISOCCLUSIONQUERYNVPROC glIsOcclusionQueryNV;
+extern PFNGLBEGINOCCLUSIONQUERYNVPROC glBeginOcclusionQueryNV;
+extern PFNGLENDOCCLUSIONQUERYNVPROC glEndOcclusionQueryNV;
+extern PFNGLGETOCCLUSIONQUERYIVNVPROC glGetOcclusionQueryivNV;
+extern PFNGLGETOCCLUSIONQUERYUIVNVPROC glGetOcclusionQueryuivNV;
+// check entry 20
+extern PFNGLACTIVESTENCILFACEEXTPROC glActiveStencilFaceEXT;
+// check entry 21
+extern PFNGLSTENCILFUNCSEPARATEATIPROC glStencilFuncSeparateATI;
+extern PFNGLSTENCILOPSEPARATEATIPROC glStencilOpSeparateATI;
+// check entry 23
+extern PFNGLDRAWRANGEELEMENTSEXTPROC glDrawRangeElementsEXT;
+// check entry 24
+extern PFNGLCOMPRESSEDTEXIMAGE2DARBPROC glCompressedTexImage2DARB;
+// check entry 25
+extern PFNGLBLENDCOLOREXTPROC glBlendColorEXT;
+
+namespace gl {
+
+// One fetched entry point: its name and where its address goes.
+struct EntryPoint {
+  const char* name;
+  void** address;
+};
+
+// The entry points of one step of the extension check, in fetch order.
+struct EntryPointGroup {
+  int checkEntry;
+  const EntryPoint* entries;
+  int count;
+};
+
+const EntryPointGroup* EntryPointGroups(int& groupCount);
+
+// Sets every entry point back to null (tests run several checks in one process).
+void ClearEntryPoints();
+
+}  // namespace gl
