@@ -49,7 +49,8 @@ bool WildcardMatch(const char* mask, const char* name) {
     }
   }
   if (*name == '\0') return false;
-  if (*mask == '?' || tolower(static_cast<unsigned char>(*mask)) == tolower(static_cast<unsigned char>(*name)))
+  if (*mask == '?' ||
+      tolower(static_cast<unsigned char>(*mask)) == tolower(static_cast<unsigned char>(*name)))
     return WildcardMatch(mask + 1, name + 1);
   return false;
 }

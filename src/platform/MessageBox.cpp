@@ -28,7 +28,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, unsigned type) {
     };
     const SDL_MessageBoxButtonData okButton[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"}};
     SDL_MessageBoxData box = {};
-    box.flags = (type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    box.flags =
+        (type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
     box.title = shownCaption;
     box.message = shownText;
     box.numbuttons = yesNo ? 2 : 1;

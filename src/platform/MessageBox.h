@@ -27,7 +27,8 @@ namespace platform {
 void SetInteractiveMessageBoxes(bool interactive);
 
 // Replaces the non-interactive output with a recorder (tests); an empty function restores it.
-using MessageBoxRecorder = std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
+using MessageBoxRecorder =
+    std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
 void SetMessageBoxRecorder(MessageBoxRecorder recorder);
 
 }  // namespace platform

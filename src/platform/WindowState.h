@@ -1,0 +1,37 @@
+#pragma once
+// Private to the platform layer: the state shared by the window, the GL context and the devices.
+
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <string>
+
+struct PlatformWindow {
+  SDL_Window* sdlWindow = nullptr;
+  WNDPROC procedure = nullptr;
+  intptr_t userData = 0;
+  std::string caption;
+  int width = 0;
+  int height = 0;
+  bool shown = false;
+};
+
+namespace platform {
+namespace detail {
+
+bool InitVideo();
+PlatformWindow* MainWindow();
+// Creates the SDL window of a GL drawable (called by SetPixelFormat during WM_CREATE).
+bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int stencilBits);
+// Moves every pending SDL event into the message queue and the device state.
+void PumpEvents();
+// Device state fed by the event pump.
+void OnKey(SDL_Scancode scancode, bool down);
+void OnMouseMotion(int dx, int dy);
+void OnMouseButton(int button, bool down);
+void OnMouseWheel(int delta);
+void OnFocusLost();
+
+}  // namespace detail
+}  // namespace platform
