@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,6 +26,7 @@ std::string ReadAll(FILE* file) {
 class FileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::filesystem::remove_all("fs");
     WriteFile("fs/Data/Levels/level.3DS", "level");
     WriteFile("fs/Data/Models/HellKnight/hellknight.md5mesh", "mesh");
     WriteFile("fs/anims/walk.md5anim", "w");
