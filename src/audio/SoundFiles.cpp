@@ -1,0 +1,86 @@
+// The sound cache and the two loaders that fill it.
+
+#include <AL/al.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/OGGFile.h"
+#include "audio/SoundManager.h"
+#include "audio/WAVFile.h"
+
+namespace {
+
+bool EndsWith(const char* path, const char* suffix) {
+  const size_t pathLength = std::strlen(path);
+  const size_t suffixLength = std::strlen(suffix);
+  return pathLength >= suffixLength && std::strcmp(path + pathLength - suffixLength, suffix) == 0;
+}
+
+}  // namespace
+
+// Paths are compared exactly, case included: the same file under two spellings loads twice.
+unsigned CSoundManager::LoadSound(const char* path) {
+  if (!path) return 0;
+  for (const CSoundBufferEntry& entry : buffers) {
+    if (entry.path == path) return entry.buffer;
+  }
+  if (EndsWith(path, "OGG") || EndsWith(path, "ogg")) return LoadOGG(path);
+  if (EndsWith(path, "WAV") || EndsWith(path, "wav")) return LoadWAV(path);
+  return 0;
+}
+
+// An error left pending by an earlier call would otherwise be taken for a failure of this load,
+// so both loaders clear it before generating their buffer.
+unsigned CSoundManager::LoadWAV(const char* path) {
+  alGetError();
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (alGetError() != AL_NO_ERROR) return 0;
+
+  ALenum format = AL_FORMAT_MONO16;
+  ALvoid* data = nullptr;
+  ALsizei size = 0;
+  ALsizei frequency = 22050;
+  bool loop = false;
+  if (!LoadWAVFile(path, &format, &data, &size, &frequency, &loop)) {
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  alBufferData(buffer, format, data, size, frequency);
+  std::free(data);
+  if (alGetError() != AL_NO_ERROR) {
+    std::printf("LoadWAV: OpenAL refused the samples of \"%s\"\n", path);
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  buffers.push_back({buffer, path});
+  return buffer;
+}
+
+// Decoded whole into memory and uploaded as one buffer; the music is not streamed.
+unsigned CSoundManager::LoadOGG(const char* path) {
+  ALenum format = AL_FORMAT_MONO16;
+  std::vector<char> samples;
+  ALsizei frequency = 0;
+  if (!LoadOGGFile(path, &format, &samples, &frequency)) return 0;
+  if (samples.size() > static_cast<size_t>(INT_MAX)) {
+    std::printf("LoadOGG: \"%s\" decodes to more samples than one buffer holds\n", path);
+    return 0;
+  }
+
+  alGetError();
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size()), frequency);
+  if (alGetError() != AL_NO_ERROR) {
+    std::printf("LoadOGG: OpenAL refused the samples of \"%s\"\n", path);
+    alDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  buffers.push_back({buffer, path});
+  return buffer;
+}

@@ -1,0 +1,224 @@
+#include "audio/WAVFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "writers/WAVWriter.h"
+
+namespace {
+
+using writers::BuildWAV;
+using writers::MakeDataChunk;
+using writers::MakeFmtChunk;
+using writers::MakeSmplChunk;
+using writers::WAVChunk;
+
+struct LoadedWAV {
+  bool ok = false;
+  ALenum format = 0;
+  std::vector<uint8_t> data;
+  bool hasData = false;
+  ALsizei size = -1;
+  ALsizei frequency = 0;
+  bool loop = false;
+  std::vector<uint8_t> padding;  // the bytes after the samples
+};
+
+LoadedWAV Load(const std::vector<uint8_t>& file, const char* name = "fixture.wav") {
+  EXPECT_TRUE(writers::WriteFileBytes(name, file));
+  LoadedWAV result;
+  ALvoid* data = reinterpret_cast<ALvoid*>(0x1);
+  result.ok = LoadWAVFile(name, &result.format, &data, &result.size, &result.frequency, &result.loop);
+  result.hasData = data != nullptr;
+  if (data) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    result.data.assign(bytes, bytes + result.size);
+    result.padding.assign(bytes + result.size, bytes + result.size + 31);
+    std::free(data);
+  }
+  return result;
+}
+
+std::vector<uint8_t> Ramp(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+struct FormatCase {
+  uint16_t channels;
+  uint16_t bitsPerSample;
+  ALenum expected;
+};
+
+class WAVFormatTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(WAVFormatTest, PCMFileGivesItsFormatRateAndSamples) {
+  const FormatCase& param = GetParam();
+  const std::vector<uint8_t> samples = Ramp(48);
+  const LoadedWAV wav =
+      Load(BuildWAV({MakeFmtChunk(param.channels, 11025, param.bitsPerSample), MakeDataChunk(samples)}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, param.expected);
+  EXPECT_EQ(wav.frequency, 11025);
+  EXPECT_FALSE(wav.loop);
+  EXPECT_EQ(wav.data, samples);
+  EXPECT_EQ(wav.padding, std::vector<uint8_t>(31, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WAVFormatTest,
+                         testing::Values(FormatCase{1, 8, AL_FORMAT_MONO8},
+                                         FormatCase{1, 16, AL_FORMAT_MONO16},
+                                         FormatCase{2, 8, AL_FORMAT_STEREO8},
+                                         FormatCase{2, 16, AL_FORMAT_STEREO16}));
+
+TEST(WAVFileTest, WithoutFmtChunkIsMono16At22050AndSkipsTheSamples) {
+  const LoadedWAV wav = Load(BuildWAV({MakeDataChunk(Ramp(64))}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, AL_FORMAT_MONO16);
+  EXPECT_EQ(wav.frequency, 22050);
+  EXPECT_FALSE(wav.hasData);
+  EXPECT_EQ(wav.size, 0);
+}
+
+TEST(WAVFileTest, NonPCMFmtChunkLeavesTheSamplesUnread) {
+  WAVChunk floatFmt = MakeFmtChunk(2, 44100, 32, 3);
+  floatFmt.body.insert(floatFmt.body.end(), {0, 0});  // cbSize of a WAVEFORMATEX
+  const LoadedWAV wav = Load(BuildWAV({floatFmt, MakeDataChunk(Ramp(64))}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, AL_FORMAT_MONO16);
+  EXPECT_EQ(wav.frequency, 22050);
+  EXPECT_FALSE(wav.hasData);
+}
+
+TEST(WAVFileTest, SmplChunkReportsLoopOnlyWhenItNamesLoops) {
+  const std::vector<uint8_t> samples = Ramp(32);
+  EXPECT_TRUE(
+      Load(BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(2, 0, 15), MakeDataChunk(samples)})).loop);
+  EXPECT_TRUE(
+      Load(BuildWAV({MakeFmtChunk(1, 22050, 16), MakeDataChunk(samples), MakeSmplChunk(1, 4, 8)})).loop);
+  EXPECT_FALSE(Load(BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(0), MakeDataChunk(samples)})).loop);
+}
+
+// Each odd chunk is followed by a pad byte; a reader that forgets it reads every later chunk
+// header one byte off and finds neither the format nor the samples.
+TEST(WAVFileTest, OddChunksAreFollowedByTheirPadByte) {
+  WAVChunk list;
+  list.id = "LIST";
+  list.body = {'a', 'b', 'c'};
+  const std::vector<uint8_t> oddSamples = Ramp(5);
+  const LoadedWAV wav =
+      Load(BuildWAV({list, MakeFmtChunk(1, 8000, 8), MakeDataChunk(oddSamples), MakeSmplChunk(2, 0, 4)}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, AL_FORMAT_MONO8);
+  EXPECT_EQ(wav.frequency, 8000);
+  EXPECT_EQ(wav.data, oddSamples);
+  EXPECT_TRUE(wav.loop);
+}
+
+TEST(WAVFileTest, PartialLastBlockIsZeroNotGarbage) {
+  // 16-bit stereo frames are 4 bytes; the sixth and seventh bytes are half a frame.
+  const LoadedWAV wav = Load(BuildWAV({MakeFmtChunk(2, 22050, 16), MakeDataChunk({1, 2, 3, 4, 5, 6, 7})}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.size, 7);
+  EXPECT_EQ(wav.data, (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0}));
+}
+
+TEST(WAVFileTest, LaterDataChunkReplacesAnEarlierOne) {
+  const LoadedWAV wav =
+      Load(BuildWAV({MakeFmtChunk(1, 22050, 8), MakeDataChunk(Ramp(10)), MakeDataChunk({9, 8, 7, 6})}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.data, (std::vector<uint8_t>{9, 8, 7, 6}));
+}
+
+// Files cut short, and chunks whose sizes claim more than the file holds: each fails with no data
+// and nothing read past the end of the file.
+struct MalformedCase {
+  const char* name;
+  std::vector<uint8_t> (*make)();
+};
+
+std::vector<uint8_t> CompleteFile() {
+  return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(1, 0, 10), MakeDataChunk(Ramp(400))});
+}
+std::vector<uint8_t> Cut(size_t length) {
+  std::vector<uint8_t> file = CompleteFile();
+  file.resize(length);
+  return file;
+}
+
+const MalformedCase kMalformed[] = {
+    {"EmptyFile", [] { return std::vector<uint8_t>(); }},
+    {"CutInRIFFHeader", [] { return Cut(9); }},
+    {"CutInFmtBody", [] { return Cut(12 + 8 + 10); }},
+    {"CutInSmplBody", [] { return Cut(12 + 24 + 8 + 20); }},
+    {"CutInSamples", [] { return Cut(CompleteFile().size() - 100); }},
+    {"DataSizeLies",
+     [] {
+       WAVChunk data = MakeDataChunk(Ramp(16));
+       data.declaredSize = 0x7FFFFFF0;
+       return BuildWAV({MakeFmtChunk(1, 22050, 16), data});
+     }},
+    {"FmtTooShort",
+     [] {
+       WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
+       fmt.body.resize(12);
+       return BuildWAV({fmt, MakeDataChunk(Ramp(16))});
+     }},
+    {"SmplTooShort",
+     [] {
+       WAVChunk smpl = MakeSmplChunk(1);
+       smpl.body.resize(20);
+       return BuildWAV({MakeFmtChunk(1, 22050, 16), smpl, MakeDataChunk(Ramp(16))});
+     }},
+    {"BlockAlignZero",
+     [] {
+       WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
+       fmt.body[12] = fmt.body[13] = 0;
+       return BuildWAV({fmt, MakeDataChunk(Ramp(16))});
+     }},
+};
+
+class WAVMalformedTest : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(WAVMalformedTest, FailsWithNoData) {
+  const LoadedWAV wav = Load(GetParam().make());
+  EXPECT_FALSE(wav.ok);
+  EXPECT_FALSE(wav.hasData);
+  EXPECT_EQ(wav.size, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WAVMalformedTest, testing::ValuesIn(kMalformed),
+                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// Trailing bytes after the samples (tags appended by other tools) end the walk without spoiling
+// what was read before them.
+TEST(WAVFileTest, TrailingChunkWithLyingSizeKeepsTheSamples) {
+  WAVChunk junk;
+  junk.id = "id3 ";
+  junk.body = {1, 2, 3, 4};
+  junk.declaredSize = 100000;
+  std::vector<uint8_t> file = BuildWAV({MakeFmtChunk(1, 22050, 8), MakeDataChunk(Ramp(20)), junk});
+  const LoadedWAV wav = Load(file);
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.data, Ramp(20));
+}
+
+TEST(WAVFileTest, MissingFileFailsWithTheDefaults) {
+  ALenum format = 0;
+  ALvoid* data = reinterpret_cast<ALvoid*>(0x1);
+  ALsizei size = -1, frequency = 0;
+  bool loop = true;
+  EXPECT_FALSE(LoadWAVFile("no-such-sound.wav", &format, &data, &size, &frequency, &loop));
+  EXPECT_EQ(format, AL_FORMAT_MONO16);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(frequency, 22050);
+  EXPECT_FALSE(loop);
+}
+
+}  // namespace
