@@ -18,8 +18,8 @@ void CPlane::NormalizeNormal() {
 
 void CPlane::FromPoints(const CVector3& p0, const CVector3& p1, const CVector3& p2) {
   CVector3 edge1, edge2;
-  edge1.Subtract(p1, p0);
-  edge2.Subtract(p2, p0);
+  edge1.SetDifference(p1, p0);
+  edge2.SetDifference(p2, p0);
   edge1.Cross(normal, edge2);
   NormalizeNormal();
   d = -normal.Dot(p0);

@@ -43,8 +43,9 @@ class CVector3 {
 
   void Add(CVector3& out, const CVector3& v) const { out.Set(x + v.x, y + v.y, z + v.z); }
   void Subtract(CVector3& out, const CVector3& v) const { out.Set(x - v.x, y - v.y, z - v.z); }
-  // this = a - b
-  void Subtract(const CVector3& a, const CVector3& b) { Set(a.x - b.x, a.y - b.y, a.z - b.z); }
+  // this = a - b. Named apart from Subtract(out, v), whose two arguments would otherwise make
+  // a call with a writable first argument ambiguous.
+  void SetDifference(const CVector3& a, const CVector3& b) { Set(a.x - b.x, a.y - b.y, a.z - b.z); }
   void Scale(CVector3& out, float s) const { out.Set(x * s, y * s, z * s); }
   void Divide(CVector3& out, float s) const {
     const float reciprocal = 1.0f / s;

@@ -47,7 +47,7 @@ TEST(Vector3Test, MemberAndFreeFormsAgree) {
   ExpectVector(member, 4.5f, -2.5f, 2.0f);
   EXPECT_TRUE(member.Equals(free));
   CVector3 difference;
-  difference.Subtract(a, b);
+  difference.SetDifference(a, b);
   EXPECT_TRUE(difference.Equals(member));
 
   a.Scale(member, 2.0f);
