@@ -313,6 +313,17 @@ struct Heard {
   double crossingsPerSecond = 0.0;  // of the left channel while audible
 };
 
+// The wave backend mixes in real time on its own thread; this waits, at most three seconds, until
+// it has done what a test needs.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 Heard Listen() {
   audiotest::WaveOutput output;
   EXPECT_TRUE(audiotest::ReadWaveOutput(&output));
@@ -352,7 +363,16 @@ TEST(SoundOutputTest, LoopingOggMusicIsHeardForLongerThanTheFile) {
       sound.CreateSource("music.ogg", CVector3(0, 0, 0), CVector3(0, 0, 0), true, 1.0f);
   ASSERT_FALSE(music.failed);
   sound.PlaySource(&music.source);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // Count the times the play position jumps back to the start of the buffer.
+  int loops = 0;
+  ALint lastOffset = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    ALint offset = 0;
+    alGetSourcei(music.source, AL_SAMPLE_OFFSET, &offset);
+    if (offset < lastOffset) ++loops;
+    lastOffset = offset;
+    return loops >= 3;
+  }));
   ALint state = 0;
   alGetSourcei(music.source, AL_SOURCE_STATE, &state);
   EXPECT_EQ(state, AL_PLAYING);
@@ -360,7 +380,7 @@ TEST(SoundOutputTest, LoopingOggMusicIsHeardForLongerThanTheFile) {
   sound.Shutdown();
 
   const Heard heard = Listen();
-  EXPECT_GT(heard.seconds, 0.4);  // three times the file's length: it looped
+  EXPECT_GT(heard.seconds, 0.5);  // three times the file's length: it looped
   EXPECT_GT(heard.leftRMS, 0.05);
   EXPECT_GT(heard.rightRMS, 0.05);
   // A 440 Hz tone crosses zero 880 times a second.
@@ -382,7 +402,11 @@ TEST(SoundOutputTest, StereoWAVPlaysOnItsOwnSide) {
       sound.CreateSource("left.wav", CVector3(0, 0, 0), CVector3(0, 0, 0), false, 1.0f);
   ASSERT_FALSE(effect.failed);
   sound.PlaySource(&effect.source);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(WaitFor([&] {
+    ALint state = 0;
+    alGetSourcei(effect.source, AL_SOURCE_STATE, &state);
+    return state == AL_STOPPED;
+  }));
   sound.DeleteSource(&effect.source);
   sound.Shutdown();
 
