@@ -1,0 +1,172 @@
+// Collision shapes: the convex primitives along Newton's axes, convex hulls and tree collisions
+// with one attribute per face.
+
+#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "physics/newton/NewtonInternal.h"
+
+namespace {
+
+// Rim samples of the chamfer cylinder's hull: around the axis, and over the rounded rim.
+constexpr int kChamferAroundAxis = 24;
+constexpr int kChamferOverRim = 7;
+
+btTransform TransformFromMatrix(const float* matrix) {
+  btScalar values[16];
+  for (int i = 0; i < 16; ++i) values[i] = matrix[i];
+  btTransform transform;
+  transform.setFromOpenGLMatrix(values);
+  return transform;
+}
+
+NewtonCollision* Wrap(btCollisionShape* shape, const float* offsetMatrix) {
+  auto* collision = new NewtonCollision;
+  if (offsetMatrix) {
+    auto* compound = new btCompoundShape(false, 1);
+    compound->addChildShape(TransformFromMatrix(offsetMatrix), shape);
+    collision->offsetChild.reset(shape);
+    collision->shape.reset(compound);
+  } else {
+    collision->shape.reset(shape);
+  }
+  return collision;
+}
+
+// Bullet refuses degenerate sizes with assertions or NaNs; a tiny positive size is the closest
+// shape that still behaves.
+float Positive(float value) { return std::isfinite(value) && value > 1e-4f ? value : 1e-4f; }
+
+}  // namespace
+
+NewtonCollision* NewtonCreateBox(const NewtonWorld*, float dx, float dy, float dz,
+                                 const float* offsetMatrix) {
+  return Wrap(new btBoxShape(btVector3(Positive(dx) / 2, Positive(dy) / 2, Positive(dz) / 2)), offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateSphere(const NewtonWorld*, float radiusX, float radiusY, float radiusZ,
+                                    const float* offsetMatrix) {
+  radiusX = Positive(radiusX);
+  radiusY = Positive(radiusY);
+  radiusZ = Positive(radiusZ);
+  if (radiusX == radiusY && radiusY == radiusZ) return Wrap(new btSphereShape(radiusX), offsetMatrix);
+  // An ellipsoid: a unit sphere stretched by the three radii.
+  const btVector3 centre(0, 0, 0);
+  const btScalar unitRadius = 1;
+  auto* ellipsoid = new btMultiSphereShape(&centre, &unitRadius, 1);
+  ellipsoid->setLocalScaling(btVector3(radiusX, radiusY, radiusZ));
+  return Wrap(ellipsoid, offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateCylinder(const NewtonWorld*, float radius, float height,
+                                      const float* offsetMatrix) {
+  radius = Positive(radius);
+  return Wrap(new btCylinderShapeX(btVector3(Positive(height) / 2, radius, radius)), offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateCone(const NewtonWorld*, float radius, float height, const float* offsetMatrix) {
+  return Wrap(new btConeShapeX(Positive(radius), Positive(height)), offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateCapsule(const NewtonWorld*, float radius, float height,
+                                     const float* offsetMatrix) {
+  radius = Positive(radius);
+  const float cylinderLength = std::max(Positive(height) - 2 * radius, 0.0f);
+  return Wrap(new btCapsuleShapeX(radius, cylinderLength), offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateChamferCylinder(const NewtonWorld*, float radius, float height,
+                                             const float* offsetMatrix) {
+  radius = Positive(radius);
+  const float rimRadius = Positive(height) / 2;
+  const float coreRadius = std::max(radius - rimRadius, 0.0f);
+  auto* hull = new btConvexHullShape;
+  for (int around = 0; around < kChamferAroundAxis; ++around) {
+    const float theta = 2.0f * static_cast<float>(M_PI) * around / kChamferAroundAxis;
+    for (int over = 0; over < kChamferOverRim; ++over) {
+      const float phi = static_cast<float>(M_PI) * (static_cast<float>(over) / (kChamferOverRim - 1) - 0.5f);
+      const float x = rimRadius * std::sin(phi);
+      const float distance = coreRadius + rimRadius * std::cos(phi);
+      hull->addPoint(btVector3(x, distance * std::cos(theta), distance * std::sin(theta)), false);
+    }
+  }
+  hull->recalcLocalAabb();
+  return Wrap(hull, offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateConvexHull(const NewtonWorld*, int count, const float* vertexCloud,
+                                        int strideInBytes, const float* offsetMatrix) {
+  auto* hull = new btConvexHullShape;
+  const int stride = std::max(strideInBytes, static_cast<int>(3 * sizeof(float)));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(vertexCloud);
+  for (int i = 0; vertexCloud && i < count; ++i) {
+    float position[3];
+    std::memcpy(position, bytes + static_cast<size_t>(i) * stride, sizeof(position));
+    hull->addPoint(btVector3(position[0], position[1], position[2]), false);
+  }
+  // A hull without points would have no support at all; a point keeps Bullet's queries defined.
+  if (hull->getNumPoints() == 0) hull->addPoint(btVector3(0, 0, 0), false);
+  hull->recalcLocalAabb();
+  return Wrap(hull, offsetMatrix);
+}
+
+NewtonCollision* NewtonCreateTreeCollision(const NewtonWorld*, NewtonTreeCollisionCallback) {
+  auto* collision = new NewtonCollision;
+  collision->isTree = true;
+  collision->shape.reset(new btEmptyShape);
+  return collision;
+}
+
+void NewtonTreeCollisionBeginBuild(const NewtonCollision* constTree) {
+  NewtonCollision* tree = Edit(constTree);
+  if (!tree || !tree->isTree) return;
+  tree->treeMesh.reset(new btTriangleMesh);
+  tree->faceAttributes.clear();
+}
+
+// A polygon becomes a fan of triangles, each carrying the polygon's attribute.
+void NewtonTreeCollisionAddFace(const NewtonCollision* constTree, int vertexCount, const float* vertexPtr,
+                                int strideInBytes, int faceAttribute) {
+  NewtonCollision* tree = Edit(constTree);
+  if (!tree || !tree->isTree || !vertexPtr || vertexCount < 3) return;
+  if (!tree->treeMesh) tree->treeMesh.reset(new btTriangleMesh);
+  const int stride = std::max(strideInBytes, static_cast<int>(3 * sizeof(float)));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(vertexPtr);
+  auto vertexAt = [&](int index) {
+    float position[3];
+    std::memcpy(position, bytes + static_cast<size_t>(index) * stride, sizeof(position));
+    return btVector3(position[0], position[1], position[2]);
+  };
+  const btVector3 first = vertexAt(0);
+  for (int corner = 1; corner + 1 < vertexCount; ++corner) {
+    tree->treeMesh->addTriangle(first, vertexAt(corner), vertexAt(corner + 1), false);
+    tree->faceAttributes.push_back(faceAttribute);
+  }
+}
+
+void NewtonTreeCollisionEndBuild(const NewtonCollision* constTree, int /*optimize*/) {
+  NewtonCollision* tree = Edit(constTree);
+  if (!tree || !tree->isTree) return;
+  if (tree->treeMesh && tree->treeMesh->getNumTriangles() > 0) {
+    tree->shape.reset(new btBvhTriangleMeshShape(tree->treeMesh.get(), true));
+  } else {
+    tree->shape.reset(new btEmptyShape);
+  }
+}
+
+void ReleaseCollisionReference(NewtonCollision* collision) {
+  if (!collision) return;
+  if (--collision->references > 0) return;
+  // The compound refers to its child and the BVH to its mesh: release them in that order.
+  collision->shape.reset();
+  collision->offsetChild.reset();
+  collision->treeMesh.reset();
+  delete collision;
+}
+
+void NewtonReleaseCollision(const NewtonWorld*, const NewtonCollision* collision) {
+  ReleaseCollisionReference(Edit(collision));
+}

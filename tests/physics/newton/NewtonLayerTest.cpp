@@ -1,0 +1,391 @@
+// The Newton-style layer on its own: bodies falling onto a two-triangle tree floor under the same
+// gravity and step the physics world uses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "physics/newton/Newton.h"
+
+namespace {
+
+constexpr float kGravity = 196.0f;
+constexpr float kStep = 0.01f;
+constexpr float kFloorHalfSize = 20.0f;
+
+void* Allocate(int size) { return std::malloc(size); }
+void Release(void* pointer, int) { std::free(pointer); }
+
+void ApplyGravity(const NewtonBody* body) {
+  float mass, ix, iy, iz;
+  NewtonBodyGetMassMatrix(body, &mass, &ix, &iy, &iz);
+  const float force[3] = {0.0f, -kGravity * mass, 0.0f};
+  NewtonBodySetForce(body, force);
+}
+
+void Translation(float* matrix, float x, float y, float z) {
+  std::fill(matrix, matrix + 16, 0.0f);
+  matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+  matrix[12] = x;
+  matrix[13] = y;
+  matrix[14] = z;
+}
+
+float Height(const NewtonBody* body) {
+  float matrix[16];
+  NewtonBodyGetMatrix(body, matrix);
+  return matrix[13];
+}
+
+// What the callbacks saw, reset by each test.
+struct CallbackLog {
+  int begins = 0;
+  int processes = 0;
+  int ends = 0;
+  std::vector<unsigned> faceAttributes;
+  float processElasticity = -1.0f;  // when >= 0 the process callback sets it on every contact
+  float processFriction = -1.0f;    // likewise for both friction coefficients
+  int transformCalls = 0;
+  float lastTransform[16] = {};
+  int destructorCalls = 0;
+};
+CallbackLog callbackLog;
+
+int CountBegin(const NewtonMaterial*, const NewtonBody*, const NewtonBody*) {
+  ++callbackLog.begins;
+  return 1;
+}
+int RecordProcess(const NewtonMaterial* material, const NewtonContact*) {
+  ++callbackLog.processes;
+  callbackLog.faceAttributes.push_back(NewtonMaterialGetContactFaceAttribute(material));
+  if (callbackLog.processElasticity >= 0.0f)
+    NewtonMaterialSetContactElasticity(material, callbackLog.processElasticity);
+  if (callbackLog.processFriction >= 0.0f) {
+    for (int index = 0; index < 2; ++index) {
+      NewtonMaterialSetContactStaticFrictionCoef(material, callbackLog.processFriction, index);
+      NewtonMaterialSetContactKineticFrictionCoef(material, callbackLog.processFriction, index);
+    }
+  }
+  return 1;
+}
+void CountEnd(const NewtonMaterial*) { ++callbackLog.ends; }
+void RecordTransform(const NewtonBody*, const float* matrix) {
+  ++callbackLog.transformCalls;
+  std::copy(matrix, matrix + 16, callbackLog.lastTransform);
+}
+void CountDestructor(const NewtonBody*) { ++callbackLog.destructorCalls; }
+
+class NewtonLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    callbackLog = CallbackLog();
+    world = NewtonCreate(Allocate, Release);
+    floorGroup = NewtonMaterialCreateGroupID(world);
+    objectGroup = NewtonMaterialCreateGroupID(world);
+  }
+  void TearDown() override { NewtonDestroy(world); }
+
+  // Two triangles split along the diagonal from (-s, 0, -s) to (s, 0, s): the first covers the
+  // corner (s, 0, -s), the second the corner (-s, 0, s). Faces wind so that +Y is their front.
+  NewtonBody* BuildFloor(int firstAttribute, int secondAttribute) {
+    const float s = kFloorHalfSize;
+    const float first[9] = {-s, 0, -s, s, 0, s, s, 0, -s};
+    const float second[9] = {-s, 0, -s, -s, 0, s, s, 0, s};
+    NewtonCollision* tree = NewtonCreateTreeCollision(world, nullptr);
+    NewtonTreeCollisionBeginBuild(tree);
+    NewtonTreeCollisionAddFace(tree, 3, first, 12, firstAttribute);
+    NewtonTreeCollisionAddFace(tree, 3, second, 12, secondAttribute);
+    NewtonTreeCollisionEndBuild(tree, 1);
+    NewtonBody* floor = NewtonCreateBody(world, tree);
+    NewtonReleaseCollision(world, tree);
+    float identity[16];
+    Translation(identity, 0, 0, 0);
+    NewtonBodySetMatrix(floor, identity);
+    NewtonBodySetMaterialGroupID(floor, floorGroup);
+    return floor;
+  }
+
+  NewtonBody* Drop(NewtonCollision* collision, float x, float y, float z) {
+    NewtonBody* body = NewtonCreateBody(world, collision);
+    NewtonReleaseCollision(world, collision);
+    NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
+    NewtonBodySetMassMatrix(body, 1, 1, 1, 1);
+    float matrix[16];
+    Translation(matrix, x, y, z);
+    NewtonBodySetMatrix(body, matrix);
+    NewtonBodySetMaterialGroupID(body, objectGroup);
+    return body;
+  }
+
+  void Run(int steps) {
+    for (int i = 0; i < steps; ++i) NewtonUpdate(world, kStep);
+  }
+
+  // Highest point reached after the body first comes within `contactHeight` of the floor.
+  float ReboundHeight(NewtonBody* body, float contactHeight, int steps) {
+    bool touched = false;
+    float highest = -1e9f;
+    for (int i = 0; i < steps; ++i) {
+      NewtonUpdate(world, kStep);
+      const float height = Height(body);
+      if (height < contactHeight) touched = true;
+      if (touched) highest = std::max(highest, height);
+    }
+    EXPECT_TRUE(touched);
+    return highest;
+  }
+
+  NewtonWorld* world = nullptr;
+  int floorGroup = 0;
+  int objectGroup = 0;
+};
+
+TEST_F(NewtonLayerTest, BoxComesToRestAtHalfItsHeightOnTheTreeFloor) {
+  BuildFloor(1, 1);
+  NewtonBody* box = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 0, 5, 0);
+  Run(300);
+  EXPECT_NEAR(Height(box), 1.0f, 0.03f);
+  Run(50);
+  EXPECT_NEAR(Height(box), 1.0f, 0.03f);
+}
+
+struct RestCase {
+  const char* name;
+  NewtonCollision* (*make)(const NewtonWorld*);
+  float restHeight;
+  float tolerance;
+};
+
+const RestCase kRestCases[] = {
+    {"flat box", [](const NewtonWorld* w) { return NewtonCreateBox(w, 4, 1, 3, nullptr); }, 0.5f, 0.03f},
+    {"sphere", [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1.5f, 1.5f, 1.5f, nullptr); }, 1.5f,
+     0.05f},
+    {"ellipsoid", [](const NewtonWorld* w) { return NewtonCreateSphere(w, 2, 0.5f, 2, nullptr); }, 0.5f,
+     0.06f},
+    // Along X, so they lie on their side: the radius is the height above the floor.
+    {"cylinder", [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 1, 6, nullptr); }, 1.0f, 0.05f},
+    {"capsule", [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 6, nullptr); }, 1.0f, 0.05f},
+    {"convex hull",
+     [](const NewtonWorld* w) {
+       const float cube[] = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
+                             -1, -1, 1,  1, -1, 1,  -1, 1, 1,  1, 1, 1};
+       return NewtonCreateConvexHull(w, 8, cube, 12, nullptr);
+     },
+     1.0f, 0.1f},
+};
+
+TEST_F(NewtonLayerTest, EachShapeRestsOnTheFloorAtItsExtentBelowTheOrigin) {
+  BuildFloor(1, 1);
+  std::vector<NewtonBody*> bodies;
+  float x = -15.0f;
+  for (const RestCase& rest : kRestCases) {
+    bodies.push_back(Drop(rest.make(world), x, rest.restHeight + 2.0f, 0));
+    x += 6.0f;
+  }
+  Run(250);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_NEAR(Height(bodies[i]), kRestCases[i].restHeight, kRestCases[i].tolerance) << kRestCases[i].name;
+  }
+}
+
+TEST_F(NewtonLayerTest, ChamferCylinderIsADiskAlongX) {
+  BuildFloor(1, 1);
+  // Radius 3, thickness 1, turned so that its X axis points up: it lies flat on its face.
+  NewtonBody* disk = Drop(NewtonCreateChamferCylinder(world, 3, 1, nullptr), 0, 2, 0);
+  float upright[16];
+  Translation(upright, 0, 2, 0);
+  upright[0] = 0, upright[1] = 1;   // X axis -> +Y
+  upright[4] = -1, upright[5] = 0;  // Y axis -> -X
+  NewtonBodySetMatrix(disk, upright);
+  Run(150);
+  EXPECT_NEAR(Height(disk), 0.5f, 0.08f);
+  float matrix[16];
+  NewtonBodyGetMatrix(disk, matrix);
+  EXPECT_GT(std::abs(matrix[1]), 0.99f);
+}
+
+TEST_F(NewtonLayerTest, ElasticityDecidesTheBounce) {
+  BuildFloor(1, 1);
+  NewtonMaterialSetDefaultElasticity(world, objectGroup, floorGroup, 0.0f);
+  NewtonBody* dead = Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), -5, 10, 0);
+  const float deadRebound = ReboundHeight(dead, 1.2f, 150);
+
+  NewtonMaterialSetDefaultElasticity(world, objectGroup, floorGroup, 0.8f);
+  NewtonBody* lively = Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), 5, 10, 0);
+  const float livelyRebound = ReboundHeight(lively, 1.2f, 150);
+
+  EXPECT_LT(deadRebound, 1.3f);
+  // Falling 9 units at elasticity 0.8 comes back up about 0.64 x 9.
+  EXPECT_GT(livelyRebound, 4.0f);
+}
+
+TEST_F(NewtonLayerTest, NonCollidablePairPassesThrough) {
+  BuildFloor(1, 1);
+  NewtonMaterialSetDefaultCollidable(world, objectGroup, floorGroup, 0);
+  NewtonMaterialSetCollisionCallback(world, objectGroup, floorGroup, nullptr, CountBegin, RecordProcess,
+                                     CountEnd);
+  NewtonBody* box = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 0, 5, 0);
+  Run(60);
+  EXPECT_LT(Height(box), -5.0f);
+  EXPECT_EQ(callbackLog.begins, 0);
+  EXPECT_EQ(callbackLog.processes, 0);
+}
+
+TEST_F(NewtonLayerTest, ProcessCallbackSeesTheAttributeOfTheTouchedTriangle) {
+  struct Case {
+    float x, z;
+    unsigned expected;
+  };
+  const Case cases[] = {{8, -8, 3}, {-8, 8, 7}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    BuildFloor(3, 7);
+    NewtonMaterialSetCollisionCallback(world, objectGroup, floorGroup, nullptr, CountBegin, RecordProcess,
+                                       CountEnd);
+    Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), c.x, 2, c.z);
+    Run(60);
+    ASSERT_FALSE(callbackLog.faceAttributes.empty());
+    for (unsigned attribute : callbackLog.faceAttributes) EXPECT_EQ(attribute, c.expected);
+  }
+}
+
+TEST_F(NewtonLayerTest, BeginAndEndRunOncePerTouchingPairAndStep) {
+  BuildFloor(1, 1);
+  NewtonMaterialSetCollisionCallback(world, objectGroup, floorGroup, nullptr, CountBegin, RecordProcess,
+                                     CountEnd);
+  Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 0, 1.01f, 0);
+  Run(5);
+  const int beginsBefore = callbackLog.begins;
+  const int processesBefore = callbackLog.processes;
+  Run(10);
+  EXPECT_EQ(callbackLog.begins - beginsBefore, 10);
+  EXPECT_EQ(callbackLog.ends, callbackLog.begins);
+  EXPECT_GE(callbackLog.processes - processesBefore, 10);
+}
+
+TEST_F(NewtonLayerTest, ContactSettersInsideProcessReachTheSolver) {
+  BuildFloor(1, 1);
+  NewtonMaterialSetDefaultElasticity(world, objectGroup, floorGroup, 0.0f);
+  NewtonMaterialSetCollisionCallback(world, objectGroup, floorGroup, nullptr, CountBegin, RecordProcess,
+                                     CountEnd);
+  callbackLog.processElasticity = 0.8f;
+  NewtonBody* sphere = Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), 0, 10, 0);
+  EXPECT_GT(ReboundHeight(sphere, 1.2f, 150), 4.0f);
+}
+
+TEST_F(NewtonLayerTest, FrictionSetInsideProcessStopsASlidingBox) {
+  const float slide[3] = {20, 0, 0};
+  float travelled[2];
+  const float frictions[2] = {0.0f, 1.0f};
+  for (int i = 0; i < 2; ++i) {
+    TearDown();
+    SetUp();
+    BuildFloor(1, 1);
+    NewtonMaterialSetCollisionCallback(world, objectGroup, floorGroup, nullptr, CountBegin, RecordProcess,
+                                       CountEnd);
+    callbackLog.processFriction = frictions[i];
+    NewtonBody* box = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), -15, 1.0f, 0);
+    NewtonBodySetVelocity(box, slide);
+    Run(50);
+    float matrix[16];
+    NewtonBodyGetMatrix(box, matrix);
+    travelled[i] = matrix[12] + 15.0f;
+  }
+  // Without friction the box keeps its 20 units/s for half a second; with 1.0 it stops after about
+  // v^2 / (2 g) = 1 unit.
+  EXPECT_GT(travelled[0], 8.0f);
+  EXPECT_LT(travelled[1], 2.5f);
+}
+
+TEST_F(NewtonLayerTest, TransformCallbackSeesTheBodyMatrixAfterEachStep) {
+  NewtonBody* box = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 1, 50, 2);
+  NewtonBodySetTransformCallback(box, RecordTransform);
+  Run(10);
+  EXPECT_EQ(callbackLog.transformCalls, 10);
+  float matrix[16];
+  NewtonBodyGetMatrix(box, matrix);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(callbackLog.lastTransform[i], matrix[i]) << i;
+  // Ten steps of free fall: y = 50 - g dt^2 (1 + ... + 10) with the integrator's velocity-first update.
+  EXPECT_NEAR(matrix[13], 50.0f - kGravity * kStep * kStep * 55.0f, 0.01f);
+  EXPECT_FLOAT_EQ(matrix[12], 1.0f);
+  EXPECT_FLOAT_EQ(matrix[14], 2.0f);
+}
+
+TEST_F(NewtonLayerTest, SettingTheMatrixDoesNotRunTheTransformCallback) {
+  NewtonBody* box = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 0, 0, 0);
+  NewtonBodySetTransformCallback(box, RecordTransform);
+  float matrix[16];
+  Translation(matrix, 3, 4, 5);
+  NewtonBodySetMatrix(box, matrix);
+  EXPECT_EQ(callbackLog.transformCalls, 0);
+  EXPECT_FLOAT_EQ(Height(box), 4.0f);
+}
+
+TEST_F(NewtonLayerTest, BodyLeavingTheWorldBoxStops) {
+  const float minPoint[3] = {-10, -10, -10};
+  const float maxPoint[3] = {10, 10, 10};
+  NewtonSetWorldSize(world, minPoint, maxPoint);
+  NewtonBody* box = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 0, 0, 0);
+  const float sideways[3] = {200, 0, 0};
+  NewtonBodySetVelocity(box, sideways);
+  Run(10);  // 2 units a step: out of the box after 6 steps
+  float stopped[16];
+  NewtonBodyGetMatrix(box, stopped);
+  EXPECT_GT(stopped[12], 10.0f);
+  Run(20);
+  float later[16];
+  NewtonBodyGetMatrix(box, later);
+  EXPECT_FLOAT_EQ(later[12], stopped[12]);
+  EXPECT_FLOAT_EQ(later[13], stopped[13]);
+}
+
+TEST_F(NewtonLayerTest, BodyWithoutMassNeverMoves) {
+  NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, nullptr);
+  NewtonBody* body = NewtonCreateBody(world, box);
+  NewtonReleaseCollision(world, box);
+  NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
+  float matrix[16];
+  Translation(matrix, 0, 5, 0);
+  NewtonBodySetMatrix(body, matrix);
+  Run(20);
+  EXPECT_FLOAT_EQ(Height(body), 5.0f);
+}
+
+TEST_F(NewtonLayerTest, DestroyingTheWorldRunsEveryDestructorCallback) {
+  for (int i = 0; i < 3; ++i) {
+    NewtonBody* body = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), i * 2.0f, 0, 0);
+    NewtonBodySetDestructorCallback(body, CountDestructor);
+  }
+  NewtonDestroy(world);
+  world = NewtonCreate(Allocate, Release);
+  EXPECT_EQ(callbackLog.destructorCalls, 3);
+}
+
+TEST_F(NewtonLayerTest, EmptyTreeCollidesWithNothing) {
+  NewtonCollision* tree = NewtonCreateTreeCollision(world, nullptr);
+  NewtonTreeCollisionBeginBuild(tree);
+  NewtonTreeCollisionEndBuild(tree, 1);
+  NewtonBody* floor = NewtonCreateBody(world, tree);
+  NewtonReleaseCollision(world, tree);
+  ASSERT_NE(floor, nullptr);
+  NewtonBody* box = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 0, 1, 0);
+  Run(30);
+  EXPECT_LT(Height(box), -5.0f);
+}
+
+TEST_F(NewtonLayerTest, GroupIdsAreDistinctAndTheDefaultGroupIsOwnId) {
+  const int defaultGroup = NewtonMaterialGetDefaultGroupID(world);
+  const int another = NewtonMaterialCreateGroupID(world);
+  EXPECT_NE(another, defaultGroup);
+  EXPECT_NE(another, floorGroup);
+  EXPECT_NE(another, objectGroup);
+  NewtonBody* body = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 0, 0, 0);
+  NewtonBodySetMaterialGroupID(body, another);
+  EXPECT_EQ(NewtonBodyGetMaterialGroupID(body), another);
+}
+
+}  // namespace
