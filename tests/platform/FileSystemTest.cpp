@@ -41,14 +41,10 @@ TEST_F(FileSystemTest, OpensWindowsStylePaths) {
     const char* path;
     const char* content;  // null: must not open
   } cases[] = {
-      {"fs/Data/Levels/level.3DS", "level"},
-      {"fs//Data//Levels//level.3DS", "level"},
-      {"fs\\Data\\Levels\\level.3DS", "level"},
-      {"fs\\\\Data\\\\Levels\\\\level.3ds", "level"},
-      {"FS/data/levels/LEVEL.3ds", "level"},
-      {"fs\\data\\Models\\hellknight\\hellknight.md5mesh", "mesh"},
-      {"fs/Data/Levels/missing.3DS", nullptr},
-      {"fs/Nowhere/level.3DS", nullptr},
+      {"fs/Data/Levels/level.3DS", "level"},    {"fs//Data//Levels//level.3DS", "level"},
+      {"fs\\Data\\Levels\\level.3DS", "level"}, {"fs\\\\Data\\\\Levels\\\\level.3ds", "level"},
+      {"FS/data/levels/LEVEL.3ds", "level"},    {"fs\\data\\Models\\hellknight\\hellknight.md5mesh", "mesh"},
+      {"fs/Data/Levels/missing.3DS", nullptr},  {"fs/Nowhere/level.3DS", nullptr},
   };
   for (const Case& c : cases) {
     FILE* file = platform::OpenFile(c.path, "rb");

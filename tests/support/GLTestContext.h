@@ -23,4 +23,5 @@ class GLTestContext {
   static unsigned char StencilAt(int x, int y);
 };
 
-#define ASSERT_GL_CONTEXT() ASSERT_TRUE(GLTestContext::Open()) << "GL tests need a display (run under xvfb-run)"
+#define ASSERT_GL_CONTEXT() \
+  ASSERT_TRUE(GLTestContext::Open()) << "GL tests need a display (run under xvfb-run)"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the demo and runs it: in a window when a display is available; otherwise under Xvfb for
+# a fixed number of frames, writing a screenshot and printing the frame statistics.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+ORVEL_BUILD_DIR=build bash scripts/build.sh Release
+cd build
+if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
+  echo "demo: running in a window (Escape opens the menu; Quit ends the program)"
+  exec ./orvel "$@"
+fi
+frames="${ORVEL_DEMO_FRAMES:-300}"
+echo "demo: no display; running $frames frames under Xvfb"
+xvfb-run -a -s "-screen 0 1024x768x24" ./orvel --hidden --windowed --frames "$frames" \
+  --input ../scripts/demo-input.txt --screenshot "$frames:demo-screenshot.png" --stats "$@"
+echo "demo: screenshot written to $(pwd)/demo-screenshot.png"
