@@ -1,0 +1,89 @@
+// PNG images through libpng, expanded to 8 bits per channel (palette and grey below 8 bits to full
+// samples, transparency to alpha), composed over the file's background colour and gamma corrected.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+#include "resources/Texture.h"
+
+namespace {
+
+// Larger images are refused by libpng itself before anything is allocated for them.
+constexpr png_uint_32 kMaxPNGSide = 8192;
+
+// Everything between the signature and the last row; libpng reports errors by jumping back here,
+// so this function holds no object with a destructor.
+bool DecodePNG(FILE* file, CTexture& texture) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    delete[] rows;
+    png_destroy_read_struct(&png, &info, nullptr);
+    texture.pixels.clear();
+    return false;
+  }
+  png_set_user_limits(png, kMaxPNGSide, kMaxPNGSide);
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0;
+  png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  if (bitDepth == 16) png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
+  if (bitDepth < 8) png_set_expand(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_expand(png);
+  png_color_16p background = nullptr;
+  if (png_get_bKGD(png, info, &background))
+    png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+  double fileGamma = 0.0;
+  if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
+  png_read_update_info(png, info);
+  png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+
+  const int channels = png_get_channels(png, info);
+  texture.width = static_cast<int>(width);
+  texture.height = static_cast<int>(height);
+  texture.channels = channels;
+  texture.fileFormat = channels == 3 ? GL_RGB8 : channels == 4 ? GL_RGBA8 : 0;
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  texture.pixels.assign(rowBytes * height, 0);
+  rows = new png_bytep[height];
+  for (png_uint_32 row = 0; row < height; ++row) rows[row] = texture.pixels.data() + row * rowBytes;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  delete[] rows;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool CTexture::loadPNGFile(const char* fileName) {
+  FILE* file = platform::OpenFile(fileName, "rb");
+  if (!file) return false;
+  png_byte signature[8] = {};
+  if (fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
+    fclose(file);
+    return false;
+  }
+  const bool decoded = DecodePNG(file, *this);
+  fclose(file);
+  if (!decoded) {
+    width = 0;
+    height = 0;
+    channels = 0;
+    fileFormat = 0;
+  }
+  return decoded;
+}

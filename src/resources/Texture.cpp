@@ -1,0 +1,188 @@
+#include "resources/Texture.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "renderer/Renderer.h"
+
+namespace {
+
+bool EndsWith(const char* path, size_t length, const char* ending) {
+  return std::strcmp(path + length - 3, ending) == 0;
+}
+
+}  // namespace
+
+bool CTexture::LoadImageFile(const char* fileName) {
+  bpp = 0;
+  width = 0;
+  height = 0;
+  stride = 0;
+  fileFormat = 0;
+  pixels.clear();
+  pixels.shrink_to_fit();
+  palette.clear();
+  palette.shrink_to_fit();
+  hasPalette = 0;
+  paletteBpp = 0;
+  paletteFormat = 0;
+  // A record read again must not keep the previous image's compressed layout.
+  compressed = 0;
+  channels = 0;
+  compressedFormat = 0;
+  compressedComponents = 0;
+  mipmapCount = 0;
+
+  const size_t length = std::strlen(fileName);
+  if (length >= static_cast<size_t>(kPathCapacity)) {
+    path[0] = '\0';
+    printf("Texture path too long (at most %d characters): %s\n", kPathCapacity - 1, fileName);
+    return false;
+  }
+  std::memcpy(path, fileName, length + 1);
+  if (length < 3) return false;
+
+  if (EndsWith(fileName, length, "BMP") || EndsWith(fileName, length, "bmp")) return loadBMPFile(fileName);
+  if (EndsWith(fileName, length, "TGA") || EndsWith(fileName, length, "tga")) return loadTGAFile(fileName);
+  if (EndsWith(fileName, length, "PNG") || EndsWith(fileName, length, "png")) return loadPNGFile(fileName);
+  if (EndsWith(fileName, length, "DDS") || EndsWith(fileName, length, "dds"))
+    return loadDDSTextureFile(fileName);
+  if (EndsWith(fileName, length, "PCX") || EndsWith(fileName, length, "pcx")) return loadPCXFile(fileName);
+  return false;
+}
+
+void CTexture::SetUploadParams(int newMinFilterMode, int newWrapMode, unsigned char newHardwareMipmaps,
+                               float newAnisotropy) {
+  minFilterMode = newMinFilterMode;
+  wrapMode = newWrapMode;
+  hardwareMipmaps = newHardwareMipmaps;
+  anisotropy = newAnisotropy;
+  switch (bpp) {
+    case 32:
+      uploadFormat = GL_BGRA_EXT;
+      internalFormat = GL_RGBA;
+      return;
+    case 24:
+      uploadFormat = GL_BGR_EXT;
+      internalFormat = GL_RGB;
+      return;
+    case 16:
+      uploadFormat = GL_LUMINANCE_ALPHA;
+      internalFormat = GL_LUMINANCE_ALPHA;
+      return;
+    case 8:
+      uploadFormat = GL_LUMINANCE;
+      internalFormat = GL_LUMINANCE;
+      return;
+    default:
+      break;
+  }
+  // PNG and PCX rows come in red-green-blue(-alpha) order and leave bpp unset.
+  if (compressed) return;
+  if (fileFormat == GL_RGBA8) {
+    uploadFormat = GL_RGBA;
+    internalFormat = GL_RGBA;
+  } else if (fileFormat == GL_RGB8 || fileFormat == GL_RGB) {
+    uploadFormat = GL_RGB;
+    internalFormat = GL_RGB;
+  } else if (channels == 2) {
+    uploadFormat = GL_LUMINANCE_ALPHA;
+    internalFormat = GL_LUMINANCE_ALPHA;
+  } else if (channels == 1) {
+    uploadFormat = GL_LUMINANCE;
+    internalFormat = GL_LUMINANCE;
+  }
+}
+
+// The filter, wrap and anisotropy settings go onto the bound texture before its image, so that
+// GL's own mipmap generation sees them from the first level on.
+bool CTexture::Upload() {
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  switch (minFilterMode) {
+    case 0:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      break;
+    case 1:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      break;
+    case 2:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      break;
+    default:
+      break;
+  }
+  static const GLint kWrapModes[] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT};
+  if (wrapMode >= 0 && wrapMode < 4) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
+  }
+  if (anisotropy > 0.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+
+  if (compressed) {
+    UploadCompressed();
+    return true;
+  }
+  // BMP and TGA rows are padded to 4 bytes, GL's default; PNG and PCX rows are packed tightly.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, bpp != 0 ? 4 : 1);
+  const void* data = pixels.empty() ? nullptr : pixels.data();
+  if (hardwareMipmaps == 1) {
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
+  } else {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, uploadFormat, GL_UNSIGNED_BYTE, data);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  return true;
+}
+
+// Every stored level whose blocks lie wholly inside the data that was read goes to GL; when fewer
+// levels than a full chain arrive, the texture's last level is lowered so that it stays complete.
+void CTexture::UploadCompressed() {
+  CRenderer* renderer = CRenderer::Instance();
+  if (!glCompressedTexImage2DARB || !renderer->extensions.HasGL("GL_EXT_texture_compression_s3tc")) {
+    printf("%s: compressed textures are not supported by this driver\n", path);
+    return;
+  }
+  const uint64_t blockBytes = compressedFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 8 : 16;
+  const int storedLevels = mipmapCount > 1 ? mipmapCount : 1;
+  uint64_t offset = 0;
+  uint64_t levelWidth = width > 0 ? static_cast<uint64_t>(width) : 0;
+  uint64_t levelHeight = height > 0 ? static_cast<uint64_t>(height) : 0;
+  int uploaded = 0;
+  for (int level = 0; level < storedLevels && levelWidth > 0 && levelHeight > 0; ++level) {
+    const uint64_t levelBytes = ((levelWidth + 3) / 4) * ((levelHeight + 3) / 4) * blockBytes;
+    if (offset + levelBytes > pixels.size()) break;
+    glCompressedTexImage2DARB(GL_TEXTURE_2D, level, compressedFormat, static_cast<GLsizei>(levelWidth),
+                              static_cast<GLsizei>(levelHeight), 0, static_cast<GLsizei>(levelBytes),
+                              pixels.data() + offset);
+    offset += levelBytes;
+    ++uploaded;
+    if (levelWidth == 1 && levelHeight == 1) break;
+    levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
+    levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
+  }
+  if (uploaded == 0) {
+    printf("%s: no compressed level fits the data read\n", path);
+    return;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+}
+
+bool CTexture::Load(const char* fileName, int newMinFilterMode, int newWrapMode,
+                    unsigned char newHardwareMipmaps, float newAnisotropy) {
+  if (!LoadImageFile(fileName)) return false;
+  SetUploadParams(newMinFilterMode, newWrapMode, newHardwareMipmaps, newAnisotropy);
+  return Upload();
+}
+
+void CTexture::Bind() const { glBindTexture(GL_TEXTURE_2D, id); }
+
+int CTexture::RowStride(int bitsPerPixel, int imageWidth) const {
+  if (bitsPerPixel == -1) bitsPerPixel = bpp;
+  if (imageWidth == -1) imageWidth = width;
+  return ((bitsPerPixel * imageWidth + 31) / 32) * 4;
+}

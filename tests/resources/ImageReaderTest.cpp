@@ -1,0 +1,486 @@
+// The five image readers on files written by our own writers: decoded pixels compared with the
+// source, the refusals with their messages, and damaged files that must fail without harm.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "resources/ImageFixtures.h"
+#include "resources/Texture.h"
+#include "writers/BMPWriter.h"
+#include "writers/DDSWriter.h"
+#include "writers/PCXWriter.h"
+#include "writers/TGAWriter.h"
+
+namespace {
+
+struct LoadResult {
+  bool loaded = false;
+  std::string output;
+};
+
+LoadResult LoadFile(CTexture& texture, const std::string& path, const std::vector<uint8_t>& bytes) {
+  EXPECT_TRUE(fixtures::WriteBytes(path, bytes));
+  testing::internal::CaptureStdout();
+  LoadResult result;
+  result.loaded = texture.LoadImageFile(path.c_str());
+  result.output = testing::internal::GetCapturedStdout();
+  return result;
+}
+
+// The decoded BMP/TGA rows hold blue, green, red (, alpha) at `stride` spacing; the source is
+// red, green, blue (, alpha) packed.
+void ExpectBGRRows(const CTexture& texture, const std::vector<uint8_t>& rgba, int channels) {
+  ASSERT_EQ(texture.pixels.size(), static_cast<size_t>(texture.stride) * texture.height);
+  for (int y = 0; y < texture.height; ++y) {
+    for (int x = 0; x < texture.width; ++x) {
+      const uint8_t* decoded = &texture.pixels[static_cast<size_t>(y) * texture.stride + x * channels];
+      const uint8_t* source = &rgba[(static_cast<size_t>(y) * texture.width + x) * channels];
+      ASSERT_EQ(decoded[0], source[2]) << "pixel " << x << "," << y;
+      ASSERT_EQ(decoded[1], source[1]) << "pixel " << x << "," << y;
+      ASSERT_EQ(decoded[2], source[0]) << "pixel " << x << "," << y;
+      if (channels == 4) {
+        ASSERT_EQ(decoded[3], source[3]) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+struct TGACase {
+  int width, height, channels;
+  bool runLength;
+  int expectedStride;
+};
+
+TEST(TGAReader, DecodesEveryLayoutPixelForPixel) {
+  const TGACase cases[] = {
+      {5, 4, 3, false, 16}, {3, 2, 4, false, 12},   {5, 4, 3, true, 16},
+      {7, 3, 4, true, 28},  {130, 2, 3, true, 392},
+  };
+  for (const TGACase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " channels " << c.channels << " rle "
+                                    << c.runLength);
+    std::vector<uint8_t> source = fixtures::Pattern(c.width, c.height, c.channels);
+    // Runs that cross row ends and long runs exercise both packet kinds.
+    for (size_t i = 0; i + c.channels * 3 < source.size() && i < static_cast<size_t>(c.channels) * 140; ++i) {
+      if ((i / c.channels) % 9 < 5) source[i] = source[i % c.channels];
+    }
+    CTexture texture;
+    const LoadResult result =
+        LoadFile(texture, "image.tga", writers::BuildTGA(c.width, c.height, c.channels, source, c.runLength));
+    ASSERT_TRUE(result.loaded) << result.output;
+    EXPECT_EQ(texture.bpp, c.channels * 8);
+    EXPECT_EQ(texture.stride, c.expectedStride);
+    EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(c.channels == 3 ? GL_RGB : GL_RGBA));
+    ExpectBGRRows(texture, source, c.channels);
+  }
+}
+
+TEST(BMPReader, Decodes24BitRowsAndPadding) {
+  for (int width : {3, 4, 5}) {
+    const std::vector<uint8_t> source = fixtures::Pattern(width, 3, 3);
+    CTexture texture;
+    const LoadResult result = LoadFile(texture, "image.bmp", writers::BuildBMP24(width, 3, source));
+    ASSERT_TRUE(result.loaded) << result.output;
+    EXPECT_EQ(texture.bpp, 24);
+    EXPECT_EQ(texture.stride, ((24 * width + 31) / 32) * 4);
+    EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(GL_RGB));
+    ExpectBGRRows(texture, source, 3);
+  }
+}
+
+TEST(BMPReader, Decodes8BitIndicesAndConvertsPalette) {
+  std::vector<uint8_t> palette(768);
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> indices = fixtures::Pattern(5, 3, 1);
+  CTexture texture;
+  const LoadResult result = LoadFile(texture, "image.BMP", writers::BuildBMP8(5, 3, indices, palette));
+  ASSERT_TRUE(result.loaded) << result.output;
+  EXPECT_EQ(texture.bpp, 8);
+  EXPECT_EQ(texture.stride, 8);
+  EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(GL_COLOR_INDEX));
+  EXPECT_EQ(texture.hasPalette, 1);
+  EXPECT_EQ(texture.paletteBpp, 24);
+  EXPECT_EQ(texture.palette, palette);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(texture.pixels[y * 8 + x], indices[y * 5 + x]);
+  }
+}
+
+TEST(PCXReader, Decodes8BitAnd24BitImagesTopRowFirst) {
+  std::vector<uint8_t> palette(768);
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(255 - i);
+  // Indices of 0xC0 and more must survive the run-length escape.
+  std::vector<uint8_t> indices = fixtures::Pattern(67, 5, 1);
+  for (size_t i = 0; i < 70; ++i) indices[i] = 0xC7;
+  CTexture eightBit;
+  LoadResult result = LoadFile(eightBit, "image.pcx", writers::BuildPCX8(67, 5, indices, palette));
+  ASSERT_TRUE(result.loaded) << result.output;
+  ASSERT_EQ(eightBit.pixels.size(), 67u * 5 * 3);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    ASSERT_EQ(eightBit.pixels[i * 3], palette[indices[i] * 3]);
+    ASSERT_EQ(eightBit.pixels[i * 3 + 2], palette[indices[i] * 3 + 2]);
+  }
+  EXPECT_EQ(eightBit.bpp, 0);
+  EXPECT_EQ(eightBit.fileFormat, static_cast<GLenum>(GL_RGB));
+
+  std::vector<uint8_t> rgb = fixtures::Pattern(9, 4, 3);
+  for (size_t i = 0; i < 27; ++i) rgb[i] = 200;
+  CTexture planes;
+  result = LoadFile(planes, "image.PCX", writers::BuildPCX24(9, 4, rgb));
+  ASSERT_TRUE(result.loaded) << result.output;
+  EXPECT_EQ(planes.width, 9);
+  EXPECT_EQ(planes.height, 4);
+  EXPECT_EQ(planes.pixels, rgb);
+}
+
+TEST(PNGReader, DeliversRGBAndRGBARowsAfterExpansion) {
+  CTexture texture;
+  const std::vector<uint8_t> rgb = fixtures::Pattern(6, 5, 3);
+  LoadResult result = LoadFile(texture, "rgb.png", fixtures::BuildPNG(6, 5, 2, 8, rgb));
+  ASSERT_TRUE(result.loaded);
+  EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(GL_RGB8));
+  EXPECT_EQ(texture.bpp, 0);
+  EXPECT_EQ(texture.pixels, rgb);
+
+  const std::vector<uint8_t> rgba = fixtures::Pattern(3, 4, 4);
+  result = LoadFile(texture, "rgba.PNG", fixtures::BuildPNG(3, 4, 6, 8, rgba));
+  ASSERT_TRUE(result.loaded);
+  EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(GL_RGBA8));
+  EXPECT_EQ(texture.pixels, rgba);
+
+  // A 4-bit palette image expands to red, green, blue samples.
+  std::vector<uint8_t> palette(48);
+  for (int i = 0; i < 48; ++i) palette[i] = static_cast<uint8_t>(i * 5);
+  const std::vector<uint8_t> packed = {0x01, 0x23, 0x45, 0x67};  // two rows of four indices
+  result = LoadFile(texture, "palette.png", fixtures::BuildPNG(4, 2, 3, 4, packed, palette));
+  ASSERT_TRUE(result.loaded);
+  EXPECT_EQ(texture.fileFormat, static_cast<GLenum>(GL_RGB8));
+  ASSERT_EQ(texture.pixels.size(), 24u);
+  const int rowIndices[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(texture.pixels[(y * 4 + x) * 3], palette[rowIndices[y][x] * 3]);
+      EXPECT_EQ(texture.pixels[(y * 4 + x) * 3 + 2], palette[rowIndices[y][x] * 3 + 2]);
+    }
+  }
+}
+
+TEST(DDSReader, KeepsBlocksAndReportsFormat) {
+  const std::vector<uint8_t> rgba = fixtures::Pattern(8, 8, 4);
+  struct Case {
+    const char* fourCC;
+    GLenum format;
+    int components;
+  } cases[] = {{"DXT1", GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 3},
+               {"DXT3", GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4},
+               {"DXT5", GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fourCC);
+    const std::vector<uint8_t> blocks = writers::EncodeDXT(c.fourCC, 8, 8, rgba);
+    CTexture texture;
+    // A single level: exactly the linear size is read, whatever follows it.
+    std::vector<uint8_t> file = writers::BuildDDS(c.fourCC, 8, 8, {blocks});
+    file.insert(file.end(), 100, 0xEE);
+    const LoadResult result = LoadFile(texture, "image.dds", file);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_EQ(texture.compressed, 1);
+    EXPECT_EQ(texture.compressedFormat, c.format);
+    EXPECT_EQ(texture.compressedComponents, c.components);
+    EXPECT_EQ(texture.pixels, blocks);
+    EXPECT_EQ(texture.width, 8);
+    EXPECT_EQ(texture.height, 8);
+    EXPECT_NE(result.output.find(std::string("\n ") + c.fourCC + "!"), std::string::npos);
+    EXPECT_NE(result.output.find("\nMipMap Count: 1 height: 8  width 8"), std::string::npos);
+  }
+}
+
+TEST(DDSReader, MipmapChainIsReadUpToTheClaimedSizeOrTheFileEnd) {
+  // DXT1 claims twice the first level for a chain; the file holds less, and only that is kept.
+  const std::vector<uint8_t> file =
+      writers::BuildDDSWithMipmaps("DXT1", 16, 16, fixtures::Pattern(16, 16, 4));
+  CTexture texture;
+  ASSERT_TRUE(LoadFile(texture, "chain.dds", file).loaded);
+  EXPECT_EQ(texture.mipmapCount, 5);
+  EXPECT_EQ(texture.pixels.size(), file.size() - 128);
+  EXPECT_EQ(texture.pixels.size(), 128u + 32 + 8 + 8 + 8);
+  // DXT5 claims four times: with extra bytes after the chain, reading stops at the claimed size.
+  std::vector<uint8_t> dxt5 = writers::BuildDDSWithMipmaps("DXT5", 8, 8, fixtures::Pattern(8, 8, 4));
+  dxt5.insert(dxt5.end(), 1000, 0);
+  ASSERT_TRUE(LoadFile(texture, "chain5.dds", dxt5).loaded);
+  EXPECT_EQ(texture.pixels.size(), 64u * 4);
+}
+
+struct Rejection {
+  const char* name;
+  const char* path;
+  std::function<std::vector<uint8_t>()> build;
+  std::string expectedOutput;  // exact standard output
+};
+
+std::vector<uint8_t> ValidTGA(bool runLength) {
+  return writers::BuildTGA(4, 2, 3, fixtures::Pattern(4, 2, 3), runLength);
+}
+
+TEST(ImageReaders, RefuseWithTheirMessages) {
+  const std::vector<Rejection> cases = {
+      {"image-ID field", "id.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(2, 2, 2, 24, 3);
+         file.insert(file.end(), {'a', 'b', 'c'});
+         file.insert(file.end(), 12, 0);
+         return file;
+       },
+       "id.tga has an unsupported bpp\n"},
+      {"colour-mapped TGA", "mapped.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(1, 2, 2, 8);
+         file[1] = 1;
+         return file;
+       },
+       "mapped.tga has an unsupported bpp\n"},
+      {"16-bit TGA", "sixteen.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(2, 2, 2, 16);
+         file.insert(file.end(), 8, 0);
+         return file;
+       },
+       "sixteen.tga's height or width is less than zero, or the TGA is not 24/32 bpp\n"},
+      {"zero-width TGA", "empty.tga", [] { return writers::BuildTGAHeader(10, 0, 2, 24); },
+       "empty.tga's height or width is less than zero, or the TGA is not 24/32 bpp\n"},
+      {"RLE overshoot", "overshoot.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 24);
+         file.insert(file.end(), {0x82, 1, 2, 3});  // three pixels
+         file.insert(file.end(), {0x81, 4, 5, 6});  // two more: one too many
+         return file;
+       },
+       "too many pixels read\n"},
+      {"RLE early end", "short.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 24);
+         file.insert(file.end(), {0x81, 1, 2, 3});
+         return file;
+       },
+       "could not read RLE chunk header\n"},
+      {"RLE pixel cut", "cut.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 32);
+         file.insert(file.end(), {0x03, 1, 2, 3, 4, 5, 6});
+         return file;
+       },
+       "unable to read image data\n"},
+      {"uncompressed TGA cut", "rows.tga",
+       [] {
+         std::vector<uint8_t> file = ValidTGA(false);
+         file.resize(file.size() - 1);
+         return file;
+       },
+       "unable to read image data\n"},
+      {"4-bit BMP", "four.bmp",
+       [] {
+         std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
+         file[28] = 4;
+         return file;
+       },
+       "four.bmp has an unsupported bpp\n"},
+      {"not BM", "wrong.bmp",
+       [] {
+         std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
+         file[0] = 'X';
+         return file;
+       },
+       "wrong.bmp is not a legal .bmp\n"},
+      {"BMP claiming more rows", "tall.bmp",
+       [] {
+         std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
+         file[22] = 0x10;
+         file[24] = 0x10;  // height 0x100010
+         return file;
+       },
+       "tall.bmp is shorter than its header says\n"},
+      {"BMP with negative height", "flip.bmp",
+       [] {
+         std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
+         file[22] = 0xFE;
+         file[23] = file[24] = file[25] = 0xFF;
+         return file;
+       },
+       "flip.bmp has an unsupported size of 2 x -2\n"},
+      {"2-bit PCX", "two.pcx",
+       [] {
+         std::vector<uint8_t> file = writers::BuildPCXHeader(4, 4, 2, 1);
+         file.insert(file.end(), 800, 0);
+         return file;
+       },
+       ""},
+      {"PCX over capacity", "huge.pcx",
+       [] {
+         std::vector<uint8_t> file = writers::BuildPCXHeader(2000, 2000, 8, 3);
+         file.insert(file.end(), 800, 0);
+         return file;
+       },
+       "huge.pcx is larger than 3000000 pixels\n"},
+      {"PCX cut before its last pixel", "cut.pcx",
+       [] {
+         std::vector<uint8_t> file = writers::BuildPCX24(8, 8, fixtures::Pattern(8, 8, 3));
+         file.resize(file.size() - 5);
+         return file;
+       },
+       "cut.pcx ends before its last pixel\n"},
+      {"path ending in Tga", "mixed.Tga", [] { return ValidTGA(false); }, ""},
+      {"no known ending", "image.jpg", [] { return ValidTGA(false); }, ""},
+      {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); }, ""},
+  };
+  for (const Rejection& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTexture texture;
+    const LoadResult result = LoadFile(texture, c.path, c.build());
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.output, c.expectedOutput);
+    EXPECT_STREQ(texture.path, c.path);
+  }
+}
+
+TEST(ImageReaders, MissingFileMessages) {
+  CTexture texture;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(texture.LoadImageFile("absent.tga"));
+  EXPECT_FALSE(texture.LoadImageFile("absent.bmp"));
+  EXPECT_FALSE(texture.LoadImageFile("absent.png"));
+  EXPECT_FALSE(texture.LoadImageFile("absent.pcx"));
+  EXPECT_FALSE(texture.LoadImageFile("absent.dds"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open absent.tga\nUnable to open absent.bmp\n");
+}
+
+TEST(ImageReaders, PathOfMoreThan127CharactersIsRefused) {
+  const std::string longest(123, 'a');
+  CTexture texture;
+  ASSERT_TRUE(LoadFile(texture, longest + ".tga", ValidTGA(false)).loaded);
+  EXPECT_EQ(std::string(texture.path), longest + ".tga");
+
+  const std::string tooLong(124, 'b');
+  const LoadResult result = LoadFile(texture, tooLong + ".tga", ValidTGA(false));
+  EXPECT_FALSE(result.loaded);
+  EXPECT_EQ(result.output, "Texture path too long (at most 127 characters): " + tooLong + ".tga\n");
+  EXPECT_STREQ(texture.path, "");
+}
+
+TEST(DDSReader, UnknownCodeAndZeroLinearSizeShowMessageBoxes) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxRecorder([&](const std::string& text, const std::string& caption, unsigned type) {
+    boxes.push_back(caption + ": " + text);
+    EXPECT_EQ(type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+    return IDOK;
+  });
+  CTexture texture;
+  std::vector<uint8_t> file = writers::BuildDDSHeader("DXT2", 4, 4, 16, 1);
+  file.insert(file.end(), 16, 0);
+  EXPECT_FALSE(LoadFile(texture, "dxt2.dds", file).loaded);
+  EXPECT_TRUE(LoadFile(texture, "zero.dds", writers::BuildDDSHeader("DXT1", 4, 4, 0, 1)).loaded);
+  EXPECT_TRUE(texture.pixels.empty());
+  platform::SetMessageBoxRecorder({});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0],
+            "ERROR: The file \"dxt2.dds\" doesn't appear to be compressed using DXT1, DXT3, or DXT5!");
+  EXPECT_EQ(boxes[1], "ERROR: dwLinearSize is 0!");
+}
+
+// Every prefix of a valid file must load or fail cleanly; only complete files load (DDS keeps what
+// it finds after the header, so its cut files load with fewer bytes).
+TEST(ImageReaders, EveryTruncationFailsCleanly) {
+  std::vector<uint8_t> palette(768, 9);
+  struct Source {
+    const char* path;
+    std::vector<uint8_t> bytes;
+  } sources[] = {
+      {"cut.tga", ValidTGA(false)},
+      {"cutrle.tga", ValidTGA(true)},
+      {"cut24.bmp", writers::BuildBMP24(3, 3, fixtures::Pattern(3, 3, 3))},
+      {"cut8.bmp", writers::BuildBMP8(3, 3, fixtures::Pattern(3, 3, 1), palette)},
+      {"cut8.pcx", writers::BuildPCX8(5, 3, fixtures::Pattern(5, 3, 1), palette)},
+      {"cut24.pcx", writers::BuildPCX24(5, 3, fixtures::Pattern(5, 3, 3))},
+      {"cut.png", fixtures::BuildPNG(5, 3, 2, 8, fixtures::Pattern(5, 3, 3))},
+      {"cut.dds",
+       writers::BuildDDS("DXT5", 8, 8, {writers::EncodeDXT("DXT5", 8, 8, fixtures::Pattern(8, 8, 4))})},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.path);
+    for (size_t length = 0; length < source.bytes.size(); ++length) {
+      const std::vector<uint8_t> cut(source.bytes.begin(), source.bytes.begin() + length);
+      CTexture texture;
+      const LoadResult result = LoadFile(texture, source.path, cut);
+      const bool isDDSData = std::string(source.path) == "cut.dds" && length >= 128;
+      // An 8-bit PCX reads its palette from the last 768 bytes, so cuts inside the palette still decode.
+      const bool isPCXPalette =
+          std::string(source.path) == "cut8.pcx" && length + 768 > source.bytes.size() && length >= 128 + 768;
+      if (isDDSData) {
+        ASSERT_TRUE(result.loaded) << length;
+        EXPECT_EQ(texture.pixels.size(), length - 128);
+      } else if (!isPCXPalette) {
+        ASSERT_FALSE(result.loaded) << "cut at " << length;
+      }
+    }
+  }
+}
+
+TEST(ImageReaders, ClaimedSizesFarBeyondTheFileAreRefused) {
+  CTexture texture;
+  // An uncompressed TGA of 65535 × 65535 pixels in 30 bytes.
+  std::vector<uint8_t> tga = writers::BuildTGAHeader(2, 65535, 65535, 32);
+  tga.insert(tga.end(), 12, 0);
+  EXPECT_FALSE(LoadFile(texture, "vast.tga", tga).loaded);
+  // The same as run-length data: one real packet, then the data ends.
+  std::vector<uint8_t> rle = writers::BuildTGAHeader(10, 65535, 65535, 32);
+  rle.insert(rle.end(), {0xFF, 1, 2, 3, 4});
+  EXPECT_EQ(LoadFile(texture, "vast2.tga", rle).output, "could not read RLE chunk header\n");
+  // A DDS claiming four gigabytes keeps the bytes it has.
+  std::vector<uint8_t> dds = writers::BuildDDSHeader("DXT5", 65536, 65536, 0xFFFFFFFFu, 9);
+  dds.insert(dds.end(), 40, 7);
+  ASSERT_TRUE(LoadFile(texture, "vast.dds", dds).loaded);
+  EXPECT_EQ(texture.pixels.size(), 40u);
+  // A PNG header claiming an enormous image is refused before anything is allocated.
+  std::vector<uint8_t> png = fixtures::BuildPNG(2, 2, 2, 8, fixtures::Pattern(2, 2, 3));
+  png[16] = 0x00;
+  png[17] = 0x10;  // width 0x100002; the header checksum no longer matches either
+  EXPECT_FALSE(LoadFile(texture, "vast.png", png).loaded);
+}
+
+TEST(Texture, RowStrideTakesTheRecordsOwnValues) {
+  CTexture texture;
+  texture.bpp = 24;
+  texture.width = 3;
+  EXPECT_EQ(texture.RowStride(), 12);
+  EXPECT_EQ(texture.RowStride(32, -1), 12);
+  EXPECT_EQ(texture.RowStride(-1, 5), 16);
+  EXPECT_EQ(texture.RowStride(8, 5), 8);
+}
+
+TEST(Texture, SetUploadParamsPicksFormatsFromTheDepth) {
+  struct Case {
+    int bpp;
+    GLenum fileFormat;
+    GLenum upload, internal;
+  } cases[] = {{32, GL_RGBA, GL_BGRA_EXT, GL_RGBA},
+               {24, GL_RGB, GL_BGR_EXT, GL_RGB},
+               {16, 0, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA},
+               {8, GL_COLOR_INDEX, GL_LUMINANCE, GL_LUMINANCE},
+               {0, GL_RGB8, GL_RGB, GL_RGB},
+               {0, GL_RGBA8, GL_RGBA, GL_RGBA}};
+  for (const Case& c : cases) {
+    CTexture texture;
+    texture.bpp = c.bpp;
+    texture.fileFormat = c.fileFormat;
+    texture.SetUploadParams(2, 3, 1, 4.0f);
+    EXPECT_EQ(texture.uploadFormat, c.upload) << c.bpp;
+    EXPECT_EQ(texture.internalFormat, c.internal) << c.bpp;
+    EXPECT_EQ(texture.minFilterMode, 2);
+    EXPECT_EQ(texture.wrapMode, 3);
+    EXPECT_FLOAT_EQ(texture.anisotropy, 4.0f);
+  }
+}
+
+}  // namespace
