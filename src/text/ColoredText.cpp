@@ -1,0 +1,97 @@
+#include "text/ColoredText.h"
+
+#include "renderer/GLExtensions.h"
+#include "resources/Texture.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr int kBufferSize = 1024;
+constexpr float kCell = 1.0f / 16.0f;
+
+// The printer is program-wide: one texture and two state lists shared by every caller.
+CTexture& PrinterTexture() {
+  static CTexture texture;
+  return texture;
+}
+GLuint beginList = 0;
+GLuint endList = 0;
+
+}  // namespace
+
+void InitColoredText() {
+  if (beginList) glDeleteLists(beginList, 1);
+  if (endList) glDeleteLists(endList, 1);
+  CTexture& texture = PrinterTexture();
+  if (texture.LoadImageFile("Data//Textures//font.bmp")) {
+    texture.SetUploadParams(2, 1, 1, 16.0f);
+    texture.Upload();
+  }
+
+  beginList = glGenLists(1);
+  glNewList(beginList, GL_COMPILE);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 640, 0, 480, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glEndList();
+
+  endList = glGenLists(1);
+  glNewList(endList, GL_COMPILE);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEndList();
+}
+
+void PrintColored(int x, int y, int size, const char* format, ...) {
+  if (!format) return;
+  char text[kBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+
+  glCallList(beginList);
+  glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
+  for (int i = 0; text[i]; ++i) {
+    if (text[i] == '^' && text[i + 1]) {
+      int code = static_cast<unsigned char>(text[i + 1]);
+      glColor4f((code >> 2) & 1, (code >> 1) & 1, code & 1, 1);
+      ++i;
+      continue;
+    }
+    // A signed byte rounded toward zero puts characters above 127 in negative cells, as the
+    // printer always has; they fall outside the image and draw as its edge texels.
+    int character = static_cast<signed char>(text[i]);
+    float u0 = (character % 16) * kCell;
+    float vTop = 1.0f - (character / 16) * kCell;
+    float vBottom = vTop - kCell;
+    glBegin(GL_TRIANGLE_FAN);
+    glTexCoord2f(u0, vBottom);
+    glVertex2i(0, 0);
+    glTexCoord2f(u0 + kCell, vBottom);
+    glVertex2i(size, 0);
+    glTexCoord2f(u0 + kCell, vTop);
+    glVertex2i(size, size);
+    glTexCoord2f(u0, vTop);
+    glVertex2i(0, size);
+    glEnd();
+    glTranslatef(static_cast<float>(size), 0, 0);
+  }
+  glCallList(endList);
+}

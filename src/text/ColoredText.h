@@ -1,0 +1,12 @@
+#pragma once
+// The coloured text printer of the console: fixed-size glyphs from "Data//Textures//font.bmp" (a
+// 16 x 16 grid, character 0 in the top-left cell) in a 640 x 480 virtual screen with y upwards,
+// whatever the window size. A caret and the next character set the colour from that character's
+// three low bits (red 4, green 2, blue 1), so "^2" is green and "^6" yellow.
+
+// (Re)creates the printer's texture and its begin and end state lists. Needs the GL context.
+void InitColoredText();
+
+// Prints formatted text (at most 1023 characters) with its lower-left corner at (x, y), each glyph
+// size x size virtual pixels.
+void PrintColored(int x, int y, int size, const char* format, ...) __attribute__((format(printf, 4, 5)));

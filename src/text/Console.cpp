@@ -1,0 +1,343 @@
+#include "text/Console.h"
+
+#include "platform/InputDevices.h"
+#include "text/ColoredText.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxLineCharacters = CConsole::kLineLength - 1;
+constexpr int kPageLines = 15;
+constexpr int kOpenToggle = 178;  // the "²" key of European keyboards
+constexpr int kToggle = 96;       // "`"
+constexpr float kVirtualWidth = 640.0f;
+constexpr float kVirtualHeight = 480.0f;
+constexpr float kLinePixels = 16.0f;
+
+// The two textures scroll slowly over the whole life of the program, not per console.
+float backgroundScroll = 0.0f;
+float overlayScroll = 0.0f;
+
+// Appends a line to a fixed table of lines; when the table is full the oldest line is dropped.
+// Returns true when the table was not full before.
+bool AppendLine(char (&lines)[CConsole::kLineCount][CConsole::kLineLength], int& count, const char* text) {
+  bool hadRoom = count < CConsole::kLineCount;
+  if (!hadRoom) {
+    std::memmove(lines[0], lines[1], sizeof(lines[0]) * (CConsole::kLineCount - 1));
+    count = CConsole::kLineCount - 1;
+  }
+  std::snprintf(lines[count], CConsole::kLineLength, "%.*s", kMaxLineCharacters, text);
+  ++count;
+  return hadRoom;
+}
+
+int PendingEntryOf(unsigned virtualKey) {
+  switch (virtualKey) {
+    case VK_LEFT:
+      return CConsole::PENDING_LEFT;
+    case VK_RIGHT:
+      return CConsole::PENDING_RIGHT;
+    case VK_UP:
+      return CConsole::PENDING_UP;
+    case VK_DOWN:
+      return CConsole::PENDING_DOWN;
+    case VK_DELETE:
+      return CConsole::PENDING_DELETE;
+    case VK_HOME:
+      return CConsole::PENDING_HOME;
+    case VK_END:
+      return CConsole::PENDING_END;
+    case VK_PRIOR:
+      return CConsole::PENDING_PAGE_UP;
+    case VK_NEXT:
+      return CConsole::PENDING_PAGE_DOWN;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+CConsole::CConsole() {
+  InitColoredText();
+  Print("Welcome to Orvel Engine's Console!");
+  Print("The First Console With No Commands In Universe!");
+}
+
+bool CConsole::Init() {
+  bool loaded = true;
+  CTexture* textures[2] = {&background, &overlay};
+  const char* paths[2] = {"Data//Textures//Console01.tga", "Data//Textures//Console02.tga"};
+  for (int i = 0; i < 2; ++i) {
+    if (!textures[i]->LoadImageFile(paths[i])) {
+      loaded = false;
+      continue;
+    }
+    textures[i]->SetUploadParams(2, 3, 1, 0.0f);
+    textures[i]->Upload();
+  }
+
+  if (!beginList) beginList = glGenLists(1);
+  glNewList(beginList, GL_COMPILE);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, kVirtualWidth, 0, kVirtualHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glColor3f(1, 1, 1);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, background.id);
+  glEndList();
+
+  if (!endList) endList = glGenLists(1);
+  glNewList(endList, GL_COMPILE);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_TEXTURE_2D);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDisable(GL_BLEND);
+  glEndList();
+  return loaded;
+}
+
+void CConsole::OnKey(unsigned virtualKey, bool down) {
+  int entry = PendingEntryOf(virtualKey);
+  if (entry >= 0) pending[entry] = down ? 1 : 0;
+}
+
+void CConsole::OnChar(unsigned code) {
+  if (code < kPendingCount) pending[code] = 1;
+}
+
+void CConsole::Print(const char* format, ...) {
+  if (!format) return;
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  AppendOutput(text);
+}
+
+void CConsole::AppendOutput(const char* text) { AppendLine(output, outputCount, text); }
+
+void CConsole::AppendHistory(const char* text) {
+  if (AppendLine(history, historyCount, text)) historyCursor = historyCount;
+}
+
+void CConsole::ClearInput() {
+  std::memset(input, 0, sizeof input);
+  cursor = 0;
+  inputLength = 0;
+}
+
+// Enter: every line goes to the history; a line that does not start with a backslash is echoed and
+// answered, since the console knows no command. With the caret at the start the line is cut there,
+// so only an empty line reaches the output.
+void CConsole::Submit() {
+  AppendHistory(input);
+  if (cursor != 0) {
+    if (input[0] != '\\') {
+      AppendOutput(input);
+      AppendOutput("^6Invalid command!");
+    }
+  } else {
+    AppendOutput("");
+  }
+  ClearInput();
+}
+
+// The input line holds at most 49 characters. A character typed into a full line submits the line
+// unanswered and is dropped. The line counts as full by its length as well as by the caret, so that
+// inserting in the middle of a 49-character line cannot push the terminator out of the buffer.
+void CConsole::InsertCharacter(char character) {
+  if (cursor > kMaxLineCharacters - 1 || inputLength >= kMaxLineCharacters) {
+    AppendHistory(input);
+    AppendOutput(input);
+    ClearInput();
+    return;
+  }
+  if (cursor < inputLength)
+    std::memmove(input + cursor + 1, input + cursor, static_cast<size_t>(inputLength - cursor));
+  input[cursor] = character;
+  ++cursor;
+  ++inputLength;
+  input[inputLength] = '\0';
+}
+
+void CConsole::SetInputFromHistory() {
+  std::snprintf(input, sizeof input, "%s", history[historyCursor]);
+  inputLength = static_cast<int>(std::strlen(input));
+  cursor = inputLength;
+}
+
+void CConsole::ProcessInput() {
+  const int toggles[2] = {kOpenToggle, kToggle};
+  for (int toggle : toggles) {
+    if (pending[toggle]) {
+      pending[toggle] = 0;
+      open = !open;
+      animating = 1;
+      return;
+    }
+  }
+  if (!open || animating) return;
+
+  for (int entry = 0; entry < kPendingCount; ++entry) {
+    if (!pending[entry]) continue;
+    pending[entry] = 0;
+    switch (entry) {
+      case 8:
+        if (cursor > 0) {
+          std::memmove(input + cursor - 1, input + cursor, static_cast<size_t>(inputLength - cursor + 1));
+          --cursor;
+          --inputLength;
+        }
+        break;
+      case 9:
+        // A beep on Windows; there is nothing to sound here.
+        break;
+      case 10:
+      case 13:
+        Submit();
+        break;
+      case PENDING_LEFT:
+        if (cursor > 0) --cursor;
+        break;
+      case PENDING_RIGHT:
+        if (cursor < inputLength) ++cursor;
+        break;
+      case PENDING_UP:
+        if (historyCursor > 0) {
+          --historyCursor;
+          SetInputFromHistory();
+        }
+        break;
+      case PENDING_DOWN:
+        if (historyCursor < historyCount - 1) {
+          ++historyCursor;
+          SetInputFromHistory();
+        }
+        break;
+      case PENDING_DELETE:
+        if (cursor < inputLength) {
+          std::memmove(input + cursor, input + cursor + 1, static_cast<size_t>(inputLength - cursor));
+          --inputLength;
+        }
+        break;
+      case PENDING_HOME:
+        cursor = 0;
+        break;
+      case PENDING_END:
+        cursor = inputLength;
+        break;
+      case PENDING_PAGE_UP:
+        if (scrollOffset < outputCount - kPageLines) ++scrollOffset;
+        break;
+      case PENDING_PAGE_DOWN:
+        if (scrollOffset > 0) --scrollOffset;
+        break;
+      default:
+        if (entry < 256 && std::isprint(entry)) InsertCharacter(static_cast<char>(entry));
+        break;
+    }
+  }
+}
+
+// t is the frame time times 400, so the console slides at 320 virtual pixels per second.
+void CConsole::Slide(float t) {
+  if (!animating) return;
+  float step = t * slideSpeed * 0.01f;
+  if (!open) {
+    if (height > 0.0f) {
+      height -= step;
+      if (height < 0.0f) height = 0.0f;
+    } else {
+      animating = 0;
+    }
+  } else {
+    if (height < maxHeight) {
+      height += step;
+      if (height > maxHeight) height = maxHeight;
+    } else {
+      animating = 0;
+    }
+  }
+  visibleLines = static_cast<int>(height / kLinePixels);
+}
+
+void CConsole::Draw(float t) {
+  ProcessInput();
+  Slide(t);
+  if (height != 0.0f) {
+    DrawPanel();
+    backgroundScroll += t * 0.00002f;
+    overlayScroll += t * 0.0001f;
+    glColor3f(1, 1, 1);
+    if (height > kLinePixels) {
+      int h = static_cast<int>(height);
+      PrintColored(420, 488 - h, 9, "      ^2Orvel Engine v1.0");
+      PrintColored(0, 482 - h, 12, ">%s", input);
+      PrintColored(12 * cursor + 12, 480 - h, 10, "_");
+      for (int i = scrollOffset; i < scrollOffset + visibleLines - 1 && i < outputCount; ++i)
+        PrintColored(0, 498 - h + 16 * (i - scrollOffset), 12, "^2%s", output[outputCount - 1 - i]);
+    }
+    glCallList(endList);
+  }
+  glColor4f(1, 1, 1, 1);
+}
+
+// The panel: the background at 80 % opacity, the overlay added on top with its own faster scroll,
+// and a yellow line along the lower edge.
+void CConsole::DrawPanel() {
+  float bottom = kVirtualHeight - height;
+  glCallList(beginList);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 0.8f);
+  glBindTexture(GL_TEXTURE_2D, background.id);
+  glBegin(GL_QUADS);
+  glTexCoord2f(backgroundScroll, 0);
+  glVertex2f(0, bottom);
+  glTexCoord2f(backgroundScroll + 2, 0);
+  glVertex2f(kVirtualWidth, bottom);
+  glTexCoord2f(backgroundScroll + 2, 1);
+  glVertex2f(kVirtualWidth, kVirtualHeight);
+  glTexCoord2f(backgroundScroll, 1);
+  glVertex2f(0, kVirtualHeight);
+  glEnd();
+
+  glDepthFunc(GL_LEQUAL);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glBindTexture(GL_TEXTURE_2D, overlay.id);
+  float u0 = 10 * backgroundScroll;
+  glBegin(GL_QUADS);
+  glTexCoord2f(u0, overlayScroll);
+  glVertex2f(0, bottom);
+  glTexCoord2f(u0 + 2, overlayScroll);
+  glVertex2f(kVirtualWidth, bottom);
+  glTexCoord2f(u0 + 2, overlayScroll + 1);
+  glVertex2f(kVirtualWidth, kVirtualHeight);
+  glTexCoord2f(u0, overlayScroll + 1);
+  glVertex2f(0, kVirtualHeight);
+  glEnd();
+
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glColor3f(1, 1, 0);
+  glBegin(GL_LINES);
+  glVertex2f(0, bottom);
+  glVertex2f(kVirtualWidth, bottom);
+  glEnd();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The drop-down console: a scroll-back of output lines and an editable input line with a history,
+// sliding in over the top of the screen. The window procedure only records key and character events
+// in the pending table; the frame consumes them, so typing while the console slides is kept until
+// it has opened. It has no commands: every entered line is answered as invalid.
+
+#include "resources/Texture.h"
+#include "renderer/GLExtensions.h"
+
+class CConsole {
+ public:
+  static constexpr int kLineCount = 50;   // lines of output and entries of history
+  static constexpr int kLineLength = 50;  // bytes per line, terminator included
+  static constexpr int kPendingCount = 265;
+  // Pending entries past the 256 characters: the edit keys, in the order they are processed.
+  enum {
+    PENDING_LEFT = 256,
+    PENDING_RIGHT,
+    PENDING_UP,
+    PENDING_DOWN,
+    PENDING_DELETE,
+    PENDING_HOME,
+    PENDING_END,
+    PENDING_PAGE_UP,
+    PENDING_PAGE_DOWN
+  };
+
+  // Needs the GL context: it builds the coloured text printer.
+  CConsole();
+  CConsole(const CConsole&) = delete;
+  CConsole& operator=(const CConsole&) = delete;
+
+  // Loads the two scrolling textures and builds the console's 2D state lists. False when either
+  // image is missing; the console then draws with whatever textures exist.
+  bool Init();
+
+  // WM_KEYDOWN (down true) and WM_KEYUP with a Windows virtual-key code.
+  void OnKey(unsigned virtualKey, bool down);
+  // WM_CHAR with a character code.
+  void OnChar(unsigned code);
+  // Appends one output line.
+  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Once per frame with the frame time times 400: consumes the pending events, slides and draws.
+  void Draw(float t);
+
+  // The first two steps of Draw, without GL.
+  void ProcessInput();
+  void Slide(float t);
+
+  char output[kLineCount][kLineLength] = {};
+  int outputCount = 0;
+  char history[kLineCount][kLineLength] = {};
+  int historyCount = 0;
+  int historyCursor = 0;
+  char input[kLineLength] = {};
+  int cursor = 0;
+  int inputLength = 0;
+  unsigned char pending[kPendingCount] = {};
+  int scrollOffset = 0;
+  int visibleLines = 0;
+  unsigned char open = 0;
+  unsigned char animating = 0;
+  float maxHeight = 240.0f;
+  float height = 0.0f;
+  float slideSpeed = 80.0f;
+  CTexture background;
+  CTexture overlay;
+  GLuint beginList = 0;
+  GLuint endList = 0;
+
+ private:
+  void AppendOutput(const char* text);
+  void AppendHistory(const char* text);
+  void ClearInput();
+  void Submit();
+  void InsertCharacter(char character);
+  void SetInputFromHistory();
+  void DrawPanel();
+};
