@@ -21,7 +21,7 @@ endfunction()
 
 # orvel_test(<name> [SOURCES ...] [DEPS ...] [GL])
 # A GoogleTest executable. Tests marked GL open a window and carry the label "gl"; they run
-# under Xvfb. Every test runs in its own folder <build>/testrun/<name>; the macros ORVEL_SOURCE_DIR and
+# under Xvfb. Every test runs in its own folder <build>/testrun/<name>/<Suite.Test>; the macros ORVEL_SOURCE_DIR and
 # ORVEL_BINARY_DIR name the source and build folders.
 function(orvel_test name)
   cmake_parse_arguments(ARG "GL" "" "SOURCES;DEPS" ${ARGN})
@@ -31,7 +31,7 @@ function(orvel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest orvel_testmain)
   target_compile_definitions(${name} PRIVATE ORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${name})
