@@ -1,0 +1,94 @@
+#include "app/Application.h"
+
+#include "app/ScriptedRun.h"
+#include "app/base/Input.h"
+#include "app/base/Log.h"
+#include "app/base/Settings.h"
+#include "app/base/Timer.h"
+#include "renderer/Renderer.h"
+
+#include <cstdlib>
+#include <ctime>
+
+int screenWidth = 1024;
+int screenHeight = 768;
+int screenBits = 32;
+unsigned char soundEnabled = 1;
+unsigned char demoPathEnabled = 0;
+
+CApplication::CApplication(bool fullscreen, int width, int height, int bits, float, bool sound)
+    : CGLWindow("ORVEL ENGINE", fullscreen, width, height, bits) {
+  screenWidth = width;
+  screenHeight = height;
+  screenBits = bits;
+  demoPathEnabled = g_settings.demoPath;
+  soundEnabled = sound;
+  srand(static_cast<unsigned>(time(nullptr)));
+  log = new CLog("Engine.log", "Engine");
+  initSucceeded = CApplication::Init();
+}
+
+CApplication::~CApplication() {
+  if (input) {
+    input->Release();
+    delete input;
+    input = nullptr;
+  }
+}
+
+bool CApplication::Init() {
+  CRenderer* renderer = CRenderer::Instance();
+  if (!renderer->LoadExtensions()) {
+    LogMessage(log, true, "Error While Loading OpenGL... Program Will Exit Now!");
+    PostQuitMessage(-1);
+    return false;
+  }
+  if (wglSwapIntervalEXT) wglSwapIntervalEXT(0);
+  glEnable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0, 1, 1, 1);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+  input = new CInput();
+  input->Create(hwnd, nullptr, 1, CInput::KEYBOARD | CInput::MOUSE);
+  input->Acquire();
+  input->Update();
+  return true;
+}
+
+int CApplication::Run() {
+  if (!initSucceeded) return -1;
+  frameTimer = new CTimer();
+  frameTimer->Start();
+  for (;;) {
+    const float dt = frameTimer->Delta(1);
+    ++frameNumber;
+    if (scriptedRun) scriptedRun->BeforeFrame(frameNumber);
+    Frame(dt);
+    SetWindowTextA(hwnd, "Orvel Engine");
+    if (scriptedRun && scriptedRun->AfterFrame(frameNumber, dt) && hwnd) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!GetMessageA(&message, nullptr, 0, 0)) {
+        delete frameTimer;
+        frameTimer = nullptr;
+        return static_cast<int>(static_cast<intptr_t>(message.wParam));
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+void CApplication::Frame(float) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  Present();
+}
+
+void CApplication::Present() {
+  if (scriptedRun) scriptedRun->BeforeSwap(frameNumber, width, height);
+  SwapBuffers(hdc);
+}

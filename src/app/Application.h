@@ -1,0 +1,45 @@
+#pragma once
+// The application: the window, the frame timer, the logs and the demo scene it builds and draws.
+
+#include "app/GLWindow.h"
+
+class CTimer;
+class CFont;
+class CInput;
+class CLog;
+class CScriptedRun;
+
+class CApplication : public CGLWindow {
+ public:
+  CApplication(bool fullscreen, int width, int height, int bits, float anisotropy, bool sound);
+  ~CApplication() override;
+
+  virtual void Frame(float dt);
+  virtual bool Init();
+  int Run();
+
+  // Scripted runs drive input, screenshots and the frame count; null for a plain run.
+  void SetScriptedRun(CScriptedRun* run) { scriptedRun = run; }
+  bool InitSucceeded() const { return initSucceeded; }
+
+  CTimer* frameTimer = nullptr;
+  CFont* font = nullptr;
+  CInput* input = nullptr;
+  CLog* log = nullptr;
+
+ protected:
+  // The end of every frame: scripted screenshots of the back buffer, then the swap.
+  void Present();
+
+ private:
+  bool initSucceeded = false;
+  CScriptedRun* scriptedRun = nullptr;
+  int frameNumber = 0;
+};
+
+// Program-wide application state set by the constructor.
+extern int screenWidth;
+extern int screenHeight;
+extern int screenBits;
+extern unsigned char soundEnabled;
+extern unsigned char demoPathEnabled;

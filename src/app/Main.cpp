@@ -1,0 +1,63 @@
+// The program's entry point: settings, the window class, the application and its main loop.
+
+#include "app/Application.h"
+#include "app/ScriptedRun.h"
+#include "app/base/Settings.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  CRunOptions options;
+  std::string error;
+  if (!ParseRunOptions(argc, argv, options, error)) {
+    fprintf(stderr, "orvel: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    fputs(RunOptionsHelp(), stdout);
+    return 0;
+  }
+  CScriptedRun scriptedRun(options);
+  if (!scriptedRun.Load(error)) {
+    fprintf(stderr, "orvel: %s\n", error.c_str());
+    return 2;
+  }
+
+  const bool haveConfig = ReadConfig("config.cfg");
+  if (!RegisterWindowClass(nullptr)) {
+    MessageBoxA(nullptr, "Failed to register window class", "Error", MB_OK);
+    return 1;
+  }
+  bool fullscreen = haveConfig ? g_settings.fullscreen : true;
+  int width = haveConfig ? g_settings.width : 1024;
+  int height = haveConfig ? g_settings.height : 768;
+  const int bits = haveConfig ? g_settings.bits : 32;
+  const float anisotropy = haveConfig ? g_settings.anisotropy : 4.0f;
+  bool sound = haveConfig ? g_settings.sound : true;
+  if (options.width) width = options.width;
+  if (options.height) height = options.height;
+  if (options.windowed || options.hidden) fullscreen = false;
+  if (options.noSound) sound = false;
+
+  platform::WindowOptions windowOptions;
+  windowOptions.hidden = options.hidden;
+  platform::SetWindowOptions(windowOptions);
+  // A person can answer message boxes only in a plain, visible run.
+  platform::SetInteractiveMessageBoxes(!options.hidden && !scriptedRun.Active() && platform::HasDisplay());
+
+  // Scripts read the exit status: 0 after a normal quit, 1 when the program cannot start.
+  int exitCode = 1;
+  try {
+    CApplication application(fullscreen, width, height, bits, anisotropy, sound);
+    if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
+    const int quitCode = application.Run();
+    exitCode = (application.InitSucceeded() && quitCode == 0) ? 0 : 1;
+  } catch (const char* message) {
+    MessageBoxA(nullptr, message, nullptr, MB_OK);
+  }
+  scriptedRun.Report();
+  return exitCode;
+}

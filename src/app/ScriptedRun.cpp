@@ -1,0 +1,318 @@
+#include "app/ScriptedRun.h"
+
+#include "platform/FileSystem.h"
+#include "platform/InputDevices.h"
+#include "renderer/GLExtensions.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+bool ParseInt(const char* text, int& value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  long parsed = strtol(text, &end, 10);
+  if (*end != '\0' || parsed < -1000000000L || parsed > 1000000000L) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+bool ParseDownUp(const std::string& word, bool& down) {
+  if (word == "down") {
+    down = true;
+    return true;
+  }
+  if (word == "up") {
+    down = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* RunOptionsHelp() {
+  return "Usage: orvel [options]\n"
+         "  --width W --height H   window size, overriding config.cfg\n"
+         "  --windowed             windowed mode, overriding config.cfg\n"
+         "  --hidden               render into a window that is never shown\n"
+         "  --frames N             close the window after N frames\n"
+         "  --screenshot N:FILE    write frame N as a PNG file (repeatable)\n"
+         "  --input FILE           input script: lines \"<frame> <event> <args>\", events:\n"
+         "                         key NAME down|up, tap NAME, text CHARS, mouse DX DY,\n"
+         "                         button B down|up, click B, wheel DELTA, focus lost|gained\n"
+         "  --stats                print frame statistics at exit\n"
+         "  --stats-csv FILE       write every frame time (ms) to FILE\n"
+         "  --no-sound             run without sound\n"
+         "  --help                 show this text\n";
+}
+
+bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    auto value = [&](const char*& out) {
+      if (i + 1 >= argc) {
+        error = "option " + option + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* text = nullptr;
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+    } else if (option == "--windowed") {
+      options.windowed = true;
+    } else if (option == "--hidden") {
+      options.hidden = true;
+    } else if (option == "--no-sound") {
+      options.noSound = true;
+    } else if (option == "--stats") {
+      options.stats = true;
+    } else if (option == "--width" || option == "--height" || option == "--frames") {
+      int number = 0;
+      if (!value(text)) return false;
+      if (!ParseInt(text, number) || number <= 0) {
+        error = "option " + option + " needs a positive number, not \"" + text + "\"";
+        return false;
+      }
+      (option == "--width" ? options.width : option == "--height" ? options.height : options.frames) = number;
+    } else if (option == "--screenshot") {
+      if (!value(text)) return false;
+      const char* colon = strchr(text, ':');
+      int frame = 0;
+      if (!colon || !ParseInt(std::string(text, colon).c_str(), frame) || frame <= 0 || !colon[1]) {
+        error = "option --screenshot needs FRAME:FILE, not \"" + std::string(text) + "\"";
+        return false;
+      }
+      options.screenshots.push_back({frame, colon + 1});
+    } else if (option == "--input") {
+      if (!value(text)) return false;
+      options.inputScript = text;
+    } else if (option == "--stats-csv") {
+      if (!value(text)) return false;
+      options.statsCsv = text;
+      options.stats = true;
+    } else {
+      error = "unknown option \"" + option + "\" (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<CScriptEvent>& events,
+                      std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frameWord, kind;
+    if (!(words >> frameWord)) continue;
+    auto fail = [&](const std::string& why) {
+      error = fileName + ":" + std::to_string(lineNumber) + ": " + why;
+      return false;
+    };
+    CScriptEvent event;
+    if (!ParseInt(frameWord.c_str(), event.frame) || event.frame <= 0)
+      return fail("a frame number (from 1) comes first");
+    if (!(words >> kind)) return fail("an event is missing after the frame number");
+    std::string a, b;
+    if (kind == "key" || kind == "tap") {
+      if (!(words >> a)) return fail("a key name is missing");
+      if (!platform::DIKFromName(a.c_str())) return fail("unknown key \"" + a + "\"");
+      event.kind = CScriptEvent::KEY;
+      event.name = a;
+      if (kind == "key") {
+        if (!(words >> b) || !ParseDownUp(b, event.down)) return fail("key needs down or up");
+        events.push_back(event);
+      } else {
+        event.down = true;
+        events.push_back(event);
+        event.down = false;
+        event.frame += 1;
+        events.push_back(event);
+      }
+    } else if (kind == "text") {
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (rest.empty()) return fail("text needs characters");
+      event.kind = CScriptEvent::TEXT;
+      event.name = rest;
+      events.push_back(event);
+    } else if (kind == "mouse") {
+      if (!(words >> a >> b) || !ParseInt(a.c_str(), event.x) || !ParseInt(b.c_str(), event.y))
+        return fail("mouse needs two whole numbers DX DY");
+      event.kind = CScriptEvent::MOUSE;
+      events.push_back(event);
+    } else if (kind == "button" || kind == "click") {
+      if (!(words >> a) || !ParseInt(a.c_str(), event.x) || event.x < 0 || event.x > 3)
+        return fail(kind + " needs a button number 0 to 3");
+      event.kind = CScriptEvent::BUTTON;
+      if (kind == "button") {
+        if (!(words >> b) || !ParseDownUp(b, event.down)) return fail("button needs down or up");
+        events.push_back(event);
+      } else {
+        event.down = true;
+        events.push_back(event);
+        event.down = false;
+        event.frame += 1;
+        events.push_back(event);
+      }
+    } else if (kind == "wheel") {
+      if (!(words >> a) || !ParseInt(a.c_str(), event.x)) return fail("wheel needs a whole number");
+      event.kind = CScriptEvent::WHEEL;
+      events.push_back(event);
+    } else if (kind == "focus") {
+      if (!(words >> a) || (a != "lost" && a != "gained")) return fail("focus needs lost or gained");
+      event.kind = CScriptEvent::FOCUS;
+      event.down = a == "gained";
+      events.push_back(event);
+    } else {
+      return fail("unknown event \"" + kind + "\"");
+    }
+    std::string extra;
+    if (kind != "text" && (words >> extra))
+      return fail("unexpected \"" + extra + "\" at the end of the line");
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const CScriptEvent& x, const CScriptEvent& y) { return x.frame < y.frame; });
+  return true;
+}
+
+CFrameStats ComputeFrameStats(const std::vector<float>& frameSeconds) {
+  CFrameStats stats;
+  stats.frames = static_cast<int>(frameSeconds.size());
+  if (frameSeconds.empty()) return stats;
+  std::vector<double> ms;
+  ms.reserve(frameSeconds.size());
+  for (float seconds : frameSeconds) ms.push_back(seconds * 1000.0);
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double value : ms) sum += value;
+  stats.meanMs = sum / ms.size();
+  const size_t n = ms.size();
+  stats.medianMs = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
+  // Nearest-rank percentile.
+  size_t rank = static_cast<size_t>(std::ceil(0.95 * n));
+  stats.p95Ms = ms[std::min(n, std::max<size_t>(rank, 1)) - 1];
+  stats.maxMs = ms.back();
+  return stats;
+}
+
+bool CScriptedRun::Load(std::string& error) {
+  if (options.inputScript.empty()) return true;
+  std::vector<unsigned char> bytes;
+  if (!platform::ReadWholeFile(options.inputScript.c_str(), bytes)) {
+    error = "cannot read the input script \"" + options.inputScript + "\"";
+    return false;
+  }
+  return ParseInputScript(std::string(bytes.begin(), bytes.end()), options.inputScript, events, error);
+}
+
+bool CScriptedRun::Active() const {
+  return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats;
+}
+
+void CScriptedRun::BeforeFrame(int frame) {
+  while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
+    const CScriptEvent& event = events[nextEvent++];
+    switch (event.kind) {
+      case CScriptEvent::KEY:
+        platform::InjectKey(event.name.c_str(), event.down);
+        break;
+      case CScriptEvent::TEXT:
+        platform::InjectText(event.name.c_str());
+        break;
+      case CScriptEvent::MOUSE:
+        platform::InjectMouseMotion(event.x, event.y);
+        break;
+      case CScriptEvent::BUTTON:
+        platform::InjectMouseButton(event.x, event.down);
+        break;
+      case CScriptEvent::WHEEL:
+        platform::InjectMouseWheel(event.x);
+        break;
+      case CScriptEvent::FOCUS:
+        platform::InjectFocus(event.down);
+        break;
+    }
+  }
+}
+
+void CScriptedRun::BeforeSwap(int frame, int width, int height) {
+  for (const CRunOptions::Screenshot& shot : options.screenshots) {
+    if (shot.frame != frame) continue;
+    if (SaveScreenshot(shot.path.c_str(), width, height))
+      printf("Screenshot of frame %d: %s (%d x %d)\n", frame, shot.path.c_str(), width, height);
+    else
+      fprintf(stderr, "Cannot write the screenshot \"%s\"\n", shot.path.c_str());
+  }
+}
+
+bool CScriptedRun::AfterFrame(int frame, float seconds) {
+  if (options.stats) frameTimes.push_back(seconds);
+  return options.frames > 0 && frame >= options.frames;
+}
+
+void CScriptedRun::Report() const {
+  if (!options.stats) return;
+  // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.
+  std::vector<float> steady(frameTimes.begin() + (frameTimes.size() > 1 ? 1 : 0), frameTimes.end());
+  const CFrameStats stats = ComputeFrameStats(steady);
+  printf("Frames: %d (first frame %.2f ms)\n", static_cast<int>(frameTimes.size()),
+         frameTimes.empty() ? 0.0 : frameTimes[0] * 1000.0);
+  printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
+         stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
+  if (!options.statsCsv.empty()) {
+    FILE* file = fopen(options.statsCsv.c_str(), "w");
+    if (!file) {
+      fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
+      return;
+    }
+    fprintf(file, "frame,ms\n");
+    for (size_t i = 0; i < frameTimes.size(); ++i) fprintf(file, "%zu,%.3f\n", i + 1, frameTimes[i] * 1000.0);
+    fclose(file);
+  }
+}
+
+bool SaveScreenshot(const char* path, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+
+  FILE* file = fopen(path, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  // GL rows run bottom-up; PNG rows top-down.
+  for (int row = height - 1; row >= 0; --row)
+    png_write_row(png, pixels.data() + static_cast<size_t>(row) * width * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  fclose(file);
+  return true;
+}

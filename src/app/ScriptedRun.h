@@ -1,0 +1,93 @@
+#pragma once
+// Scripted runs: command-line options that make the demo testable end to end and let a person
+// see what it draws. With no options the program behaves exactly as it always has.
+//
+//   --width W --height H   window size, overriding "config.cfg"
+//   --windowed             windowed mode, overriding "config.cfg"
+//   --hidden               render into a window that is never shown (no display needed but X)
+//   --frames N             close the window after N frames, as if the user had
+//   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
+//   --input FILE           an input script (below)
+//   --stats                print frame statistics at exit
+//   --stats-csv FILE       also write every frame time to FILE
+//   --no-sound             run without the sound system, overriding "config.cfg"
+//   --help                 this text
+//
+// An input script has one event per line, "<frame> <event> <arguments>"; '#' starts a comment.
+// Events of frame N happen just before frame N is drawn (frames count from 1):
+//   N key NAME down|up     N tap NAME (down at N, up at N+1)     N text CHARACTERS
+//   N mouse DX DY          N button B down|up (B: 0 left, 1 right, 2 middle, 3 extra)
+//   N click B              N wheel DELTA        N focus lost|gained
+// Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
+// Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
+
+#include <string>
+#include <vector>
+
+struct CRunOptions {
+  int width = 0;  // 0: from the settings
+  int height = 0;
+  bool windowed = false;
+  bool hidden = false;
+  bool noSound = false;
+  int frames = 0;  // 0: run until the user quits
+  struct Screenshot {
+    int frame;
+    std::string path;
+  };
+  std::vector<Screenshot> screenshots;
+  std::string inputScript;
+  bool stats = false;
+  std::string statsCsv;
+  bool help = false;
+};
+
+// Parses the options; on a bad option fills error and returns false.
+bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& error);
+const char* RunOptionsHelp();
+
+struct CScriptEvent {
+  int frame = 0;
+  enum Kind { KEY, TEXT, MOUSE, BUTTON, WHEEL, FOCUS } kind = KEY;
+  std::string name;  // key name or text
+  bool down = false;
+  int x = 0, y = 0;
+};
+
+// Parses an input script; on a bad line fills error ("script:LINE: ...") and returns false.
+bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<CScriptEvent>& events,
+                      std::string& error);
+
+// Frame statistics of a run: mean, median, 95th percentile and maximum in milliseconds.
+struct CFrameStats {
+  int frames = 0;
+  double meanMs = 0, medianMs = 0, p95Ms = 0, maxMs = 0;
+};
+CFrameStats ComputeFrameStats(const std::vector<float>& frameSeconds);
+
+class CScriptedRun {
+ public:
+  explicit CScriptedRun(const CRunOptions& options) : options(options) {}
+  bool Load(std::string& error);  // reads the input script
+  bool Active() const;            // anything to do at all
+
+  // Called before frame `frame` (from 1) is drawn: injects that frame's events.
+  void BeforeFrame(int frame);
+  // Called with the frame drawn, before the swap: screenshots.
+  void BeforeSwap(int frame, int width, int height);
+  // Called after the frame: records its time; true when the run has its frames.
+  bool AfterFrame(int frame, float seconds);
+  // Prints the statistics (and writes the CSV) when asked.
+  void Report() const;
+
+  const CRunOptions& Options() const { return options; }
+
+ private:
+  CRunOptions options;
+  std::vector<CScriptEvent> events;
+  size_t nextEvent = 0;
+  std::vector<float> frameTimes;
+};
+
+// Reads the back buffer and writes it as a PNG file; false on failure.
+bool SaveScreenshot(const char* path, int width, int height);

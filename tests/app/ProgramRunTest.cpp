@@ -1,0 +1,89 @@
+// Runs the program itself, headless, the way the README's demo command does.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Program() { return std::string(ORVEL_BINARY_DIR) + "/orvel"; }
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+int RunProgram(const std::string& folder, const std::string& arguments, const std::string& environment = "") {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string command =
+      "cd " + folder + " && " + environment + " " + Program() + " " + arguments + " > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height from a PNG file's header.
+bool PngSize(const std::string& path, int& width, int& height) {
+  const std::string bytes = Read(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return false;
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  width = static_cast<int>(be32(16));
+  height = static_cast<int>(be32(20));
+  return true;
+}
+
+TEST(ProgramRunTest, RunsScriptedFramesWritesTheLogsAndAScreenshotAndQuitsCleanly) {
+  ASSERT_EQ(
+      RunProgram("plain",
+                 "--hidden --width 320 --height 240 --frames 4 --screenshot 3:shot.png --stats --no-sound"),
+      0)
+      << Read("plain/err.txt");
+  int width = 0, height = 0;
+  ASSERT_TRUE(PngSize("plain/shot.png", width, height));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  const std::string renderer = Read("plain/Renderer_out.log");
+  EXPECT_EQ(renderer.rfind("Renderer Output Log File", 0), 0u);
+  EXPECT_NE(renderer.find("\nStarting Orvel Engine Renderer..."), std::string::npos);
+  EXPECT_NE(renderer.find("Supported Extensions:\n"), std::string::npos);
+  EXPECT_NE(renderer.find("All Required OpenGL Extensions Loaded Successfully!"), std::string::npos);
+  EXPECT_EQ(Read("plain/Engine.log").rfind("Engine", 0), 0u);
+  const std::string out = Read("plain/out.txt");
+  EXPECT_NE(out.find("Frames: 4"), std::string::npos) << out;
+  EXPECT_NE(out.find("median"), std::string::npos);
+}
+
+TEST(ProgramRunTest, AMissingRequiredExtensionEndsTheProgramBeforeTheFirstFrame) {
+  const int code =
+      RunProgram("noext", "--hidden --width 64 --height 64 --frames 3 --screenshot 1:shot.png --no-sound",
+                 "MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture");
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(std::filesystem::exists("noext/shot.png"));
+  const std::string renderer = Read("noext/Renderer_out.log");
+  EXPECT_NE(renderer.find("Error!!!GL_ARB_multitexture Extension Not Supported!The Program Is Unable To Run "
+                          "Without This Extension!\n\nError!!!Unable To Load OpenGL Extensions!"),
+            std::string::npos)
+      << renderer;
+  EXPECT_NE(Read("noext/Engine.log").find("Error While Loading OpenGL... Program Will Exit Now!"),
+            std::string::npos);
+}
+
+TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
+  EXPECT_EQ(RunProgram("badopt", "--frames none"), 2);
+  EXPECT_NE(Read("badopt/err.txt").find("--frames"), std::string::npos);
+  std::filesystem::create_directories("badscript");
+  EXPECT_EQ(RunProgram("badscript", "--input ../script.txt"), 2);
+  EXPECT_NE(Read("badscript/err.txt").find("cannot read the input script"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "app/ScriptedRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Parse(std::vector<const char*> words, CRunOptions& options, std::string& error) {
+  words.insert(words.begin(), "orvel");
+  return ParseRunOptions(static_cast<int>(words.size()), const_cast<char**>(words.data()), options, error);
+}
+
+TEST(ScriptedRunTest, ParsesEveryOption) {
+  CRunOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse(
+      {"--width", "640", "--height", "480", "--windowed", "--hidden", "--frames", "30", "--screenshot",
+       "10:a.png", "--screenshot", "30:b.png", "--input", "s.txt", "--stats-csv", "f.csv", "--no-sound"},
+      options, error))
+      << error;
+  EXPECT_EQ(options.width, 640);
+  EXPECT_EQ(options.height, 480);
+  EXPECT_TRUE(options.windowed && options.hidden && options.noSound && options.stats);
+  EXPECT_EQ(options.frames, 30);
+  ASSERT_EQ(options.screenshots.size(), 2u);
+  EXPECT_EQ(options.screenshots[1].frame, 30);
+  EXPECT_EQ(options.screenshots[1].path, "b.png");
+  EXPECT_EQ(options.inputScript, "s.txt");
+  EXPECT_EQ(options.statsCsv, "f.csv");
+}
+
+TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--frames"},           {"--frames", "0"}, {"--width", "wide"}, {"--screenshot", "a.png"},
+      {"--screenshot", "5:"}, {"--bogus"},
+  };
+  for (const auto& words : bad) {
+    CRunOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(words, options, error)) << words[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ScriptedRunTest, ParsesInputScriptsSortedByFrame) {
+  std::vector<CScriptEvent> events;
+  std::string error;
+  const char* script =
+      "# flight\n"
+      "20 key W up\n"
+      "5 key W down   # hold W\n"
+      "7 tap Escape\n"
+      "8 text hello world\n"
+      "9 mouse 100 -5\n"
+      "10 click 0\n"
+      "11 wheel -120\n"
+      "12 focus lost\n";
+  ASSERT_TRUE(ParseInputScript(script, "s", events, error)) << error;
+  ASSERT_EQ(events.size(), 10u);
+  EXPECT_EQ(events[0].frame, 5);
+  EXPECT_TRUE(events[0].down);
+  EXPECT_EQ(events[1].name, "Escape");
+  EXPECT_TRUE(events[1].down);
+  EXPECT_EQ(events[2].frame, 8);  // the tap's release
+  EXPECT_FALSE(events[2].down);
+  EXPECT_EQ(events[3].name, "hello world");
+  EXPECT_EQ(events[4].kind, CScriptEvent::MOUSE);
+  EXPECT_EQ(events[4].y, -5);
+  EXPECT_EQ(events[9].frame, 20);
+}
+
+TEST(ScriptedRunTest, NamesTheLineOfABadScriptEvent) {
+  const char* bad[] = {"x key W down",     "0 key W down",       "3 key NoSuchKey down",
+                       "3 key W sideways", "3 mouse 1",          "3 button 7 down",
+                       "3 dance",          "3 key W down extra", "3 text"};
+  for (const char* line : bad) {
+    std::vector<CScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("1 key A down\n") + line + "\n", "run.txt", events, error))
+        << line;
+    EXPECT_EQ(error.rfind("run.txt:2: ", 0), 0u) << error;
+  }
+}
+
+TEST(ScriptedRunTest, FrameStatistics) {
+  const CFrameStats stats = ComputeFrameStats({0.010f, 0.020f, 0.030f, 0.040f});
+  EXPECT_EQ(stats.frames, 4);
+  EXPECT_NEAR(stats.meanMs, 25.0, 1e-3);
+  EXPECT_NEAR(stats.medianMs, 25.0, 1e-3);
+  EXPECT_NEAR(stats.p95Ms, 40.0, 1e-3);
+  EXPECT_NEAR(stats.maxMs, 40.0, 1e-3);
+  EXPECT_EQ(ComputeFrameStats({}).frames, 0);
+}
+
+}  // namespace
