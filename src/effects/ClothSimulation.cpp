@@ -1,0 +1,224 @@
+#include "effects/ClothSimulation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "effects/Random.h"
+
+namespace {
+
+// (column step, row step) for the eight directions around a grid point.
+constexpr int kDirections[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+// Which run of consecutive directions stays inside the grid, by where the point lies:
+// [row class][column class] with 0 first, 1 inner, 2 last; each entry is {start, count}.
+constexpr int kSpringRuns[3][3][2] = {
+    {{0, 3}, {0, 5}, {2, 3}},
+    {{6, 5}, {0, 8}, {2, 5}},
+    {{6, 3}, {4, 5}, {4, 3}},
+};
+
+int EdgeClass(int index, int size, int reach) {
+  if (index < reach) return 0;
+  if (index >= size - reach) return 2;
+  return 1;
+}
+
+float NoiseDraw() { return static_cast<float>((RandomInt() % 8192) - 4096) / 4096.0f; }
+
+// Lattice cell and offsets of one coordinate; the offset of 4096 keeps negative inputs positive.
+void Setup(float coordinate, int& cell0, int& cell1, float& offset0, float& offset1) {
+  float t = coordinate + 4096.0f;
+  // Beyond the int range the truncation is undefined; such a wind has left any sensible range.
+  if (!(t > -2.0e9f && t < 2.0e9f)) t = 0.0f;
+  const int whole = static_cast<int>(t);
+  cell0 = whole & 255;
+  cell1 = (cell0 + 1) & 255;
+  offset0 = t - static_cast<float>(whole);
+  offset1 = offset0 - 1.0f;
+}
+
+float SCurve(float t) { return t * t * (3.0f - 2.0f * t); }
+float Lerp(float t, float a, float b) { return a + t * (b - a); }
+
+// Reciprocal square root by the bit-level estimate and one Newton step.
+float FastInverseSqrt(float value) {
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = 0x5F3759DF - (bits >> 1);
+  float estimate;
+  std::memcpy(&estimate, &bits, sizeof estimate);
+  return estimate * (1.5f - 0.5f * value * estimate * estimate);
+}
+
+}  // namespace
+
+CClothSimulation::CClothSimulation() { InitNoise(); }
+
+void CClothSimulation::InitNoise() {
+  int i;
+  for (i = 0; i < kNoiseSize; ++i) {
+    permutation[i] = i;
+    gradient1[i] = NoiseDraw();
+    for (int c = 0; c < 2; ++c) gradient2[i][c] = NoiseDraw();
+    const float length2 = std::sqrt(gradient2[i][0] * gradient2[i][0] + gradient2[i][1] * gradient2[i][1]);
+    if (length2 > 0.0f)
+      for (int c = 0; c < 2; ++c) gradient2[i][c] /= length2;
+    for (int c = 0; c < 3; ++c) gradient3[i][c] = NoiseDraw();
+    const float length3 = std::sqrt(gradient3[i][0] * gradient3[i][0] + gradient3[i][1] * gradient3[i][1] +
+                                    gradient3[i][2] * gradient3[i][2]);
+    if (length3 > 0.0f)
+      for (int c = 0; c < 3; ++c) gradient3[i][c] /= length3;
+  }
+  for (i = kNoiseSize - 1; i > 0; --i) {
+    const int other = RandomInt() % kNoiseSize;
+    const int kept = permutation[i];
+    permutation[i] = permutation[other];
+    permutation[other] = kept;
+  }
+  for (i = 0; i < kNoiseSize + 2; ++i) {
+    permutation[kNoiseSize + i] = permutation[i];
+    gradient1[kNoiseSize + i] = gradient1[i];
+    for (int c = 0; c < 2; ++c) gradient2[kNoiseSize + i][c] = gradient2[i][c];
+    for (int c = 0; c < 3; ++c) gradient3[kNoiseSize + i][c] = gradient3[i][c];
+  }
+}
+
+float CClothSimulation::Noise(float x, float y, float z) const {
+  int bx0, bx1, by0, by1, bz0, bz1;
+  float rx0, rx1, ry0, ry1, rz0, rz1;
+  Setup(x, bx0, bx1, rx0, rx1);
+  Setup(y, by0, by1, ry0, ry1);
+  Setup(z, bz0, bz1, rz0, rz1);
+  const int i = permutation[bx0];
+  const int j = permutation[bx1];
+  const int b00 = permutation[i + by0];
+  const int b10 = permutation[j + by0];
+  const int b01 = permutation[i + by1];
+  const int b11 = permutation[j + by1];
+  const float t = SCurve(rx0);
+  const float sy = SCurve(ry0);
+  const float sz = SCurve(rz0);
+  auto at = [this](int index, float rx, float ry, float rz) {
+    const float* q = gradient3[index];
+    return rx * q[0] + ry * q[1] + rz * q[2];
+  };
+  float u = at(b00 + bz0, rx0, ry0, rz0);
+  float v = at(b10 + bz0, rx1, ry0, rz0);
+  float a = Lerp(t, u, v);
+  u = at(b01 + bz0, rx0, ry1, rz0);
+  v = at(b11 + bz0, rx1, ry1, rz0);
+  float b = Lerp(t, u, v);
+  const float c = Lerp(sy, a, b);
+  u = at(b00 + bz1, rx0, ry0, rz1);
+  v = at(b10 + bz1, rx1, ry0, rz1);
+  a = Lerp(t, u, v);
+  u = at(b01 + bz1, rx0, ry1, rz1);
+  v = at(b11 + bz1, rx1, ry1, rz1);
+  b = Lerp(t, u, v);
+  const float d = Lerp(sy, a, b);
+  return Lerp(sz, c, d);
+}
+
+void CClothSimulation::BuildParticles(int cols, int rows, CVector3* firstPosition, CVector3* firstNormal,
+                                      int strideBytes) {
+  particles.clear();
+  if (cols <= 0 || rows <= 0) return;
+  // Sized once: the springs hold pointers into this array.
+  particles.resize(static_cast<size_t>(cols) * rows);
+  char* positionBytes = reinterpret_cast<char*>(firstPosition);
+  char* normalBytes = reinterpret_cast<char*>(firstNormal);
+  for (size_t k = 0; k < particles.size(); ++k) {
+    particles[k].position = reinterpret_cast<CVector3*>(positionBytes + k * strideBytes);
+    particles[k].normal = reinterpret_cast<CVector3*>(normalBytes + k * strideBytes);
+    particles[k].springs.reserve(32);
+  }
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      CClothParticle& particle = particles[i * cols + j];
+      for (int reach = 1; reach <= 2; ++reach) {
+        const int* run = kSpringRuns[EdgeClass(i, rows, reach)][EdgeClass(j, cols, reach)];
+        for (int n = 0; n < run[1]; ++n) {
+          const int* direction = kDirections[(run[0] + n) % 8];
+          const int col = j + reach * direction[0];
+          const int row = i + reach * direction[1];
+          // A grid narrower than the reach has no such neighbour.
+          if (col < 0 || col >= cols || row < 0 || row >= rows) continue;
+          CClothParticle& neighbour = particles[row * cols + col];
+          CVector3 between;
+          between.Subtract(*neighbour.position, *particle.position);
+          particle.springs.push_back({&neighbour, between.Length()});
+        }
+        if (reach == 1) particle.ringSize = static_cast<int>(particle.springs.size());
+      }
+    }
+  }
+}
+
+void CClothSimulation::ApplyWind(CClothParticle& particle, float gust, const CVector3& offset) const {
+  const float px = (offset.x + particle.position->x) * 0.00432f;
+  const float py = (offset.y + particle.position->y) * 0.00432f;
+  const float pz = (offset.z + particle.position->z) * 0.00432f;
+  const float wx = Noise(px, py, pz);
+  const float wy = Noise(px + 5.571f, py - 9.842f, pz + 4.741f);
+  const float wz = Noise(px - 2.3142f, py + 7.1423f, pz + 3.412f);
+  const float push = gust * 500.0f;
+  particle.velocity.x += push * wx;
+  particle.velocity.y += push * wy;
+  particle.velocity.z += push * wz;
+}
+
+// All velocities first, then all positions, so every spring sees its neighbours where they were
+// at the start of the step whatever the particle order.
+void CClothSimulation::Step(float dt, float gust, const CVector3& offset) {
+  const float damping = std::pow(0.5f, dt);
+  for (CClothParticle& particle : particles) {
+    if (particle.pinned) continue;
+    particle.velocity *= damping;
+    for (const CClothSpring& spring : particle.springs) {
+      CVector3 between;
+      between.Subtract(*spring.neighbour->position, *particle.position);
+      const float length = between.Length();
+      // Two particles in one place pull in no direction.
+      if (length == 0.0f) continue;
+      const float pull = dt * 350.0f * 3.0f * (length - spring.restLength) / length;
+      particle.velocity.x += pull * between.x;
+      particle.velocity.y += pull * between.y;
+      particle.velocity.z += pull * between.z;
+    }
+    particle.velocity.x += dt * force.x;
+    particle.velocity.y += dt * force.y;
+    particle.velocity.z += dt * force.z;
+    ApplyWind(particle, gust, offset);
+  }
+  for (CClothParticle& particle : particles) {
+    if (particle.pinned) continue;
+    particle.position->x += dt * particle.velocity.x;
+    particle.position->y += dt * particle.velocity.y;
+    particle.position->z += dt * particle.velocity.z;
+  }
+}
+
+// The normal of a particle is the weighted sum of the cross products of consecutive spring
+// directions, each weighted by the inverse of the two lengths so that long springs do not dominate.
+void CClothSimulation::ComputeNormals() {
+  for (CClothParticle& particle : particles) {
+    CVector3 sum(0.0f, 0.0f, 0.0f);
+    CVector3 previous;
+    for (size_t k = 0; k < particle.springs.size(); ++k) {
+      CVector3 current;
+      current.Subtract(*particle.springs[k].neighbour->position, *particle.position);
+      if (k > 0) {
+        CVector3 cross;
+        previous.Cross(cross, current);
+        const float weight = FastInverseSqrt(previous.Dot(previous) * current.Dot(current));
+        sum.x += cross.x * weight;
+        sum.y += cross.y * weight;
+        sum.z += cross.z * weight;
+      }
+      previous = current;
+    }
+    CVector3::FastNormalized(*particle.normal, sum);
+  }
+}

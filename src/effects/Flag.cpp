@@ -1,0 +1,183 @@
+#include "effects/Flag.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "effects/DefinitionReader.h"
+#include "effects/EffectResources.h"
+#include "effects/Random.h"
+#include "renderer/Renderer.h"
+
+namespace {
+constexpr int kWordSize = 256;
+constexpr float kSpacing = 6.6666665f;
+constexpr int kPoleSegments = 16;
+}  // namespace
+
+CFlag::CFlag(const char* path) {
+  BuildMesh();
+  Load(path);
+}
+
+void CFlag::BuildMesh() {
+  for (int k = 0; k < kColumns; ++k) {
+    stripIndices[2 * k] = static_cast<unsigned short>(k + kColumns);
+    stripIndices[2 * k + 1] = static_cast<unsigned short>(k);
+  }
+  // Row 0 is the top edge.
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      CFlagVertex& vertex = vertices[r * kColumns + c];
+      vertex.position.Set(c * kSpacing, (kRows - 1 - r) * kSpacing, 0.0f);
+      vertex.normal.Zero();
+      vertex.u = c * 0.021276595f;
+      vertex.v = r * 0.024390243f;
+    }
+  }
+  sim.BuildParticles(kColumns, kRows, &vertices[0].position, &vertices[0].normal, sizeof(CFlagVertex));
+  for (int r = 0; r < kRows; ++r) sim.particles[r * kColumns].pinned = true;
+  windOffset.Zero();
+  model.Identity();
+}
+
+bool CFlag::ReadDefinition(CDefinitionReader& reader) {
+  if (!reader.ReadKeyword("USERDEFINE")) return false;
+  char words[4][kWordSize];
+  std::string* kinds[2] = {&clothProgramKind, &poleProgramKind};
+  std::string* names[2] = {clothPrograms, polePrograms};
+  for (int part = 0; part < 2; ++part) {
+    bool complete = true;
+    for (int w = 0; w < 4 && complete; ++w) complete = reader.ReadWord(words[w], kWordSize);
+    if (!complete) break;
+    *kinds[part] = words[0];
+    for (int p = 0; p < 3; ++p) names[part][p] = words[p + 1];
+  }
+  if (reader.ReadWord(words[0], kWordSize) && reader.ReadWord(words[1], kWordSize)) {
+    clothTexturePath = words[0];
+    poleTexturePath = words[1];
+  }
+  int values[3];
+  if (reader.ReadInts(values, 2)) {
+    clothParameter = values[0];
+    poleParameter = values[1];
+  }
+  if (reader.ReadInt(values[0])) gusty = values[0] > 0;
+  if (reader.ReadInt(values[0])) scale = values[0] * 0.001f;
+  if (reader.ReadInts(values, 3))
+    windDirection.Set(values[0] * 0.001f, values[1] * 0.001f, values[2] * 0.001f);
+  return !reader.Failed();
+}
+
+bool CFlag::Load(const char* path) {
+  CDefinitionReader reader;
+  if (!reader.Open(path)) return false;
+  if (!ReadDefinition(reader) && reader.Failed()) {
+    std::printf("\nFlag file %s is damaged (%s); the values read before stay.\n", path, reader.Problem());
+    std::fflush(stdout);
+  }
+  if (clothProgramKind == "ASM") {
+    clothVertexProgram = LoadEffectProgram(clothPrograms[0].c_str(), 1);
+    clothFragmentProgram = LoadEffectProgram(clothPrograms[1].c_str(), 0);
+    clothFragmentProgram2 = LoadEffectProgram(clothPrograms[2].c_str(), 0);
+  }
+  if (poleProgramKind == "ASM") {
+    poleVertexProgram = LoadEffectProgram(polePrograms[0].c_str(), 1);
+    poleFragmentProgram = LoadEffectProgram(polePrograms[1].c_str(), 0);
+    poleFragmentProgram2 = LoadEffectProgram(polePrograms[2].c_str(), 0);
+  }
+  if (!clothTexturePath.empty()) {
+    clothTexture = LoadEffectTexture(clothTexturePath.c_str());
+    poleTexture = LoadEffectTexture(poleTexturePath.c_str());
+  }
+  return true;
+}
+
+void CFlag::Translate(float x, float y, float z) { model.Translate(CVector3(x, y, z)); }
+
+void CFlag::Scale(float x, float y, float z) { model.Scale(x, y, z); }
+
+void CFlag::Simulate(float dt) {
+  // One draw whose value is not used: it keeps the generator's sequence where the effects expect it.
+  (void)RandomInt();
+  if (gusty) windStrength = RandomInt() * 1.5259255e-05f + 0.3f;
+  sim.force.Set(350.0f * windDirection.x, 350.0f * windDirection.y - 70.0f, 350.0f * windDirection.z);
+  // Larger steps make the stiff springs unstable.
+  if (dt >= 0.01f) dt = 0.01f;
+  windOffset.x -= dt * 500.0f * windDirection.x;
+  windOffset.y -= dt * 500.0f * windDirection.y;
+  windOffset.z -= dt * 500.0f * windDirection.z;
+  sim.Step(dt, windStrength * dt, windOffset);
+  sim.ComputeNormals();
+}
+
+void CFlag::Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms) {
+  glPushMatrix();
+  glMultMatrixf(model.Data());
+  DrawCloth(useCallerPrograms);
+  if (drawPole) DrawPole(useCallerPrograms);
+  glPopMatrix();
+}
+
+void CFlag::DrawCloth(int useCallerPrograms) {
+  CRenderer* renderer = CRenderer::Instance();
+  renderer->EnablePrograms();
+  if (useCallerPrograms == 0) {
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, clothFragmentProgram);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, clothVertexProgram);
+  }
+  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, scale, scale, scale, 1.0f);
+  const float parameter = static_cast<float>(clothParameter);
+  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, parameter, parameter, parameter, 1.0f);
+  renderer->SetActiveTextureUnit(0);
+  renderer->EnableTexture(TEX_2D);
+  glBindTexture(GL_TEXTURE_2D, clothTexture);
+  glClientActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  // One index list serves every pair of rows; only the array pointers move.
+  for (int r = 0; r < kRows - 1; ++r) {
+    const CFlagVertex* row = &vertices[r * kColumns];
+    glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &row->position);
+    glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &row->normal);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &row->u);
+    glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  renderer->DisableTexture(TEX_2D);
+  if (useCallerPrograms == 0) {
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+  }
+  renderer->DisablePrograms();
+}
+
+void CFlag::DrawPole(int useCallerPrograms) {
+  CRenderer* renderer = CRenderer::Instance();
+  renderer->EnablePrograms();
+  if (useCallerPrograms == 0) {
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, poleFragmentProgram);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, poleVertexProgram);
+  }
+  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, scale, scale, scale, 1.0f);
+  const float parameter = static_cast<float>(poleParameter);
+  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, parameter, parameter, parameter, 1.0f);
+  renderer->SetActiveTextureUnit(0);
+  renderer->EnableTexture(TEX_2D);
+  glBindTexture(GL_TEXTURE_2D, poleTexture);
+  glBegin(GL_TRIANGLE_STRIP);
+  for (int i = 0; i <= kPoleSegments; ++i) {
+    const float angle = i * 0.3926991f;
+    const float n[3] = {std::cos(angle), 0.0f, std::sin(angle)};
+    glNormal3fv(n);
+    glVertex3f(11.0f * n[0], 283.33334f, 11.0f * n[2]);
+    glVertex3f(11.0f * n[0], -550.0f, 11.0f * n[2]);
+  }
+  glEnd();
+  renderer->DisableTexture(TEX_2D);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+  renderer->DisablePrograms();
+}

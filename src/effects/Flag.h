@@ -1,0 +1,68 @@
+#pragma once
+// A cloth flag on a pole. The cloth is a fixed 48 x 42 vertex grid moved in place by the cloth
+// simulation, with the pole column pinned, and drawn straight from its vertex array as triangle
+// strips through an ARB program pair; the pole is a textured cylinder.
+
+#include <string>
+
+#include "effects/ClothSimulation.h"
+#include "math/Matrix4.h"
+#include "math/Vector3.h"
+
+class CDefinitionReader;
+
+// The interleaved layout the vertex arrays read: 32 bytes.
+struct CFlagVertex {
+  CVector3 position;
+  CVector3 normal;
+  float u = 0.0f, v = 0.0f;
+};
+static_assert(sizeof(CFlagVertex) == 32, "the flag's vertex arrays use a stride of 32 bytes");
+
+class CFlag {
+ public:
+  static constexpr int kColumns = 48;
+  static constexpr int kRows = 42;
+  static constexpr int kVertexCount = kColumns * kRows;
+  static constexpr int kStripIndexCount = 2 * kColumns;
+
+  explicit CFlag(const char* path);
+  CFlag(const CFlag&) = delete;
+  CFlag& operator=(const CFlag&) = delete;
+
+  void BuildMesh();
+  // False only when the file cannot be opened.
+  bool Load(const char* path);
+  // The reading alone, without GL: program and texture names are kept for Load.
+  bool ReadDefinition(CDefinitionReader& reader);
+
+  void Translate(float x, float y, float z);
+  void Scale(float x, float y, float z);
+
+  // Wind, gusts and one capped cloth step, then the normals.
+  void Simulate(float dt);
+
+  // The two vectors are accepted for the caller's convenience and not used.
+  void Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms);
+  void DrawCloth(int useCallerPrograms);
+  void DrawPole(int useCallerPrograms);
+
+  CFlagVertex vertices[kVertexCount];
+  unsigned short stripIndices[kStripIndexCount] = {};
+  bool gusty = false;
+  float windStrength = 0.0f;
+  CClothSimulation sim;
+  CVector3 windDirection;
+  CVector3 windOffset;
+  unsigned clothTexture = 0, poleTexture = 0;
+  float scale = 0.0f;
+  CMatrix4 model = CMatrix4::IdentityMatrix();
+  unsigned clothVertexProgram = 0, clothFragmentProgram = 0, clothFragmentProgram2 = 0;
+  unsigned poleVertexProgram = 0, poleFragmentProgram = 0, poleFragmentProgram2 = 0;
+  int clothParameter = 0, poleParameter = 0;
+
+  // What the definition named, kept between reading and loading.
+  std::string clothProgramKind, clothPrograms[3];
+  std::string poleProgramKind, polePrograms[3];
+  std::string clothTexturePath, poleTexturePath;
+};

@@ -1,0 +1,225 @@
+#include "effects/ParticleSystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "effects/Billboard.h"
+#include "effects/DefinitionReader.h"
+#include "effects/EffectResources.h"
+#include "effects/Random.h"
+#include "renderer/Camera.h"
+#include "renderer/Renderer.h"
+
+namespace {
+
+// Below low gives low; at or above high gives high.
+float Clamp(float value, float low, float high) {
+  if (value < low) return low;
+  if (value >= high) return high;
+  return value;
+}
+
+float Thousandths(int value) { return static_cast<float>(value) * 0.001f; }
+
+}  // namespace
+
+CParticleSystem::CParticleSystem() {
+  // Without the extension check (tools, unit tests) there is no query to make; the glow then
+  // sees no visible pixel.
+  if (glGenOcclusionQueriesNV != nullptr) glGenOcclusionQueriesNV(1, &occlusionQuery);
+}
+
+CParticleSystem::~CParticleSystem() = default;
+
+void CParticleSystem::SetPosition(const CVector3& point) {
+  position = point;
+  previousPosition = point;
+}
+
+bool CParticleSystem::ReadDefinition(CDefinitionReader& reader) {
+  if (!reader.ReadKeyword("USERDEFINE")) return false;
+  int values[7];
+  if (reader.ReadInts(values, 3))
+    colourStart.Set(Thousandths(values[0]), Thousandths(values[1]), Thousandths(values[2]));
+  if (reader.ReadInts(values, 3))
+    colourRange.Set(Thousandths(values[0]), Thousandths(values[1]), Thousandths(values[2]));
+  if (reader.ReadInts(values, 3))
+    colourEnd.Set(Thousandths(values[0]), Thousandths(values[1]), Thousandths(values[2]));
+  if (reader.ReadInts(values, 3)) {
+    alphaStart = Thousandths(values[0]);
+    alphaRange = Thousandths(values[1]);
+    alphaEnd = Thousandths(values[2]);
+  }
+  if (reader.ReadInts(values, 3)) {
+    sizeStart = Thousandths(values[0]);
+    sizeRange = Thousandths(values[1]);
+    sizeEnd = Thousandths(values[2]);
+  }
+  if (reader.ReadInts(values, 2)) speed = Thousandths(values[0]);  // the second number is reserved
+  if (reader.ReadInts(values, 1)) spread = Thousandths(values[0]);
+  if (reader.ReadInts(values, 2)) {
+    lifeBase = Thousandths(values[0]);
+    lifeRange = Thousandths(values[1]);
+  }
+  if (reader.ReadInts(values, 7)) {
+    accelerationStart.Set(Thousandths(values[0]), Thousandths(values[1]), Thousandths(values[2]));
+    accelerationEnd.Set(Thousandths(values[3]), Thousandths(values[4]), Thousandths(values[5]));
+    accelerationRange = Thousandths(values[6]);
+  }
+  if (reader.ReadInts(values, 1)) emissionRate = static_cast<unsigned>(values[0]);
+  int count = 0;
+  if (reader.ReadInt(count)) {
+    // A count outside the table would read the following items as texture paths.
+    if (count < 0 || count > kMaxTextures) return reader.Reject("the texture count is outside 0 to 16");
+    for (int i = 0; i < count; ++i) {
+      if (!reader.ReadWord(texturePaths[i], kTexturePathSize)) return false;
+      textureCount = i + 1;
+    }
+  }
+  int glow = 0;
+  if (reader.ReadInt(glow)) glowEnabled = glow == 1;
+  reader.ReadWord(glowPath, kGlowPathSize);
+  if (reader.ReadWord(lightPath, kLightPathSize)) hasLight = std::strcmp(lightPath, "NONE") != 0;
+  return !reader.Failed();
+}
+
+void CParticleSystem::Load(const char* name) {
+  const std::string path = std::string("Data//ParticleSystems//") + name;
+  CDefinitionReader reader;
+  if (!reader.Open(path.c_str())) {
+    std::printf("\nError While Opening file!!!");
+    std::fflush(stdout);
+    return;
+  }
+  if (!ReadDefinition(reader) && reader.Failed()) {
+    std::printf("\nParticle system file %s is damaged (%s); the values read before stay.\n", path.c_str(),
+                reader.Problem());
+    std::fflush(stdout);
+  }
+  for (int i = 0; i < textureCount; ++i) textures[i] = LoadEffectTexture(texturePaths[i]);
+  if (glowPath[0] != '\0') glowTexture = LoadEffectTexture(glowPath);
+  lastTime = 0.0f;
+}
+
+void CParticleSystem::InitParticle(int index) {
+  CParticle& p = particles[index];
+  p.age = 0.0f;
+  p.life = Clamp(RandomFraction() * lifeRange + lifeBase, 0.1f, 15.0f);
+  p.alpha = Clamp(RandomFraction() * alphaRange + alphaStart, 0.0f, 1.0f);
+  p.alphaRate = (alphaEnd - p.alpha) / p.life;
+
+  float* colour[3] = {&p.colour.x, &p.colour.y, &p.colour.z};
+  const float rangeC[3] = {colourRange.x, colourRange.y, colourRange.z};
+  const float startC[3] = {colourStart.x, colourStart.y, colourStart.z};
+  const float endC[3] = {colourEnd.x, colourEnd.y, colourEnd.z};
+  for (int c = 0; c < 3; ++c) *colour[c] = RandomFraction() * rangeC[c] + startC[c];
+  for (int c = 0; c < 3; ++c) *colour[c] = Clamp(*colour[c], 0.0f, 1.0f);
+  float* colourRate[3] = {&p.colourRate.x, &p.colourRate.y, &p.colourRate.z};
+  // The end colour is not clamped: a colour may be driven past 1 or below 0 on purpose.
+  for (int c = 0; c < 3; ++c) *colourRate[c] = (RandomFraction() * rangeC[c] + endC[c] - *colour[c]) / p.life;
+
+  p.size = Clamp(RandomFraction() * sizeRange + sizeStart, 0.1f, 4.0f);
+  p.sizeRate = (sizeEnd - p.size) / p.life;
+
+  float* acceleration[3] = {&p.acceleration.x, &p.acceleration.y, &p.acceleration.z};
+  float* accelerationRate[3] = {&p.accelerationRate.x, &p.accelerationRate.y, &p.accelerationRate.z};
+  const float startA[3] = {accelerationStart.x, accelerationStart.y, accelerationStart.z};
+  const float endA[3] = {accelerationEnd.x, accelerationEnd.y, accelerationEnd.z};
+  for (int c = 0; c < 3; ++c) {
+    *acceleration[c] = Clamp((RandomFraction() * accelerationRange + startA[c]) * 9.8f, -4.9f, 4.9f);
+    *accelerationRate[c] = (endA[c] * 9.8f - *acceleration[c]) / p.life;
+  }
+
+  const float azimuth = RandomFraction() * 6.28318f;
+  const float polar = RandomFraction() * spread * 3.14159f;
+  p.position = previousPosition;
+  p.velocity.Set(speed * std::sin(polar) * std::cos(azimuth), speed * std::cos(polar),
+                 speed * std::sin(polar) * std::sin(azimuth));
+}
+
+// Ages the pool, then fills free slots from the front with this update's share of the emission
+// rate. Fractions of a particle carry over; particles that find no free slot are dropped.
+void CParticleSystem::Update(float time) {
+  const float dt = time - lastTime;
+  lastTime = time;
+  liveCount = 0;
+  for (int i = 0; i < kPoolSize; ++i) {
+    if (particles[i].age >= 0.0f && particles[i].Step(dt)) ++liveCount;
+  }
+  const float wanted = static_cast<float>(emissionRate) * dt + emissionAccumulator;
+  const float born = std::trunc(wanted);
+  emissionAccumulator = wanted - born;
+  // Compared as floats: a huge rate or a long first frame must not overflow an int.
+  float emitted = 0.0f;
+  for (int i = 0; i < kPoolSize && emitted < born; ++i) {
+    if (particles[i].age < 0.0f) {
+      InitParticle(i);
+      emitted += 1.0f;
+    }
+  }
+  previousPosition = position;
+}
+
+void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float screenPixels, bool advance,
+                           float frameSeconds) {
+  if (advance) {
+    totalTime += frameSeconds;
+    Update(totalTime);
+  }
+  float minY = particles[0].position.y;
+  float maxY = minY;
+  const CVector3& up = camera.upCopy;
+  const CVector3& right = camera.rightCopy;
+  const bool queries = occlusionQuery != 0 && glBeginOcclusionQueryNV != nullptr;
+
+  glDepthMask(GL_FALSE);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  if (queries) glBeginOcclusionQueryNV(occlusionQuery);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  CRenderer* renderer = CRenderer::Instance();
+  renderer->SetActiveTextureUnit(0);
+  renderer->EnableTexture(TEX_2D);
+  glBindTexture(GL_TEXTURE_2D, textures[0]);
+  for (int i = 0; i < kPoolSize; ++i) {
+    const CParticle& p = particles[i];
+    if (p.age < 0.0f) continue;
+    glColor4f(p.colour.x, p.colour.y, p.colour.z, p.alpha);
+    if (p.position.y < minY) minY = p.position.y;
+    if (p.position.y > maxY) maxY = p.position.y;
+    if (skipParticles) continue;
+    glBegin(GL_QUADS);
+    EmitBillboard(p.position, up, right, p.size);
+    glEnd();
+  }
+  heightSpan = maxY - minY;
+  visibleSamples = 0;
+  if (queries) {
+    glEndOcclusionQueryNV();
+    // The glow of this very frame depends on the count, so wait for it.
+    glFinish();
+    glGetOcclusionQueryivNV(occlusionQuery, GL_PIXEL_COUNT_NV, &visibleSamples);
+  }
+  if (glowEnabled) {
+    // A window of no pixels weighs nothing: no glow rather than a division by zero.
+    const float intensity = screenPixels > 0.0f
+                                ? 1.0f - std::exp(-20.0f * static_cast<float>(visibleSamples) / screenPixels)
+                                : 0.0f;
+    glColor3f((colourStart.x + colourEnd.x) * 0.5f * intensity,
+              (colourStart.y + colourEnd.y) * 0.5f * intensity,
+              (colourStart.z + colourEnd.z) * 0.5f * intensity);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    const CVector3 centre(position.x, (maxY + minY) * 0.5f - 1.0f, position.z);
+    const float halfWidth = std::sin(7.0f * frameSeconds) * std::cos(9.0f * frameSeconds) + 2.5f * heightSpan;
+    glBegin(GL_QUADS);
+    EmitBillboard(centre, up, right, halfWidth);
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+  }
+  glDepthMask(GL_TRUE);
+  glColor3f(1.0f, 1.0f, 1.0f);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Rain or snow: particles appear at random points across the top of a box and fall at constant
+// velocity until they pass below the floor height. Drawn as one batch of additive billboards.
+
+#include <string>
+#include <vector>
+
+#include "effects/ParticleEmitter.h"
+
+class CDefinitionReader;
+
+class CPrecipitationEmitter : public CParticleEmitter {
+ public:
+  static constexpr int kTexturePathSize = 128;
+
+  // centre is the box centre; width and depth its full extents in x and z.
+  CPrecipitationEmitter(const CVector3& centre, float topHeight, float width, float depth);
+
+  // Reads "Data//ParticleSystems//<name>" and loads its textures; a missing file leaves
+  // maxParticles 0. Allocate comes after.
+  void Load(const char* name);
+  // The reading alone, without GL; the texture paths are kept in texturePaths.
+  bool ReadDefinition(CDefinitionReader& reader);
+
+  void Update(float seconds) override;
+  void Draw(const CCamera& camera) override;
+  void InitParticle(int index) override;
+
+  float topHeight = 0.0f;
+  float width = 0.0f;
+  float depth = 0.0f;
+  std::vector<std::string> texturePaths;
+};

@@ -1,0 +1,265 @@
+#include "effects/Water.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "effects/DefinitionReader.h"
+#include "effects/EffectResources.h"
+#include "effects/Random.h"
+#include "platform/Clock.h"
+#include "renderer/Camera.h"
+#include "renderer/Renderer.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.2831854820251465;  // 2 pi in single precision, widened
+constexpr double kInverseGravity = 0.10197162129779283;
+constexpr int kWordSize = 256;
+
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+}  // namespace
+
+double GammaApprox(double a) {
+  const double x = a - 1.0;
+  const double n = std::floor(x);
+  double factorial = 1.0;  // n!, and 1 when n <= 0
+  // Past 170! a double is infinite anyway; the bound keeps a wild argument from looping.
+  for (double k = 2.0; k <= n && k <= 171.0; k += 1.0) factorial *= k;
+  return (1.0 + n * (x - n)) * factorial;
+}
+
+CWater::CWater(const char* name, CVector3 newOrigin, CVector3 size, CVector3 boxMin, CVector3 boxMax) {
+  const std::string path = std::string("Data//Waters//") + name;
+  LoadDefinition(path.c_str());
+  origin = newOrigin;
+  heightScale = 1.0f;
+  bounds.Set(boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z);
+  AllocateGrid(gridColsWanted, gridRowsWanted);
+  cellX = cols > 0 ? size.x / static_cast<float>(cols) : 0.0f;
+  cellZ = rows > 0 ? size.z / static_cast<float>(rows) : 0.0f;
+}
+
+bool CWater::ReadDefinition(CDefinitionReader& reader) {
+  if (!reader.ReadKeyword("USERDEFINE")) return false;
+  char first[kWordSize], second[kWordSize], third[kWordSize];
+  if (reader.ReadWord(first, kWordSize) && reader.ReadWord(second, kWordSize) &&
+      reader.ReadWord(third, kWordSize)) {
+    programKind = first;
+    programFirst = second;
+    programSecond = third;
+  }
+  int values[4];
+  if (reader.ReadWord(first, kWordSize) && reader.ReadWord(second, kWordSize) && reader.ReadInt(values[0])) {
+    textureKindName = first;
+    textureName = second;
+    textureUseDefault = values[0];
+  }
+  if (reader.ReadInts(values, 4))
+    for (int i = 0; i < 4; ++i) colour[i] = static_cast<float>(values[i]) * 0.001f;
+  reader.ReadInt(values[0]);  // a flag that does not change the water
+  if (reader.ReadInts(values, 2)) {
+    gridColsWanted = values[0];
+    gridRowsWanted = values[1];
+  }
+  if (reader.ReadInts(values, 2)) {
+    windSpeed = values[0] * 0.001;
+    windDirection = values[1] * 0.001;
+  }
+  if (reader.ReadInt(values[0])) {
+    if (values[0] < 0 || values[0] > kMaxWaves) return reader.Reject("the wave count is outside 0 to 256");
+    wavesWanted = values[0];
+  }
+  return !reader.Failed();
+}
+
+void CWater::LoadDefinition(const char* path) {
+  definitionPath = path;
+  CDefinitionReader reader;
+  if (!reader.Open(path)) return;
+  if (!ReadDefinition(reader) && reader.Failed()) {
+    std::printf("\nWater file %s is damaged (%s); the values read before stay.\n", path, reader.Problem());
+    std::fflush(stdout);
+  }
+  if (programKind == "ASM") {
+    programsPresent = true;
+    programType = 1;
+    vertexProgram = LoadEffectProgram(programFirst.c_str(), 1);
+    fragmentProgram = LoadEffectProgram(programSecond.c_str(), 0);
+  } else if (programKind == "GLSL") {
+    programsPresent = true;
+    programType = 2;
+    glslProgram = LoadEffectGLSLProgram(programFirst.c_str(), programSecond.c_str());
+  }
+  if (textureKindName == "TEX2D") {
+    textureKind = 1;
+    if (textureUseDefault == 0) texture2D = LoadEffectTexture(textureName.c_str());
+    if (textureUseDefault == 1) texture2D = LoadEffectTexture("initTexture.tga");
+  } else if (textureKindName == "TEXCUBE") {
+    textureKind = 3;
+    if (textureUseDefault == 0) cubeMap = LoadEffectCubeMap(textureName.c_str());
+    if (textureUseDefault == 1) cubeMap = LoadEffectCubeMap("initTexturecube");
+  }
+}
+
+void CWater::AllocateGrid(int newCols, int newRows) {
+  cols = rows = 0;
+  heights.clear();
+  normals.clear();
+  if (newCols == 0 && newRows == 0) return;
+  // The drawing tiles the grid by masking indices with size - 1, which only works for powers of two.
+  if (!IsPowerOfTwo(newCols) || !IsPowerOfTwo(newRows) || newCols > kMaxGridSide || newRows > kMaxGridSide) {
+    std::printf("\nWater %s: a grid of %d x %d is not two powers of two up to %d; the water is left flat.\n",
+                definitionPath.c_str(), newCols, newRows, kMaxGridSide);
+    std::fflush(stdout);
+    return;
+  }
+  cols = newCols;
+  rows = newRows;
+  heights.assign(static_cast<size_t>(cols) * rows, 0.0f);
+  normals.assign(static_cast<size_t>(cols) * rows * 3, 0.0f);
+}
+
+double CWater::Spectrum(double f) const {
+  const double r = f / peak;
+  const double twoPi = static_cast<double>(6.2831855f);
+  return 0.7789801122022498 * std::exp(-1.25 / (r * r * r * r)) / (twoPi * twoPi * twoPi * twoPi);
+}
+
+double CWater::Spreading(double f, double angle) const {
+  const double r = f / peak;
+  const double s = f > peak ? 9.77 * std::pow(r, -2.5) : 6.97 * std::pow(r, 5.0);
+  const double halfCos = std::cos(angle / 2.0);
+  return GammaApprox(s + 1.0) * std::pow(halfCos * halfCos, s) /
+         (GammaApprox(s + 0.5) * 2.0 * std::sqrt(3.1415927410125732));
+}
+
+// Draws waves from the spectrum around the peak frequency of the wind. A wave too small to see
+// is drawn again; the number of draws is bounded so that hopeless parameters still end.
+void CWater::GenerateWaves() {
+  peak = 1.2748645 / windSpeed;
+  waveCount = 0;
+  int draws = 0;
+  while (waveCount < wavesWanted && draws < kMaxWaveDraws) {
+    ++draws;
+    CWaveComponent& wave = waves[waveCount];
+    const double c = RandomInt() / 16384.0 * 0.5 + peak - 0.5;
+    if (!(c > 0.0)) continue;
+    const double omegaC = kTwoPi * c;
+    wave.wavelength = kTwoPi / (omegaC * omegaC * kInverseGravity);
+    wave.wavenumber = kTwoPi / wave.wavelength;
+    wave.angularFrequency = std::sqrt(wave.wavenumber * 9.80665);
+    wave.frequency = wave.angularFrequency * 0.15915493866300567;
+    wave.period = 1.0 / wave.frequency;
+    wave.direction = (RandomInt() / 16384.0 + 0.5) * 3.1415927;
+    wave.halfCosine = std::cos(wave.direction) * 0.5;
+    wave.halfSine = std::sin(wave.direction) * 0.5;
+    const double phase = RandomInt() * 0.0001917476;
+    const double amplitude =
+        0.5 * std::sqrt(Spectrum(wave.frequency) * Spreading(wave.frequency, wave.direction - windDirection) *
+                        96.7877613866724 / (10.0 * wave.frequency * wave.wavenumber));
+    wave.amplitudeCos = amplitude * std::cos(phase);
+    wave.amplitudeSin = amplitude * std::sin(phase);
+    // A non-finite amplitude (no wind) would turn the whole surface into NaN.
+    if (std::fabs(wave.amplitudeCos) >= kMinAmplitude && std::isfinite(amplitude)) ++waveCount;
+  }
+  if (waveCount < wavesWanted) {
+    std::printf("\nWater %s: only %d of %d waves found in %d draws; the water keeps those.\n",
+                definitionPath.c_str(), waveCount, wavesWanted, kMaxWaveDraws);
+    std::fflush(stdout);
+  }
+  for (size_t i = 0; i < normals.size(); i += 3) {
+    normals[i] = 0.0f;
+    normals[i + 1] = 1.0f;
+    normals[i + 2] = 0.0f;
+  }
+}
+
+void CWater::Update() { UpdateAt(static_cast<float>(GetTickCount() * 0.002)); }
+
+void CWater::UpdateAt(float t) {
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      double height = 0.0;
+      for (int w = 0; w < waveCount; ++w) {
+        const CWaveComponent& wave = waves[w];
+        height += std::sin((j * wave.halfCosine + i * wave.halfSine + t) * wave.angularFrequency +
+                           wave.amplitudeSin) *
+                  wave.amplitudeCos;
+      }
+      heights[i * cols + j] = static_cast<float>(height);
+    }
+  }
+  // Neighbours wrap around the edges, matching the tiling of the drawn grid.
+  for (int i = 0; i < rows; ++i) {
+    const int up = (i + 1) % rows;
+    const int down = (i + rows - 1) % rows;
+    for (int j = 0; j < cols; ++j) {
+      const int rightCol = (j + 1) % cols;
+      const int leftCol = (j + cols - 1) % cols;
+      float* normal = &normals[(i * cols + j) * 3];
+      normal[0] = heights[i * cols + rightCol] - heights[i * cols + leftCol];
+      normal[1] = 5.0f;
+      normal[2] = heights[up * cols + j] - heights[down * cols + j];
+    }
+  }
+}
+
+void CWater::Draw(const CCamera& camera) {
+  // No grid (missing or refused definition): nothing to draw, and nothing to index.
+  if (cols == 0 || rows == 0) return;
+  CRenderer* renderer = CRenderer::Instance();
+  glPushMatrix();
+  glDepthMask(GL_FALSE);
+  renderer->ResetTextureUnits();
+  const bool arbPair = programsPresent && programType == 1;
+  if (arbPair) {
+    renderer->EnablePrograms();
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+    glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 6, colour[3], colour[3], colour[3], 1.0f);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+    glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 5, camera.position.x, camera.position.y,
+                               camera.position.z, 1.0f);
+  }
+  renderer->SetActiveTextureUnit(0);
+  if (textureKind == 3) {
+    renderer->EnableTexture(TEX_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap);
+  }
+  glEnable(GL_BLEND);
+  glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
+  glBlendFunc(GL_ONE, GL_ONE);
+  const int halfCols = cols / 2;
+  const int halfRows = rows / 2;
+  for (int i = 0; i <= rows; ++i) {
+    const int row0 = i & (rows - 1);
+    const int row1 = (i + 1) & (rows - 1);
+    const float z0 = (i - halfRows) * cellZ + origin.z;
+    const float z1 = (i + 1 - halfRows) * cellZ + origin.z;
+    glBegin(GL_QUAD_STRIP);
+    for (int j = 0; j <= cols; ++j) {
+      const int col = j & (cols - 1);
+      const float x = (j - halfCols) * cellX + origin.x;
+      glNormal3fv(NormalAt(row0, col));
+      glVertex3f(x, HeightAt(row0, col) * heightScale + origin.y, z0);
+      glNormal3fv(NormalAt(row1, col));
+      glVertex3f(x, HeightAt(row1, col) * heightScale + origin.y, z1);
+    }
+    glEnd();
+  }
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  if (textureKind == 3) {
+    renderer->DisableTexture(TEX_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+  }
+  if (programsPresent) {
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    renderer->DisablePrograms();
+  }
+  renderer->ResetTextureUnits();
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glPopMatrix();
+}

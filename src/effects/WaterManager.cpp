@@ -1,0 +1,50 @@
+#include "effects/WaterManager.h"
+
+#include <cstdio>
+
+#include "renderer/GLExtensions.h"
+
+bool CWaterManager::AddWater(CWater* water) {
+  if (waterCount >= kMaxWaters) {
+    std::printf("\nWater %s not added: the level already holds %d waters.\n", water->definitionPath.c_str(),
+                kMaxWaters);
+    std::fflush(stdout);
+    return false;
+  }
+  const bool added = waters.AddTail(water);
+  if (added) {
+    if (glGenQueriesARB != nullptr) glGenQueriesARB(1, &queries[waterCount]);
+    ++waterCount;
+  }
+  return added;
+}
+
+void CWaterManager::TestVisibility() {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  int i = 0;
+  for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
+    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
+    node->element->bounds.Draw(true);
+    glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+    // Needed at once: this frame's drawing depends on it.
+    GLuint samples = 0;
+    glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
+    visible[i] = samples > 0;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+}
+
+int CWaterManager::DrawAll(const CCamera& camera) {
+  TestVisibility();
+  int drawn = 0;
+  int i = 0;
+  for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
+    if (!visible[i]) continue;
+    node->element->Draw(camera);
+    node->element->Update();
+    ++drawn;
+  }
+  return drawn;
+}
