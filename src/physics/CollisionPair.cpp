@@ -1,0 +1,37 @@
+// The pair file reader.
+
+#include "physics/CollisionPair.h"
+
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+// Fractional values are written in thousandths.
+constexpr float kThousandth = 0.001f;
+
+}  // namespace
+
+bool CCollisionPair::ReadFromFile(const char* path) {
+  FILE* file = platform::OpenFile(path, "r");
+  if (!file) {
+    std::printf("\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
+    return false;
+  }
+  // The record is rebuilt from the file alone: whatever it cannot read stays zero.
+  int values[5] = {0, 0, 0, 0, 0};
+  for (int& value : values) {
+    if (std::fscanf(file, "%d", &value) != 1) {
+      value = 0;
+      break;
+    }
+  }
+  std::fclose(file);
+  softness = static_cast<float>(values[0]) * kThousandth;
+  elasticity = static_cast<float>(values[1]) * kThousandth;
+  collidable = values[2];
+  staticFriction = static_cast<float>(values[3]) * kThousandth;
+  kineticFriction = static_cast<float>(values[4]) * kThousandth;
+  return true;
+}
