@@ -1,0 +1,246 @@
+#include "text/Console.h"
+
+#include "platform/FileSystem.h"
+#include "platform/InputDevices.h"
+#include "support/GLTestContext.h"
+#include "writers/TGAWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kWelcome = "Welcome to Orvel Engine's Console!";
+constexpr const char* kSecondWelcome = "The First Console With No Commands In Universe!";
+constexpr const char* kInvalid = "^6Invalid command!";
+// One frame of 1/100 s, passed as the frame time times 400.
+constexpr float kFrameT = 0.01f * 400.0f;
+
+// Events are typed one per frame, the way a person types. In the sequences below, '\n' is Enter and
+// the bytes 1 to 7 stand for edit keys.
+enum : char { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_HOME, KEY_PAGE_UP, KEY_DELETE };
+
+void TypeEvent(CConsole& console, char event) {
+  unsigned keys[] = {0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_PRIOR, VK_DELETE};
+  if (event >= KEY_LEFT && event <= KEY_DELETE) {
+    console.OnKey(keys[static_cast<int>(event)], true);
+    console.ProcessInput();
+    console.OnKey(keys[static_cast<int>(event)], false);
+  } else {
+    console.OnChar(event == '\n' ? 13u : static_cast<unsigned char>(event));
+    console.ProcessInput();
+  }
+}
+
+void Type(CConsole& console, const std::string& events) {
+  for (char event : events) TypeEvent(console, event);
+}
+
+void OpenFully(CConsole& console) {
+  console.OnChar('`');
+  for (int frame = 0; frame < 200 && (console.animating || !console.open); ++frame) {
+    console.ProcessInput();
+    console.Slide(kFrameT);
+  }
+  ASSERT_TRUE(console.open);
+  ASSERT_FALSE(console.animating);
+}
+
+std::vector<std::string> Lines(const char (&lines)[CConsole::kLineCount][CConsole::kLineLength], int count) {
+  return std::vector<std::string>(lines, lines + count);
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GL_CONTEXT(); }
+};
+
+TEST_F(ConsoleTest, StartsClosedWithTheWelcomeLines) {
+  CConsole console;
+  EXPECT_FALSE(console.open);
+  EXPECT_EQ(console.height, 0.0f);
+  EXPECT_EQ(Lines(console.output, console.outputCount), (std::vector<std::string>{kWelcome, kSecondWelcome}));
+  EXPECT_EQ(console.historyCount, 0);
+}
+
+TEST_F(ConsoleTest, TypedSequencesGiveInputHistoryAndOutput) {
+  const std::string fullLine(49, 'a');
+  struct Case {
+    const char* name;
+    std::string events;
+    std::string input;
+    std::vector<std::string> history;
+    std::vector<std::string> newOutput;  // lines after the two welcome lines
+  } cases[] = {
+      {"a line is answered", "abc\n", "", {"abc"}, {"abc", kInvalid}},
+      {"a backslash line goes to the history only", "\\map x\n", "", {"\\map x"}, {}},
+      {"an empty Enter", "\n", "", {""}, {""}},
+      {"Enter after Home", std::string("abc") + char(KEY_HOME) + "\n", "", {"abc"}, {""}},
+      {"the 50th character submits 49 unanswered", fullLine + "b", "", {fullLine}, {fullLine}},
+      {"inserting into a full line submits it", fullLine + char(KEY_LEFT) + "b", "", {fullLine}, {fullLine}},
+      {"insert in the middle", std::string("ac") + char(KEY_LEFT) + "b", "abc", {}, {}},
+      {"backspace and delete",
+       std::string("abcd") + char(KEY_LEFT) + char(KEY_LEFT) + "\b" + char(KEY_DELETE),
+       "ad",
+       {},
+       {}},
+      {"left stops at the start",
+       std::string("ab") + char(KEY_LEFT) + char(KEY_LEFT) + char(KEY_LEFT) + "x",
+       "xab",
+       {},
+       {}},
+      {"history recall",
+       std::string("ab\ncd\n") + char(KEY_UP) + char(KEY_UP) + char(KEY_DOWN),
+       "cd",
+       {"ab", "cd"},
+       {"ab", kInvalid, "cd", kInvalid}},
+      {"up stops at the oldest entry",
+       std::string("ab\n") + char(KEY_UP) + char(KEY_UP) + "!",
+       "ab!",
+       {"ab"},
+       {"ab", kInvalid}},
+      {"unprintable characters are ignored", "a\x1b\x7f\tb", "ab", {}, {}},
+  };
+  for (const Case& c : cases) {
+    CConsole console;
+    OpenFully(console);
+    Type(console, c.events);
+    EXPECT_EQ(console.input, c.input) << c.name;
+    EXPECT_EQ(console.inputLength, static_cast<int>(c.input.size())) << c.name;
+    EXPECT_EQ(Lines(console.history, console.historyCount), c.history) << c.name;
+    std::vector<std::string> expectedOutput{kWelcome, kSecondWelcome};
+    expectedOutput.insert(expectedOutput.end(), c.newOutput.begin(), c.newOutput.end());
+    EXPECT_EQ(Lines(console.output, console.outputCount), expectedOutput) << c.name;
+  }
+}
+
+TEST_F(ConsoleTest, OutputKeepsTheNewestFiftyLinesOfFortyNineCharacters) {
+  CConsole console;
+  for (int i = 0; i < 49; ++i) console.Print("line %d %s", i, std::string(60, 'x').c_str());
+  EXPECT_EQ(console.outputCount, 50);
+  EXPECT_EQ(std::string(console.output[0]), kSecondWelcome) << "the oldest line is gone";
+  EXPECT_EQ(std::string(console.output[49]).size(), 49u);
+  EXPECT_EQ(std::string(console.output[49]).substr(0, 8), "line 48 ");
+}
+
+TEST_F(ConsoleTest, HistoryKeepsFiftyEntriesAndItsCursorStaysInRange) {
+  CConsole console;
+  OpenFully(console);
+  for (int i = 0; i < 55; ++i) Type(console, "\\" + std::to_string(i) + "\n");
+  EXPECT_EQ(console.historyCount, 50);
+  EXPECT_EQ(std::string(console.history[0]), "\\5");
+  EXPECT_EQ(std::string(console.history[49]), "\\54");
+  Type(console, std::string(1, KEY_UP));
+  EXPECT_GE(console.historyCursor, 0);
+  EXPECT_LT(console.historyCursor, 50);
+}
+
+TEST_F(ConsoleTest, PageUpNeedsMoreThanFifteenLines) {
+  CConsole console;
+  OpenFully(console);
+  for (int i = 2; i < 15; ++i) console.Print("%d", i);
+  ASSERT_EQ(console.outputCount, 15);
+  Type(console, std::string(1, KEY_PAGE_UP));
+  EXPECT_EQ(console.scrollOffset, 0);
+  console.Print("16th");
+  Type(console, std::string(2, KEY_PAGE_UP));
+  EXPECT_EQ(console.scrollOffset, 1);
+}
+
+TEST_F(ConsoleTest, OpeningTakesThreeQuartersOfASecondOfFrameTime) {
+  CConsole console;
+  console.OnChar('`');
+  console.ProcessInput();
+  // 320 pixels per second: 74 frames of 1/100 s leave it one step short of its full 240 pixels, 75
+  // bring it there (up to the float sum of the steps), and the next one clamps it exactly.
+  for (int frame = 0; frame < 74; ++frame) console.Slide(kFrameT);
+  EXPECT_TRUE(console.open);
+  EXPECT_NEAR(console.height, 240.0f - 3.2f, 0.01f);
+  console.Slide(kFrameT);
+  EXPECT_NEAR(console.height, 240.0f, 0.01f);
+  console.Slide(kFrameT);
+  EXPECT_EQ(console.height, 240.0f);
+  EXPECT_EQ(console.visibleLines, 15);
+  EXPECT_TRUE(console.animating) << "the frame after it reaches the top ends the slide";
+  console.Slide(kFrameT);
+  EXPECT_FALSE(console.animating);
+}
+
+TEST_F(ConsoleTest, KeysTypedWhileClosedAppearOnceItHasOpened) {
+  CConsole console;
+  Type(console, "w");
+  EXPECT_STREQ(console.input, "");
+  OpenFully(console);
+  EXPECT_STREQ(console.input, "");
+  console.ProcessInput();
+  EXPECT_STREQ(console.input, "w");
+}
+
+TEST_F(ConsoleTest, TheToggleReversesASlideAtOnce) {
+  CConsole console;
+  console.OnChar(178);  // "²" toggles as well as "`"
+  console.ProcessInput();
+  for (int frame = 0; frame < 10; ++frame) console.Slide(kFrameT);
+  float halfway = console.height;
+  EXPECT_GT(halfway, 0.0f);
+  console.OnChar('`');
+  console.ProcessInput();
+  EXPECT_FALSE(console.open);
+  console.Slide(kFrameT);
+  EXPECT_LT(console.height, halfway);
+  for (int frame = 0; frame < 20; ++frame) console.Slide(kFrameT);
+  EXPECT_EQ(console.height, 0.0f);
+  EXPECT_FALSE(console.animating);
+}
+
+TEST_F(ConsoleTest, OversizedCharacterCodesAreIgnored) {
+  CConsole console;
+  console.OnChar(265);
+  console.OnChar(100000);
+  console.OnKey(0x41, true);  // a letter key is not an edit key
+  for (unsigned char entry : console.pending) EXPECT_EQ(entry, 0);
+}
+
+TEST_F(ConsoleTest, DrawsAPanelOverTheTopOfTheScreen) {
+  GLTestContext::Reset();
+  ASSERT_TRUE(platform::MakeDirectories("Data/Textures"));
+  std::vector<uint8_t> blue(8 * 8 * 4), dark(8 * 8 * 4, 0);
+  for (size_t i = 0; i < blue.size(); i += 4) {
+    blue[i + 2] = 255;
+    blue[i + 3] = 255;
+  }
+  ASSERT_TRUE(writers::WriteTGA("Data/Textures/Console01.tga", 8, 8, 4, blue));
+  ASSERT_TRUE(writers::WriteTGA("Data/Textures/Console02.tga", 8, 8, 4, dark));
+  CConsole console;
+  EXPECT_TRUE(console.Init());
+  console.OnChar('`');
+  for (int frame = 0; frame < 80; ++frame) console.Draw(kFrameT);
+  ASSERT_FLOAT_EQ(console.height, 240.0f);
+  GLTestContext::Reset();
+  console.Draw(kFrameT);
+  unsigned char top[4], bottom[4];
+  int width = GLTestContext::Width(), height = GLTestContext::Height();
+  GLTestContext::Pixel(width / 2 + 7, height - 3, top);
+  GLTestContext::Pixel(width / 2, height / 4, bottom);
+  EXPECT_GT(top[2], 150) << "the background at 80 % opacity";
+  EXPECT_LT(top[0], 60);
+  EXPECT_LT(bottom[0] + bottom[1] + bottom[2], 10) << "the lower half of the screen is untouched";
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(ConsoleTest, InitReportsAMissingImage) {
+  ASSERT_TRUE(platform::MakeDirectories("Data/Textures"));
+  std::remove("Data/Textures/Console02.tga");
+  std::vector<uint8_t> grey(8 * 8 * 4, 128);
+  ASSERT_TRUE(writers::WriteTGA("Data/Textures/Console01.tga", 8, 8, 4, grey));
+  CConsole console;
+  EXPECT_FALSE(console.Init());
+  EXPECT_NE(console.background.id, 0u) << "the image that exists is still loaded";
+  EXPECT_NE(console.beginList, 0u);
+}
+
+}  // namespace
