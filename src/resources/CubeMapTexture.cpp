@@ -1,0 +1,92 @@
+#include "resources/CubeMapTexture.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_negx.tga", "_posy.tga",
+                                                                "_negy.tga", "_posz.tga", "_negz.tga"};
+
+}  // namespace
+
+bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMode,
+                           unsigned char newHardwareMipmaps, float newAnisotropy) {
+  if (std::strlen(base) >= static_cast<size_t>(kBasePathCapacity)) {
+    printf("Cube map path too long (at most %d characters): %s\n", kBasePathCapacity - 1, base);
+    return false;
+  }
+  std::strcpy(basePath, base);
+  minFilterMode = newMinFilterMode;
+  wrapMode = newWrapMode;
+  hardwareMipmaps = newHardwareMipmaps;
+  anisotropy = newAnisotropy;
+  for (int face = 0; face < kFaceCount; ++face) {
+    snprintf(facePaths[face], kFacePathCapacity, "%s%s", basePath, kFaceSuffixes[face]);
+    faces[face].LoadImageFile(facePaths[face]);
+  }
+
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int face = 0; face < kFaceCount; ++face) {
+    const CTexture& image = faces[face];
+    switch (image.bpp) {
+      case 32:
+        uploadFormat = GL_BGRA_EXT;
+        internalFormat = GL_RGBA;
+        break;
+      case 24:
+        uploadFormat = GL_BGR_EXT;
+        internalFormat = GL_RGB;
+        break;
+      case 16:
+        uploadFormat = internalFormat = GL_LUMINANCE_ALPHA;
+        break;
+      case 8:
+        uploadFormat = internalFormat = GL_LUMINANCE;
+        break;
+      default:
+        // A face that could not be read is uploaded empty, in a format GL accepts.
+        if (uploadFormat == 0) {
+          uploadFormat = GL_BGR_EXT;
+          internalFormat = GL_RGB;
+        }
+        break;
+    }
+    const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+    switch (minFilterMode) {
+      case 0:
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        break;
+      case 1:
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        break;
+      case 2:
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        break;
+      default:
+        break;
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Reflection-vector coordinates on the active unit, for the drawing code that enables them.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    const void* data = image.pixels.empty() ? nullptr : image.pixels.data();
+    if (hardwareMipmaps) {
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, 1);
+      glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, uploadFormat, GL_UNSIGNED_BYTE,
+                   data);
+    } else if (data) {
+      gluBuild2DMipmaps(target, 3, image.width, image.height, uploadFormat, GL_UNSIGNED_BYTE, data);
+    }
+  }
+  static const GLint kWrapModes[] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT};
+  if (wrapMode >= 0 && wrapMode < 4) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, kWrapModes[wrapMode]);
+  }
+  return true;
+}

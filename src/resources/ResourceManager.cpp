@@ -1,0 +1,95 @@
+#include "resources/ResourceManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/base/Settings.h"
+#include "renderer/Renderer.h"
+
+CResourceManager* CResourceManager::Instance() {
+  // Built on first use and destroyed at exit, which frees the images but deletes no GL object.
+  static std::unique_ptr<CResourceManager> manager(new CResourceManager());
+  return manager.get();
+}
+
+float CResourceManager::ClampedAnisotropy() {
+  const float maximum = CRenderer::Instance()->maxAnisotropy;
+  if (g_settings.anisotropy > maximum) g_settings.anisotropy = maximum;
+  return g_settings.anisotropy;
+}
+
+uint32_t CResourceManager::LoadTexture(const char* path) {
+  for (int i = 0; i < textureCount; ++i) {
+    if (std::strcmp(textures[i].path, path) == 0) return textures[i].id;
+  }
+  // A key the slot cannot hold could never be found again; it gets no slot.
+  if (std::strlen(path) >= static_cast<size_t>(CTexture::kPathCapacity)) {
+    printf("Texture path too long (at most %d characters): %s\n", CTexture::kPathCapacity - 1, path);
+    return 0;
+  }
+  if (textureCount >= TEXTURE_TABLE_SIZE) {
+    printf("The texture table is full (%d textures); %s is not loaded\n", TEXTURE_TABLE_SIZE, path);
+    return 0;
+  }
+  CTexture& slot = textures[textureCount++];
+  const float anisotropy = ClampedAnisotropy();
+  if (!slot.Load(path, 2, 3, 1, anisotropy)) {
+    // A failed read keeps its path so the next request finds the slot.
+    std::strcpy(slot.path, path);
+    slot.id = 0;
+  }
+  return slot.id;
+}
+
+uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
+  for (int i = 0; i < cubeMapCount; ++i) {
+    if (std::strcmp(cubeMaps[i].basePath, basePath) == 0) return cubeMaps[i].id;
+  }
+  if (std::strlen(basePath) >= static_cast<size_t>(CCubeMapTexture::kBasePathCapacity)) {
+    printf("Cube map path too long (at most %d characters): %s\n", CCubeMapTexture::kBasePathCapacity - 1,
+           basePath);
+    return 0;
+  }
+  if (cubeMapCount >= CUBEMAP_TABLE_SIZE) {
+    printf("The cube map table is full (%d cube maps); %s is not loaded\n", CUBEMAP_TABLE_SIZE, basePath);
+    return 0;
+  }
+  CCubeMapTexture& slot = cubeMaps[cubeMapCount++];
+  slot.Load(basePath, 2, 1, 1, ClampedAnisotropy());
+  return slot.id;
+}
+
+uint32_t CResourceManager::LoadProgram(const char* fileName, int type) {
+  char path[CARBProgram::kPathCapacity];
+  const char* folder = CRenderer::Instance()->caps.stencilTwoSide ? "Data//ShadersNV//" : "Data//Shaders//";
+  const int length = snprintf(path, sizeof path, "%s%s", folder, fileName);
+  for (int i = 0; i < programCount; ++i) {
+    if (std::strcmp(programs[i].path, path) == 0) return programs[i].programId;
+  }
+  if (length < 0 || length >= static_cast<int>(sizeof path)) {
+    printf("Program path too long (at most %d characters): %s%s\n", CARBProgram::kPathCapacity - 1, folder,
+           fileName);
+    return 0;
+  }
+  if (programCount >= PROGRAM_TABLE_SIZE) {
+    printf("The program table is full (%d programs); %s is not loaded\n", PROGRAM_TABLE_SIZE, path);
+    return 0;
+  }
+  CARBProgram& slot = programs[programCount++];
+  if (!slot.Load(type, path)) std::strcpy(slot.path, path);
+  return slot.programId;
+}
+
+GLhandleARB CResourceManager::LoadGLSLProgram(const char* vertexPath, const char* fragmentPath) {
+  for (int i = 0; i < glslCount; ++i) {
+    if (glslPrograms[i].fragmentPath == fragmentPath) return glslPrograms[i].program;
+  }
+  if (glslCount >= GLSL_TABLE_SIZE) {
+    printf("The GLSL program table is full (%d programs); %s is not loaded\n", GLSL_TABLE_SIZE, fragmentPath);
+    return 0;
+  }
+  CGLSLProgram& slot = glslPrograms[glslCount++];
+  slot.Load(vertexPath, fragmentPath);
+  return slot.program;
+}

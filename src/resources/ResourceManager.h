@@ -1,0 +1,47 @@
+#pragma once
+// The one place where textures, cube maps and GPU programs are made, so that a file named twice
+// becomes one GL object. Four fixed tables are filled from the front and never emptied; a request is
+// a linear, exact, case-sensitive search of the filled part, and a miss loads into the next slot.
+// A slot keeps its resource (GL name 0 when loading failed) and is found again by the next request
+// of the same key, which then costs nothing. A full table refuses new keys with a message and 0.
+
+#include <cstdint>
+
+#include "resources/ARBProgram.h"
+#include "resources/CubeMapTexture.h"
+#include "resources/GLSLProgram.h"
+#include "resources/Texture.h"
+
+class CResourceManager {
+ public:
+  static constexpr int TEXTURE_TABLE_SIZE = 4096;
+  static constexpr int CUBEMAP_TABLE_SIZE = 1024;
+  static constexpr int PROGRAM_TABLE_SIZE = 512;
+  static constexpr int GLSL_TABLE_SIZE = 512;
+
+  static CResourceManager* Instance();
+
+  // A 2D texture: trilinear mipmaps made by GL, repeat wrap, the configured anisotropy.
+  uint32_t LoadTexture(const char* path);
+  // A cube map from basePath_posx.tga .. basePath_negz.tga, clamped to the edges.
+  uint32_t LoadCubeMap(const char* basePath);
+  // An ARB program from "Data//ShadersNV//" when two-sided stencil exists, else "Data//Shaders//";
+  // type 1 is a vertex program, 0 a fragment program.
+  uint32_t LoadProgram(const char* fileName, int type);
+  // A GLSL program object from two source paths, keyed by the fragment path.
+  GLhandleARB LoadGLSLProgram(const char* vertexPath, const char* fragmentPath);
+
+  CTexture textures[TEXTURE_TABLE_SIZE];
+  CCubeMapTexture cubeMaps[CUBEMAP_TABLE_SIZE];
+  CARBProgram programs[PROGRAM_TABLE_SIZE];
+  CGLSLProgram glslPrograms[GLSL_TABLE_SIZE];
+  int textureCount = 0;
+  int cubeMapCount = 0;
+  int programCount = 0;
+  int glslCount = 0;
+
+ private:
+  CResourceManager() = default;
+  // The configured anisotropy, lowered for good to the driver's maximum when it is larger.
+  float ClampedAnisotropy();
+};
