@@ -1,0 +1,533 @@
+#include "models/MD3Model.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "models/ModelTextures.h"
+#include "platform/FileSystem.h"
+#include "models/TextTokens.h"
+#include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
+#include "resources/ByteReader.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 108;
+constexpr size_t kFrameSize = 56;
+constexpr size_t kTagSize = 112;
+constexpr size_t kSurfaceHeaderSize = 108;
+constexpr size_t kShaderSize = 68;
+constexpr size_t kTriangleSize = 12;
+constexpr size_t kTexCoordSize = 8;
+constexpr size_t kVertexSize = 8;
+
+// A fixed name field may fill all its bytes without a terminator.
+std::string FieldString(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
+
+bool ReadInt(CByteReader& reader, int32_t& value) {
+  uint32_t bits = 0;
+  if (!reader.ReadU32(bits)) return false;
+  value = static_cast<int32_t>(bits);
+  return true;
+}
+
+bool ReadVector(CByteReader& reader, CVector3& v) {
+  return reader.ReadFloat(v.x) && reader.ReadFloat(v.y) && reader.ReadFloat(v.z);
+}
+
+bool ReadHeader(CByteReader& reader, CMD3Header& header) {
+  return reader.Read(header.ident, 4) && ReadInt(reader, header.version) && reader.Read(header.name, 64) &&
+         ReadInt(reader, header.flags) && ReadInt(reader, header.numFrames) &&
+         ReadInt(reader, header.numTags) && ReadInt(reader, header.numSurfaces) &&
+         ReadInt(reader, header.numSkins) && ReadInt(reader, header.ofsFrames) &&
+         ReadInt(reader, header.ofsTags) && ReadInt(reader, header.ofsSurfaces) &&
+         ReadInt(reader, header.ofsEnd);
+}
+
+bool ReadFrame(CByteReader& reader, CMD3Frame& frame) {
+  return ReadVector(reader, frame.boundsMin) && ReadVector(reader, frame.boundsMax) &&
+         ReadVector(reader, frame.localOrigin) && reader.ReadFloat(frame.radius) &&
+         reader.Read(frame.name, 16);
+}
+
+bool ReadTag(CByteReader& reader, CMD3Tag& tag) {
+  if (!reader.Read(tag.name, 64) || !ReadVector(reader, tag.origin)) return false;
+  for (auto& row : tag.axis) {
+    for (float& value : row) {
+      if (!reader.ReadFloat(value)) return false;
+    }
+  }
+  return true;
+}
+
+bool ReadSurfaceHeader(CByteReader& reader, CMD3SurfaceHeader& header) {
+  return reader.Read(header.ident, 4) && reader.Read(header.name, 64) && ReadInt(reader, header.flags) &&
+         ReadInt(reader, header.numFrames) && ReadInt(reader, header.numShaders) &&
+         ReadInt(reader, header.numVerts) && ReadInt(reader, header.numTriangles) &&
+         ReadInt(reader, header.ofsTriangles) && ReadInt(reader, header.ofsShaders) &&
+         ReadInt(reader, header.ofsST) && ReadInt(reader, header.ofsXyzNormal) &&
+         ReadInt(reader, header.ofsEnd);
+}
+
+// True when count records of recordSize bytes starting at offset lie inside a file of fileSize
+// bytes. Counts and offsets come from the file, so they are checked before any multiplication.
+bool FitsInFile(int64_t offset, int64_t count, int64_t recordSize, int64_t fileSize) {
+  if (offset < 0 || count < 0 || offset > fileSize) return false;
+  return count <= (fileSize - offset) / recordSize;
+}
+
+// The surface that starts at surfaceStart; every array is bounded by the file before it is read.
+const char* ReadSurface(CByteReader& reader, size_t surfaceStart, int frameCount, CMD3Surface& surface,
+                        size_t& nextSurface) {
+  const int64_t fileSize = static_cast<int64_t>(reader.Size());
+  const int64_t start = static_cast<int64_t>(surfaceStart);
+  if (!reader.Seek(surfaceStart) || !ReadSurfaceHeader(reader, surface.header))
+    return "a surface header is cut off";
+  const CMD3SurfaceHeader& header = surface.header;
+  if (header.numFrames != frameCount) return "a surface's frame count differs from the model's";
+  if (header.numShaders < 0 || header.numVerts < 0 || header.numTriangles < 0)
+    return "a surface count is negative";
+  if (header.ofsEnd < static_cast<int32_t>(kSurfaceHeaderSize) ||
+      !FitsInFile(start, header.ofsEnd, 1, fileSize)) {
+    return "a surface's end lies outside the file";
+  }
+  const int64_t vertexRecords = static_cast<int64_t>(header.numFrames) * header.numVerts;
+  if (!FitsInFile(start + static_cast<int64_t>(kSurfaceHeaderSize), header.numShaders, kShaderSize,
+                  fileSize) ||
+      !FitsInFile(start + header.ofsTriangles, header.numTriangles, kTriangleSize, fileSize) ||
+      !FitsInFile(start + header.ofsST, header.numVerts, kTexCoordSize, fileSize) ||
+      !FitsInFile(start + header.ofsXyzNormal, vertexRecords, kVertexSize, fileSize) ||
+      header.ofsTriangles < 0 || header.ofsST < 0 || header.ofsXyzNormal < 0) {
+    return "a surface's arrays lie outside the file";
+  }
+
+  surface.shaders.resize(static_cast<size_t>(header.numShaders));
+  for (CMD3Shader& shader : surface.shaders) {
+    if (!reader.Read(shader.name, 64) || !ReadInt(reader, shader.index)) return "a shader record is cut off";
+  }
+
+  reader.Seek(static_cast<size_t>(start + header.ofsTriangles));
+  surface.triangles.resize(static_cast<size_t>(header.numTriangles) * 3);
+  for (int32_t& index : surface.triangles) {
+    if (!ReadInt(reader, index)) return "a triangle is cut off";
+    if (index < 0 || index >= header.numVerts) return "a triangle names a vertex that does not exist";
+  }
+
+  reader.Seek(static_cast<size_t>(start + header.ofsST));
+  surface.texCoords.resize(static_cast<size_t>(header.numVerts) * 2);
+  for (float& value : surface.texCoords) {
+    if (!reader.ReadFloat(value)) return "a texture coordinate is cut off";
+  }
+
+  reader.Seek(static_cast<size_t>(start + header.ofsXyzNormal));
+  surface.vertices.resize(static_cast<size_t>(vertexRecords));
+  for (CMD3Vertex& vertex : surface.vertices) {
+    uint16_t bits[3] = {};
+    if (!reader.ReadU16(bits[0]) || !reader.ReadU16(bits[1]) || !reader.ReadU16(bits[2]) ||
+        !reader.ReadU8(vertex.normal[0]) || !reader.ReadU8(vertex.normal[1])) {
+      return "a vertex is cut off";
+    }
+    for (int c = 0; c < 3; ++c) vertex.xyz[c] = static_cast<int16_t>(bits[c]);
+  }
+  nextSurface = static_cast<size_t>(start + header.ofsEnd);
+  return nullptr;
+}
+
+// Rotation matrix (rows) to quaternion (x, y, z, w) and back, for the tag interpolation.
+void MatrixToQuaternion(const float m[3][3], float q[4]) {
+  const float trace = m[0][0] + m[1][1] + m[2][2];
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q[3] = 0.25f * s;
+    q[0] = (m[2][1] - m[1][2]) / s;
+    q[1] = (m[0][2] - m[2][0]) / s;
+    q[2] = (m[1][0] - m[0][1]) / s;
+  } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+    const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
+    q[3] = (m[2][1] - m[1][2]) / s;
+    q[0] = 0.25f * s;
+    q[1] = (m[0][1] + m[1][0]) / s;
+    q[2] = (m[0][2] + m[2][0]) / s;
+  } else if (m[1][1] > m[2][2]) {
+    const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
+    q[3] = (m[0][2] - m[2][0]) / s;
+    q[0] = (m[0][1] + m[1][0]) / s;
+    q[1] = 0.25f * s;
+    q[2] = (m[1][2] + m[2][1]) / s;
+  } else {
+    const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
+    q[3] = (m[1][0] - m[0][1]) / s;
+    q[0] = (m[0][2] + m[2][0]) / s;
+    q[1] = (m[1][2] + m[2][1]) / s;
+    q[2] = 0.25f * s;
+  }
+}
+
+void QuaternionToMatrix(const float q[4], float m[3][3]) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  m[0][0] = 1.0f - 2.0f * (y * y + z * z);
+  m[0][1] = 2.0f * (x * y - z * w);
+  m[0][2] = 2.0f * (x * z + y * w);
+  m[1][0] = 2.0f * (x * y + z * w);
+  m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+  m[1][2] = 2.0f * (y * z - x * w);
+  m[2][0] = 2.0f * (x * z - y * w);
+  m[2][1] = 2.0f * (y * z + x * w);
+  m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+}
+
+// Spherical interpolation taking the shorter way; close quaternions are blended linearly, where
+// the sine of the angle would be too small to divide by.
+void Slerp(const float from[4], const float toIn[4], float t, float out[4]) {
+  float to[4] = {toIn[0], toIn[1], toIn[2], toIn[3]};
+  float dot = from[0] * to[0] + from[1] * to[1] + from[2] * to[2] + from[3] * to[3];
+  if (dot < 0.0f) {
+    for (float& value : to) value = -value;
+    dot = -dot;
+  }
+  float fromWeight = 1.0f - t;
+  float toWeight = t;
+  if (1.0f - dot > 0.1f) {
+    const float theta = std::acos(dot);
+    const float sinTheta = std::sin(theta);
+    fromWeight = std::sin((1.0f - t) * theta) / sinTheta;
+    toWeight = std::sin(t * theta) / sinTheta;
+  }
+  for (int i = 0; i < 4; ++i) out[i] = fromWeight * from[i] + toWeight * to[i];
+}
+
+}  // namespace
+
+CMD3Model::CMD3Model() {
+  // k from the single-precision pi, as the stored normal bytes were made with it.
+  const double k = 2.0 * static_cast<double>(3.14159265358979f) / 255.0;
+  normalTable.resize(kNormalTableSize * kNormalTableSize);
+  for (int a = 0; a < kNormalTableSize; ++a) {
+    for (int b = 0; b < kNormalTableSize; ++b) {
+      normalTable[a * kNormalTableSize + b].Set(static_cast<float>(std::cos(b * k) * std::sin(a * k)),
+                                                static_cast<float>(std::sin(b * k) * std::sin(a * k)),
+                                                static_cast<float>(std::cos(a * k)));
+    }
+  }
+}
+
+void CMD3Model::Clear() {
+  header = CMD3Header();
+  frames.clear();
+  tags.clear();
+  surfaces.clear();
+  links.clear();
+  renderData.clear();
+  currentFrame = nextFrame = 0;
+  blend = 0.0f;
+}
+
+int CMD3Model::Load(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    Clear();
+    fileName = path;
+    return kCannotOpen;
+  }
+  return LoadFromMemory(bytes.data(), bytes.size(), path);
+}
+
+int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path) {
+  Clear();
+  fileName = path ? path : "";
+  CByteReader reader(data, size);
+  CMD3Header read;
+  const bool headerComplete = ReadHeader(reader, read);
+  if (size < 8 || std::memcmp(read.ident, "IDP3", 4) != 0 || read.version != 15) return kWrongFormat;
+
+  const int64_t fileSize = static_cast<int64_t>(size);
+  const char* problem = nullptr;
+  if (!headerComplete) {
+    problem = "the header is cut off";
+  } else if (read.numFrames < 1 || !FitsInFile(kHeaderSize, read.numFrames, kFrameSize, fileSize)) {
+    problem = "the frame count does not fit the file";
+  } else if (read.numTags < 0 || read.numSurfaces < 0 ||
+             !FitsInFile(kHeaderSize + static_cast<int64_t>(read.numFrames) * kFrameSize,
+                         static_cast<int64_t>(read.numFrames) * read.numTags, kTagSize, fileSize)) {
+    problem = "the tag count does not fit the file";
+  }
+
+  std::vector<CMD3Frame> readFrames;
+  std::vector<CMD3Tag> readTags;
+  std::vector<CMD3Surface> readSurfaces;
+  if (!problem) {
+    readFrames.resize(static_cast<size_t>(read.numFrames));
+    for (CMD3Frame& frame : readFrames) ReadFrame(reader, frame);
+    readTags.resize(static_cast<size_t>(read.numFrames) * static_cast<size_t>(read.numTags));
+    for (CMD3Tag& tag : readTags) ReadTag(reader, tag);
+    // Each surface takes at least its header, which bounds how many the file can hold.
+    if (!FitsInFile(static_cast<int64_t>(reader.Position()), read.numSurfaces, kSurfaceHeaderSize,
+                    fileSize)) {
+      problem = "the surface count does not fit the file";
+    }
+  }
+  size_t surfaceStart = reader.Position();
+  for (int32_t s = 0; !problem && s < read.numSurfaces; ++s) {
+    readSurfaces.emplace_back();
+    problem = ReadSurface(reader, surfaceStart, read.numFrames, readSurfaces.back(), surfaceStart);
+  }
+  if (problem) {
+    std::printf("MD3 file \"%s\" is damaged: %s.\n", fileName.c_str(), problem);
+    return kDamaged;
+  }
+
+  header = read;
+  frames = std::move(readFrames);
+  tags = std::move(readTags);
+  surfaces = std::move(readSurfaces);
+  links.assign(static_cast<size_t>(header.numTags), nullptr);
+  // From here on numFrames + 1 frames exist: firstFrame + numFrames names the last one.
+  header.numFrames -= 1;
+  renderData.resize(surfaces.size());
+  for (size_t s = 0; s < surfaces.size(); ++s) {
+    CMD3RenderData& data = renderData[s];
+    data.numVerts = surfaces[s].header.numVerts;
+    data.numTriangles = surfaces[s].header.numTriangles;
+    data.positions.resize(static_cast<size_t>(data.numVerts));
+    data.texCoords.resize(static_cast<size_t>(data.numVerts) * 2);
+    data.normals.resize(static_cast<size_t>(data.numVerts));
+    data.tangents.resize(static_cast<size_t>(data.numVerts));
+    data.binormals.resize(static_cast<size_t>(data.numVerts));
+    data.indices.reserve(static_cast<size_t>(data.numTriangles) * 3);
+  }
+  return kLoaded;
+}
+
+void CMD3Model::LoadSkin(const char* path, const char* folder) {
+  FILE* file = platform::OpenFile(path, "rb");
+  if (!file) return;
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  LoadSkinText(text, folder);
+}
+
+bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName) {
+  if (textureCount >= kTextureCapacity) {
+    std::printf("MD3 model \"%s\": more than %d skin images, \"%s\" is not loaded.\n", fileName.c_str(),
+                kTextureCapacity, path.c_str());
+    return false;
+  }
+  CTexture& record = textures[textureCount];
+  record.Load(path.c_str(), 2, 3, 1, 16.0f);
+  textureNames[textureCount] = LoadModelTexture(path.c_str());
+  slotCopy = record;
+  glName = textureNames[textureCount];
+  ++textureCount;
+  return true;
+}
+
+void CMD3Model::LoadSkinText(const std::string& text, const char* folder) {
+  size_t position = 0;
+  while (position < text.size()) {
+    // One white-space separated word, as "%s" reads it.
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) ++position;
+    const size_t start = position;
+    while (position < text.size() && !std::isspace(static_cast<unsigned char>(text[position]))) ++position;
+    if (position == start) break;
+    const std::string word = text.substr(start, position - start);
+
+    const char* rest = NextToken(word.c_str());
+    if (Token()[0] == '\0' || std::strstr(Token(), "tag_")) continue;
+    const std::string surfaceName = Token();
+    std::string imageName;
+    for (rest = NextToken(rest); Token()[0] != '\0'; rest = NextToken(rest)) {
+      if (std::strstr(Token(), ".tga") || std::strstr(Token(), ".jpg")) imageName = Token();
+    }
+    if (imageName.empty()) continue;
+
+    CMD3Surface* target = nullptr;
+    CMD3RenderData* targetData = nullptr;
+    for (size_t s = 0; s < surfaces.size(); ++s) {
+      if (FieldString(surfaces[s].header.name, 64) == surfaceName) {
+        target = &surfaces[s];
+        targetData = &renderData[s];
+        break;
+      }
+    }
+    static const char* const kPrefixes[MD3_IMAGE_COUNT] = {"", "normal_", "height_", "gloss_"};
+    for (int slot = 0; slot < MD3_IMAGE_COUNT; ++slot) {
+      const std::string path = std::string(folder) + "\\" + kPrefixes[slot] + imageName;
+      CTexture loaded;
+      unsigned glName = 0;
+      if (!LoadSkinImage(path, loaded, glName)) return;
+      if (target) {
+        target->images[slot].texture = loaded;
+        target->images[slot].present = true;
+        targetData->textureNames[slot] = glName;
+      }
+    }
+  }
+}
+
+int CMD3Model::Link(const char* tagName, CMD3Model* child) {
+  for (int i = 0; i < header.numTags && i < static_cast<int>(tags.size()); ++i) {
+    if (FieldString(tags[i].name, 64) == tagName) {
+      links[i] = child;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void CMD3Model::SetFrame(int current, int next, float newBlend) {
+  currentFrame = current;
+  nextFrame = next;
+  blend = (newBlend >= 0.0f && newBlend <= 1.0f) ? newBlend : 0.0f;
+}
+
+bool CMD3Model::InterpolateTag(int tagIndex, CMatrix4& out) const {
+  if (tagIndex < 0 || tagIndex >= header.numTags || frames.empty()) return false;
+  // A frame this part does not have (an animation range longer than the file) shows frame 0.
+  const int count = FrameCount();
+  const int from = (currentFrame >= 0 && currentFrame < count) ? currentFrame : 0;
+  const int to = (nextFrame >= 0 && nextFrame < count) ? nextFrame : 0;
+  const CMD3Tag& a = tags[static_cast<size_t>(from) * header.numTags + tagIndex];
+  const CMD3Tag& b = tags[static_cast<size_t>(to) * header.numTags + tagIndex];
+
+  float qa[4], qb[4], q[4];
+  MatrixToQuaternion(a.axis, qa);
+  MatrixToQuaternion(b.axis, qb);
+  Slerp(qa, qb, blend, q);
+  float rotation[3][3];
+  QuaternionToMatrix(q, rotation);
+
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out.m[c * 4 + r] = rotation[r][c];
+    out.m[r * 4 + 3] = 0.0f;
+  }
+  out.m[12] = a.origin.x + blend * (b.origin.x - a.origin.x);
+  out.m[13] = a.origin.y + blend * (b.origin.y - a.origin.y);
+  out.m[14] = a.origin.z + blend * (b.origin.z - a.origin.z);
+  out.m[15] = 1.0f;
+  return true;
+}
+
+// Blends the two key frames and builds the tangent frame triangle by triangle. The tangent and
+// binormal carry over from one triangle (and surface) to the next: an axis whose texture mapping is
+// degenerate in one triangle keeps the previous triangle's value rather than dividing by nothing.
+void CMD3Model::PrepareSurfaces() {
+  const int count = FrameCount();
+  const int from = (currentFrame >= 0 && currentFrame < count) ? currentFrame : 0;
+  const int to = (nextFrame >= 0 && nextFrame < count) ? nextFrame : 0;
+  CVector3 tangent;
+  CVector3 binormal;
+  for (size_t s = 0; s < surfaces.size(); ++s) {
+    const CMD3Surface& surface = surfaces[s];
+    CMD3RenderData& data = renderData[s];
+    const int numVerts = surface.header.numVerts;
+    const CMD3Vertex* fromVertices = surface.vertices.data() + static_cast<size_t>(from) * numVerts;
+    const CMD3Vertex* toVertices = surface.vertices.data() + static_cast<size_t>(to) * numVerts;
+    data.indices.clear();
+    for (int t = 0; t < surface.header.numTriangles; ++t) {
+      const int32_t* corner = &surface.triangles[static_cast<size_t>(t) * 3];
+      CVector3 p[3];
+      float st[3][2];
+      for (int k = 0; k < 3; ++k) {
+        const int v = corner[k];
+        const CMD3Vertex& a = fromVertices[v];
+        const CMD3Vertex& b = toVertices[v];
+        for (int c = 0; c < 3; ++c) {
+          const float pa = a.xyz[c] / 64.0f;
+          const float pb = b.xyz[c] / 64.0f;
+          (&p[k].x)[c] = pa + blend * (pb - pa);
+        }
+        const CVector3& na = NormalTableEntry(a.normal[0], a.normal[1]);
+        const CVector3& nb = NormalTableEntry(b.normal[0], b.normal[1]);
+        data.positions[v] = p[k];
+        data.normals[v].Set(na.x + blend * (nb.x - na.x), na.y + blend * (nb.y - na.y),
+                            na.z + blend * (nb.z - na.z));
+        st[k][0] = data.texCoords[v * 2] = surface.texCoords[static_cast<size_t>(v) * 2];
+        st[k][1] = data.texCoords[v * 2 + 1] = surface.texCoords[static_cast<size_t>(v) * 2 + 1];
+      }
+      for (int c = 0; c < 3; ++c) {
+        const CVector3 edgeA((&p[1].x)[c] - (&p[0].x)[c], st[1][0] - st[0][0], st[1][1] - st[0][1]);
+        const CVector3 edgeB((&p[2].x)[c] - (&p[0].x)[c], st[2][0] - st[0][0], st[2][1] - st[0][1]);
+        CVector3 cross;
+        edgeA.Cross(cross, edgeB);
+        if (std::fabs(cross.x) > 0.001f) {
+          (&tangent.x)[c] = -cross.y / cross.x;
+          (&binormal.x)[c] = -cross.z / cross.x;
+        }
+      }
+      tangent.Normalize();
+      binormal.Normalize();
+      CVector3 normal;
+      tangent.Cross(normal, binormal);
+      normal.Normalize();
+      tangent.Cross(binormal, normal);
+      binormal.Normalize();
+      for (int k = 0; k < 3; ++k) {
+        const int v = corner[k];
+        data.tangents[v] = tangent;
+        data.binormals[v].Set(-binormal.x, -binormal.y, -binormal.z);
+        data.indices.push_back(static_cast<uint32_t>(v));
+      }
+    }
+  }
+}
+
+void CMD3Model::DrawSurfaces() {
+  CRenderer* renderer = CRenderer::Instance();
+  renderer->EnablePrograms();
+  PrepareSurfaces();
+  for (const CMD3RenderData& data : renderData) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    struct UnitArray {
+      GLenum unit;
+      unsigned texture;
+      GLint size;
+      GLsizei stride;
+      const void* pointer;
+    };
+    const UnitArray units[3] = {
+        {GL_TEXTURE0_ARB, data.textureNames[MD3_IMAGE_COLOR], 2, 8, data.texCoords.data()},
+        {GL_TEXTURE1_ARB, data.textureNames[MD3_IMAGE_NORMAL], 3, 12, data.tangents.data()},
+        {GL_TEXTURE2_ARB, data.textureNames[MD3_IMAGE_HEIGHT], 3, 12, data.binormals.data()},
+    };
+    for (const UnitArray& unit : units) {
+      glActiveTextureARB(unit.unit);
+      glClientActiveTextureARB(unit.unit);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(unit.size, GL_FLOAT, unit.stride, unit.pointer);
+      glBindTexture(GL_TEXTURE_2D, unit.texture);
+      glEnable(GL_TEXTURE_2D);
+    }
+    glNormalPointer(GL_FLOAT, 12, data.normals.data());
+    glVertexPointer(3, GL_FLOAT, 12, data.positions.data());
+    glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
+    for (int i = 2; i >= 0; --i) {
+      glActiveTextureARB(units[i].unit);
+      glClientActiveTextureARB(units[i].unit);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisable(GL_TEXTURE_2D);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+  }
+  renderer->DisablePrograms();
+}
+
+void CMD3Model::DrawTree() { DrawTreeAtDepth(0); }
+
+void CMD3Model::DrawTreeAtDepth(int depth) {
+  if (depth >= kMaxTreeDepth) return;
+  DrawSurfaces();
+  for (int i = 0; i < static_cast<int>(links.size()); ++i) {
+    if (!links[i]) continue;
+    CMatrix4 placement;
+    if (!InterpolateTag(i, placement)) continue;
+    glMultMatrixf(placement.m);
+    links[i]->DrawTreeAtDepth(depth + 1);
+  }
+}

@@ -1,0 +1,174 @@
+#pragma once
+// One body part of a player character: an MD3 file ("IDP3" version 15) with its key frames, its
+// tags (named attachment points, one set per frame) and its surfaces, the skin images of each
+// surface, and the per-frame vertex data that drawing recomputes on the CPU: the blend of two key
+// frames, the normals from the normal table and a tangent frame per vertex for the parallax programs.
+// Child parts hang on tags; DrawTree draws a part and then its children at their tags.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/Matrix4.h"
+#include "math/Vector3.h"
+#include "resources/Texture.h"
+
+struct CMD3Header {
+  char ident[4] = {};
+  int32_t version = 0;
+  char name[64] = {};
+  int32_t flags = 0;
+  int32_t numFrames = 0;
+  int32_t numTags = 0;
+  int32_t numSurfaces = 0;
+  int32_t numSkins = 0;
+  int32_t ofsFrames = 0;
+  int32_t ofsTags = 0;
+  int32_t ofsSurfaces = 0;
+  int32_t ofsEnd = 0;
+};
+
+struct CMD3Frame {
+  CVector3 boundsMin;
+  CVector3 boundsMax;
+  CVector3 localOrigin;
+  float radius = 0.0f;
+  char name[16] = {};
+};
+
+struct CMD3Tag {
+  char name[64] = {};
+  CVector3 origin;
+  float axis[3][3] = {};  // three rows of three
+};
+
+struct CMD3SurfaceHeader {
+  char ident[4] = {};
+  char name[64] = {};
+  int32_t flags = 0;
+  int32_t numFrames = 0;
+  int32_t numShaders = 0;
+  int32_t numVerts = 0;
+  int32_t numTriangles = 0;
+  int32_t ofsTriangles = 0;
+  int32_t ofsShaders = 0;
+  int32_t ofsST = 0;
+  int32_t ofsXyzNormal = 0;
+  int32_t ofsEnd = 0;
+};
+
+struct CMD3Shader {
+  char name[64] = {};
+  int32_t index = 0;
+};
+
+// Position in units of 1/64 and the two normal-table indices.
+struct CMD3Vertex {
+  int16_t xyz[3] = {};
+  uint8_t normal[2] = {};
+};
+
+// The four images of a surface, in slot order.
+enum {
+  MD3_IMAGE_COLOR = 0,
+  MD3_IMAGE_NORMAL = 1,
+  MD3_IMAGE_HEIGHT = 2,
+  MD3_IMAGE_GLOSS = 3,
+  MD3_IMAGE_COUNT = 4
+};
+
+struct CMD3SurfaceImage {
+  CTexture texture;
+  bool present = false;
+};
+
+struct CMD3Surface {
+  CMD3SurfaceHeader header;
+  std::vector<CMD3Shader> shaders;
+  std::vector<int32_t> triangles;    // three vertex indices each, all below numVerts
+  std::vector<float> texCoords;      // s, t per vertex
+  std::vector<CMD3Vertex> vertices;  // numFrames x numVerts, frame-major
+  CMD3SurfaceImage images[MD3_IMAGE_COUNT];
+};
+
+// What one surface hands to GL, rebuilt every draw.
+struct CMD3RenderData {
+  std::vector<CVector3> positions;
+  std::vector<float> texCoords;
+  std::vector<CVector3> normals;
+  std::vector<CVector3> tangents;
+  std::vector<CVector3> binormals;  // already negated for the height unit
+  std::vector<uint32_t> indices;
+  int numVerts = 0;
+  int numTriangles = 0;
+  unsigned textureNames[MD3_IMAGE_COUNT] = {};  // colour, normal, height, gloss
+};
+
+class CMD3Model {
+ public:
+  static constexpr int kTextureCapacity = 100;
+  static constexpr int kNormalTableSize = 256;
+  // A chain of parts deeper than this is a linking mistake (a part hung below itself).
+  static constexpr int kMaxTreeDepth = 16;
+
+  // Results of Load.
+  static constexpr int kLoaded = 1;
+  static constexpr int kCannotOpen = -1;
+  static constexpr int kWrongFormat = -2;
+  // The ident and version are right but a count or an offset points outside the file.
+  static constexpr int kDamaged = -3;
+
+  CMD3Model();
+
+  // Reads the file; on any failure the part is left empty (no frames, tags or surfaces).
+  int Load(const char* path);
+  // The same from bytes in memory; path is kept as the model's file name and used in messages.
+  int LoadFromMemory(const uint8_t* data, size_t size, const char* path);
+
+  // Binds the images that the skin file names to the surfaces (see LoadSkinText).
+  void LoadSkin(const char* path, const char* folder);
+  // Every white-space separated word "surface,path/image.tga" gives the surface four images of the
+  // folder: the colour image, normal_, height_ and gloss_ of the same name. Words starting with a
+  // tag name are ignored.
+  void LoadSkinText(const std::string& text, const char* folder);
+
+  // Hangs child on the tag of that name; returns the tag index, or -1 when there is no such tag.
+  int Link(const char* tagName, CMD3Model* child);
+  // blend outside [0, 1] (or not a number) becomes 0.
+  void SetFrame(int current, int next, float blend);
+
+  // The tag's placement at the current blend: both key frames' axes slerped as quaternions and the
+  // origins interpolated, as a column-major matrix. False when the tag does not exist.
+  bool InterpolateTag(int tagIndex, CMatrix4& out) const;
+
+  // Recomputes every surface's render data for the current frames (the CPU half of drawing).
+  void PrepareSurfaces();
+  // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child).
+  void DrawTree();
+
+  // Key frames actually held (the header's numFrames is one less after loading).
+  int FrameCount() const { return static_cast<int>(frames.size()); }
+  const CVector3& NormalTableEntry(int a, int b) const { return normalTable[a * kNormalTableSize + b]; }
+
+  int currentFrame = 0;
+  int nextFrame = 0;
+  float blend = 0.0f;
+  int textureCount = 0;
+  CTexture textures[kTextureCapacity];
+  unsigned textureNames[kTextureCapacity] = {};
+  std::string fileName;
+  CMD3Header header;
+  std::vector<CMD3Frame> frames;
+  std::vector<CMD3Tag> tags;  // numFrames x numTags, frame-major
+  std::vector<CMD3Surface> surfaces;
+  std::vector<CMD3Model*> links;      // one per tag
+  std::vector<CVector3> normalTable;  // kNormalTableSize x kNormalTableSize
+  std::vector<CMD3RenderData> renderData;
+
+ private:
+  void Clear();
+  // Loads one image both ways into the next texture record; false when the records are used up.
+  bool LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName);
+  void DrawSurfaces();
+  void DrawTreeAtDepth(int depth);
+};

@@ -1,0 +1,153 @@
+#include "models/MD3Player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "models/TextTokens.h"
+#include "platform/FileSystem.h"
+#include "renderer/GLExtensions.h"
+
+namespace {
+
+bool IsSkippedLineKeyword(const char* token) {
+  return std::strstr(token, "sex") || std::strstr(token, "headoffset") || std::strstr(token, "footsteps");
+}
+
+void AdvanceState(CMD3AnimationState& state, float now) {
+  state.now = now;
+  if (state.framesPerSecond > 0 && now - state.lastStep > 1.0f / state.framesPerSecond) {
+    state.currentFrame = state.nextFrame;
+    state.nextFrame = state.nextFrame + 1;
+    if (state.nextFrame > state.endFrame) state.nextFrame = state.startFrame;
+    state.lastStep = now;
+  }
+}
+
+void HandToModel(const CMD3AnimationState& state, CMD3Model& model) {
+  model.SetFrame(state.currentFrame, state.nextFrame, (state.now - state.lastStep) * state.framesPerSecond);
+}
+
+}  // namespace
+
+CMD3Player::CMD3Player() { world.Identity(); }
+
+void CMD3Player::Load(const char* folder, const char* skin) {
+  const std::string base(folder);
+  const std::string skinName(skin);
+  lower.Load((base + "\\lower.md3").c_str());
+  upper.Load((base + "\\upper.md3").c_str());
+  head.Load((base + "\\head.md3").c_str());
+  lower.LoadSkin((base + "\\lower_" + skinName + ".skin").c_str(), folder);
+  upper.LoadSkin((base + "\\upper_" + skinName + ".skin").c_str(), folder);
+  head.LoadSkin((base + "\\head_" + skinName + ".skin").c_str(), folder);
+  LoadAnimationConfig((base + "\\animation.cfg").c_str());
+  lower.Link("tag_torso", &upper);
+  upper.Link("tag_head", &head);
+  StartAnimation(lowerState, kStartLowerAnimation, true);
+  StartAnimation(upperState, kStartUpperAnimation, true);
+}
+
+bool CMD3Player::LoadAnimationConfig(const char* path) {
+  std::vector<unsigned char> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) {
+    std::printf("Warning: Can't find anim file to load \"%s\" !\n", path);
+    return false;
+  }
+  ParseAnimationConfig(std::string(bytes.begin(), bytes.end()));
+  return true;
+}
+
+void CMD3Player::ParseAnimationConfig(const std::string& text) {
+  int record = 0;
+  size_t lineStart = 0;
+  while (lineStart < text.size() && record < kAnimationCount) {
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    // A NUL inside the file ends the line early, as it would end a C string.
+    const std::string line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+
+    int field = 0;
+    for (const char* rest = NextToken(line.c_str()); Token()[0] != '\0'; rest = NextToken(rest)) {
+      if (IsSkippedLineKeyword(Token())) break;
+      if (field >= 4) continue;
+      const int value = std::atoi(Token());
+      CMD3Animation& animation = animations[record];
+      if (field == 0) animation.firstFrame = value;
+      if (field == 1) animation.numFrames = value;
+      if (field == 2) animation.loopingFrames = value;
+      if (field == 3) animation.framesPerSecond = value;
+      ++field;
+      if (field == 4 && ++record >= kAnimationCount) break;
+    }
+  }
+  if (record >= kAnimationCount && lineStart < text.size()) {
+    NextToken(text.c_str() + lineStart);
+    if (Token()[0] != '\0') {
+      std::printf("Warning: animation file holds more than %d animations; the rest are ignored.\n",
+                  kAnimationCount);
+    }
+  }
+
+  // lower.md3 holds only the both-halves and legs frames, so the legs' numbering, which counts the
+  // torso-only frames too, is moved back to start where the torso-only animations start.
+  const int offset =
+      animations[kFirstUpperAnimation].firstFrame - animations[kFirstLowerAnimation].firstFrame;
+  for (int i = kFirstLowerAnimation; i < kAnimationCount; ++i) animations[i].firstFrame += offset;
+  for (CMD3Animation& animation : animations) {
+    if (animation.numFrames > 0) animation.numFrames -= 1;
+  }
+}
+
+void CMD3Player::StartAnimation(CMD3AnimationState& state, int index, bool restartFrames) {
+  const CMD3Animation& animation = animations[index];
+  state.framesPerSecond = animation.framesPerSecond;
+  state.startFrame = animation.firstFrame;
+  state.endFrame = animation.firstFrame + animation.numFrames;
+  state.animation = index;
+  if (restartFrames) state.nextFrame = state.startFrame;
+}
+
+void CMD3Player::SetAnimation(int index) {
+  if (index < 0 || index >= kAnimationCount) return;
+  if (index < kFirstUpperAnimation) {
+    StartAnimation(lowerState, index, false);
+    StartAnimation(upperState, index, false);
+  } else if (index < kFirstLowerAnimation) {
+    StartAnimation(upperState, index, true);
+  } else {
+    StartAnimation(lowerState, index, true);
+  }
+}
+
+void CMD3Player::Update(float now) {
+  AdvanceState(lowerState, now);
+  HandToModel(lowerState, lower);
+  AdvanceState(upperState, now);
+  HandToModel(upperState, upper);
+}
+
+void CMD3Player::PrepareDraw() {
+  lower.PrepareSurfaces();
+  upper.PrepareSurfaces();
+  head.PrepareSurfaces();
+}
+
+void CMD3Player::Draw() {
+  const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
+  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 4, scaleParameter);
+  glPushMatrix();
+  glMultMatrixf(world.m);
+  lower.DrawTree();
+  glPopMatrix();
+}
+
+void CMD3Player::Scale(float x, float y, float z) {
+  scale.Set(x, y, z);
+  world.Scale(x, y, z);
+}
+
+void CMD3Player::Rotate(float ax, float ay, float az) { world.RotateEuler(ax, ay, az); }
+
+void CMD3Player::Translate(float x, float y, float z) { world.Translate(CVector3(x, y, z)); }

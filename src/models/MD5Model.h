@@ -1,0 +1,121 @@
+#pragma once
+// A skeletal character in the text MD5 formats: the md5mesh file gives the joints in their bind pose
+// and the meshes, whose vertices are weighted sums of positions in joint space; every md5anim file
+// next to it is an animation (a base frame and, per frame, only the joint components that change).
+// Animate poses the skeleton for a whole frame and skins on the CPU: positions, smooth normals and a
+// tangent frame per vertex for the parallax programs.
+
+#include <string>
+#include <vector>
+
+#include "math/Matrix4.h"
+#include "math/Quaternion.h"
+#include "math/Vector3.h"
+
+struct CMD5Joint {
+  char name[64] = {};  // not terminated when all 64 characters are used
+  char parentName[64] = {};
+  int index = 0;
+  int parentIndex = -1;
+  CMatrix4 matrix;  // object-space transform of the current pose
+  CMD5Joint* parent = nullptr;
+  std::vector<CMD5Joint*> children;
+  int childCount = 0;
+};
+
+// Laid out for the draw calls, which read it with a stride of 76 bytes.
+struct CMD5Vertex {
+  float s = 0.0f;
+  float t = 0.0f;  // negated from the file
+  int firstWeight = 0;
+  int weightCount = 0;
+  CVector3 position;
+  CVector3 normal;
+  CVector3 tangent;
+  CVector3 binormal;
+  CVector3 frameNormal;
+};
+static_assert(sizeof(CMD5Vertex) == 76, "the draw calls read vertices with a stride of 76 bytes");
+
+struct CMD5Weight {
+  int joint = 0;
+  float bias = 0.0f;
+  CVector3 position;  // in the joint's space
+};
+
+struct CMD5Mesh {
+  char shader[1024] = {};
+  int colorTexture = -1;  // GL names; -1 when the image could not be loaded
+  int normalTexture = -1;
+  int heightTexture = -1;
+  std::vector<CMD5Vertex> vertices;
+  int vertexCount = 0;
+  std::vector<int> triangles;  // three vertex indices each, all below vertexCount
+  int triangleCount = 0;
+  std::vector<CMD5Weight> weights;
+  int weightCount = 0;
+};
+
+// One animation joint: which mesh joint it moves, and its values per frame.
+struct CMD5JointChannel {
+  CMD5Joint* joint = nullptr;   // the mesh joint of the same name, null when none matches
+  CMD5Joint* parent = nullptr;  // the mesh joint at the parent index, null for -1
+  // Per frame: position x, y, z and the orientation x, y, z, w. Only channels with flags hold frames.
+  std::vector<float> frames;
+  CVector3 basePosition;
+  CQuaternion baseOrientation;
+  int flags = 0;
+  int startIndex = 0;
+};
+
+struct CMD5Animation {
+  static constexpr int kValuesPerFrame = 7;
+  std::string name;
+  std::vector<CMD5JointChannel> channels;
+  int jointCount = 0;
+  int frameCount = 0;
+  int frameRate = 0;
+};
+
+class CMD5Model {
+ public:
+  CMD5Model();
+
+  // Reads the mesh (releasing any earlier one), skins it in the bind pose and loads every md5anim
+  // file of its folder. False when the file cannot be opened or is malformed; the model is then empty.
+  bool LoadMesh(const char* path);
+  // The same from text; folder is where the textures and animations are looked for.
+  bool LoadMeshText(const std::string& text, const char* folder);
+  // Every "*.md5anim" of the mesh's folder, in sorted name order.
+  void LoadAnimations();
+  // Appends one animation; false when no mesh is loaded, the file cannot be opened or is malformed.
+  bool LoadAnimation(const char* path);
+  bool LoadAnimationText(const std::string& text, const std::string& name);
+
+  // Poses the current animation at the whole frame (wrapped to the animation's length) and skins.
+  void Animate(int frame);
+  // Skins every mesh in the joints' current matrices: positions, normals, tangent frames.
+  void Skin();
+  void Draw(bool ambientPass);
+
+  void Scale(float x, float y, float z);
+  void Rotate(float ax, float ay, float az);
+  void Translate(float x, float y, float z);
+
+  CMatrix4 world;
+  CVector3 scale;
+  bool animate = true;
+  std::vector<CMD5Mesh> meshes;
+  int meshCount = 0;
+  std::vector<CMD5Joint> joints;
+  int jointCount = 0;
+  std::vector<CMD5Animation> animations;
+  int animationCount = 0;
+  int currentAnimation = 0;
+  bool loaded = false;
+  std::string folder;
+
+ private:
+  void Release();
+  void DrawMeshes(bool ambientPass);
+};
