@@ -1,0 +1,40 @@
+#pragma once
+// Drawing helpers for the GL resource tests: a textured quad over the whole window, and the colour a
+// person would see at a point.
+
+#include <array>
+
+#include "support/GLTestContext.h"
+
+namespace gldraw {
+
+// The bound 2D texture over the window, texture (0, 0) at the bottom left, colours replaced.
+inline void DrawTexturedQuad() {
+  GLTestContext::Reset();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 1);
+  glVertex2f(-1, 1);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+}
+
+inline std::array<int, 3> ColorAt(int x, int y) {
+  unsigned char rgba[4] = {};
+  GLTestContext::Pixel(x, y, rgba);
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+// The colour at the centre of a quarter of the window: column 0 left, row 0 bottom.
+inline std::array<int, 3> QuarterColor(int column, int row) {
+  return ColorAt(GLTestContext::Width() * (1 + 2 * column) / 4, GLTestContext::Height() * (1 + 2 * row) / 4);
+}
+
+}  // namespace gldraw

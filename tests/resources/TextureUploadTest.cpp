@@ -1,0 +1,135 @@
+// Every format reaches GL looking as it should: an image of four coloured quarters is uploaded and
+// drawn over the window, and each quarter of the window shows its colour the right way round.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "renderer/Renderer.h"
+#include "resources/GLDraw.h"
+#include "resources/ImageFixtures.h"
+#include "resources/Texture.h"
+#include "writers/BMPWriter.h"
+#include "writers/DDSWriter.h"
+#include "writers/PCXWriter.h"
+#include "writers/TGAWriter.h"
+
+namespace {
+
+using Color = std::array<int, 3>;
+const Color kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255}, kWhite = {255, 255, 255};
+
+// Pixels of `channels` bytes, rows in file order: the first half of the rows is red then green,
+// the second half blue then white.
+std::vector<uint8_t> Quarters(int size, int channels) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const Color& color = y < size / 2 ? (x < size / 2 ? kRed : kGreen) : (x < size / 2 ? kBlue : kWhite);
+      for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<uint8_t>(color[c]));
+      if (channels == 4) pixels.push_back(255);
+    }
+  }
+  return pixels;
+}
+
+void ExpectQuarters(const Color& bottomLeft, const Color& bottomRight, const Color& topLeft,
+                    const Color& topRight) {
+  EXPECT_EQ(gldraw::QuarterColor(0, 0), bottomLeft);
+  EXPECT_EQ(gldraw::QuarterColor(1, 0), bottomRight);
+  EXPECT_EQ(gldraw::QuarterColor(0, 1), topLeft);
+  EXPECT_EQ(gldraw::QuarterColor(1, 1), topRight);
+}
+
+struct UploadCase {
+  const char* path;
+  std::function<std::vector<uint8_t>()> build;
+  int minFilterMode;
+  unsigned char hardwareMipmaps;
+};
+
+// The first stored row of every format lands at texture coordinate 0, the bottom of the window.
+TEST(TextureUpload, EveryFormatShowsItsQuartersTheRightWayRound) {
+  ASSERT_GL_CONTEXT();
+  const UploadCase cases[] = {
+      {"quarters24.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); }, 2, 1},
+      {"quarters32.tga", [] { return writers::BuildTGA(6, 6, 4, Quarters(6, 4), true); }, 2, 1},
+      {"gluquarters.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); }, 2, 0},
+      {"quarters.bmp", [] { return writers::BuildBMP24(6, 6, Quarters(6, 3)); }, 0, 1},
+      {"quarters.png", [] { return fixtures::BuildPNG(6, 6, 2, 8, Quarters(6, 3)); }, 2, 1},
+      {"quartersa.png", [] { return fixtures::BuildPNG(6, 6, 6, 8, Quarters(6, 4)); }, 2, 1},
+      {"quarters.pcx", [] { return writers::BuildPCX24(6, 6, Quarters(6, 3)); }, 2, 1},
+      {"quarters.dds",
+       [] { return writers::BuildDDS("DXT1", 8, 8, {writers::EncodeDXT("DXT1", 8, 8, Quarters(8, 4))}); }, 2,
+       1},
+      {"quarterschain.dds", [] { return writers::BuildDDSWithMipmaps("DXT5", 8, 8, Quarters(8, 4)); }, 2, 1},
+  };
+  const bool s3tc = CRenderer::Instance()->extensions.HasGL("GL_EXT_texture_compression_s3tc");
+  for (const UploadCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (std::string(c.path).find(".dds") != std::string::npos && !s3tc) continue;
+    ASSERT_TRUE(fixtures::WriteBytes(c.path, c.build()));
+    CTexture texture;
+    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, 3, c.hardwareMipmaps, 0.0f));
+    EXPECT_NE(texture.id, 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<uint32_t>(bound), texture.id);
+    gldraw::DrawTexturedQuad();
+    ExpectQuarters(kRed, kGreen, kBlue, kWhite);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+TEST(TextureUpload, EightBitImagesUploadTheirIndicesAsGrey) {
+  ASSERT_GL_CONTEXT();
+  std::vector<uint8_t> indices(36);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x)
+      indices[y * 6 + x] = static_cast<uint8_t>(y < 3 ? (x < 3 ? 40 : 90) : (x < 3 ? 160 : 220));
+  }
+  std::vector<uint8_t> palette(768, 7);
+  ASSERT_TRUE(fixtures::WriteBytes("grey.bmp", writers::BuildBMP8(6, 6, indices, palette)));
+  CTexture texture;
+  ASSERT_TRUE(texture.Load("grey.bmp", 2, 3, 1, 0.0f));
+  gldraw::DrawTexturedQuad();
+  ExpectQuarters({40, 40, 40}, {90, 90, 90}, {160, 160, 160}, {220, 220, 220});
+}
+
+TEST(TextureUpload, SettingsReachTheTexture) {
+  ASSERT_GL_CONTEXT();
+  ASSERT_TRUE(fixtures::WriteBytes("settings.tga", writers::BuildTGA(4, 4, 3, Quarters(4, 3))));
+  struct Case {
+    int minFilterMode, wrapMode;
+    GLint minFilter, wrap;
+  } cases[] = {{0, 0, GL_LINEAR, GL_CLAMP},
+               {1, 1, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_EDGE},
+               {2, 2, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_BORDER},
+               {2, 3, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT}};
+  for (const Case& c : cases) {
+    CTexture texture;
+    ASSERT_TRUE(texture.Load("settings.tga", c.minFilterMode, c.wrapMode, 1, 2.0f));
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, c.minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, c.wrap);
+    GLfloat anisotropy = 0;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    EXPECT_FLOAT_EQ(anisotropy, 2.0f);
+  }
+}
+
+TEST(TextureUpload, FailedReadMakesNoTexture) {
+  ASSERT_GL_CONTEXT();
+  CTexture texture;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(texture.Load("absent.tga", 2, 3, 1, 0.0f));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(texture.id, 0u);
+}
+
+}  // namespace
