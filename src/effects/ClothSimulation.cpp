@@ -147,7 +147,7 @@ void CClothSimulation::BuildParticles(int cols, int rows, CVector3* firstPositio
           if (col < 0 || col >= cols || row < 0 || row >= rows) continue;
           CClothParticle& neighbour = particles[row * cols + col];
           CVector3 between;
-          between.Subtract(*neighbour.position, *particle.position);
+          Subtract(between, *neighbour.position, *particle.position);
           particle.springs.push_back({&neighbour, between.Length()});
         }
         if (reach == 1) particle.ringSize = static_cast<int>(particle.springs.size());
@@ -178,7 +178,7 @@ void CClothSimulation::Step(float dt, float gust, const CVector3& offset) {
     particle.velocity *= damping;
     for (const CClothSpring& spring : particle.springs) {
       CVector3 between;
-      between.Subtract(*spring.neighbour->position, *particle.position);
+      Subtract(between, *spring.neighbour->position, *particle.position);
       const float length = between.Length();
       // Two particles in one place pull in no direction.
       if (length == 0.0f) continue;
@@ -208,7 +208,7 @@ void CClothSimulation::ComputeNormals() {
     CVector3 previous;
     for (size_t k = 0; k < particle.springs.size(); ++k) {
       CVector3 current;
-      current.Subtract(*particle.springs[k].neighbour->position, *particle.position);
+      Subtract(current, *particle.springs[k].neighbour->position, *particle.position);
       if (k > 0) {
         CVector3 cross;
         previous.Cross(cross, current);

@@ -57,7 +57,7 @@ void CLensFlare::UpdateFromCamera(const CCamera& camera) {
   lightPosition.Set(cameraPosition.x + sunOffset.x, cameraPosition.y + sunOffset.y,
                     cameraPosition.z + sunOffset.z);
   CVector3 between;
-  between.Subtract(cameraPosition, lightPosition);
+  Subtract(between, cameraPosition, lightPosition);
   distance = between.Length();
   scale = distance * 0.033333335f;
 }
@@ -113,12 +113,12 @@ void CLensFlare::Draw(const CCamera& camera) {
   up.Set(m[1], m[5], m[9]);
   right.Set(m[0], m[4], m[8]);
   if (frustum.SphereInside(lightPosition, 1.0f)) {
-    toCamera.Subtract(cameraPosition, lightPosition);
+    Subtract(toCamera, cameraPosition, lightPosition);
     float length = toCamera.Length();
     axisPoint.Set(cameraPosition.x + viewAxis.x * length, cameraPosition.y + viewAxis.y * length,
                   cameraPosition.z + viewAxis.z * length);
     CVector3 towardsAxis;
-    towardsAxis.Subtract(axisPoint, lightPosition);
+    Subtract(towardsAxis, axisPoint, lightPosition);
     length = towardsAxis.Length();
     // Looking straight at the light leaves no axis to string the rings on; they all sit on it.
     if (length > 0.0f) {
