@@ -1,0 +1,96 @@
+#pragma once
+// A scene object: one mesh of a 3DS model turned into something that draws with a material, casts
+// stencil shadows and takes part in the physics. What the model does not say (material, scale,
+// collision shape, surface kind) comes from the object's definition file, found by the name of the
+// mesh's 3DS material under "Data//StaticObjectInfo//" or "Data//DynamicObjectInfo//".
+
+#include <string>
+#include <vector>
+
+#include "math/BoundingBox.h"
+#include "math/Plane.h"
+#include "math/Vector3.h"
+#include "physics/PhysicsShape.h"
+#include "scene/3DSModel.h"
+#include "scene/Material.h"
+
+struct NewtonBody;
+
+// Object render modes.
+enum { RENDER_MODE_CLIENT_ARRAYS = 1, RENDER_MODE_BUFFERS = 2 };
+
+class CObject {
+ public:
+  // One interleaved vertex: s, t, normal, position, tangent, negated binormal.
+  static constexpr int kInterleavedFloats = 14;
+  static constexpr int kInterleavedStride = kInterleavedFloats * 4;
+  static constexpr int kNameCapacity = 256;
+
+  CObject();
+  ~CObject();
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+
+  // Builds the object from mesh objectIndex of the model. False (with a message naming the object)
+  // when the definition cannot be used; the object is then empty, without mesh or shape, and the
+  // object manager refuses to place it. The object keeps nothing of the model.
+  bool LoadFromModel(const C3DSModel& model, int objectIndex, bool isStatic);
+  bool ReadDefinition(const C3DSModel& model, int objectIndex, bool isStatic);
+  // The scaled mesh with its per-face tangent frames, face planes and edge neighbours.
+  void BuildMesh(const C3DSModel& model, int objectIndex);
+  // A collision shape sized from the vertex bounds and centred on the origin; also sets the bounds.
+  void BuildSimpleShape(int kind);
+  // Uploads the interleaved vertices and the indices; false when a buffer could not be filled.
+  bool CreateBuffers();
+  void SetRenderMode(int mode);
+
+  // Draws in the shape's matrix with the material: pass 2 ambient, 4 light, 0 black and untextured.
+  void Draw(int pass);
+  // The bounds as a filled box in the shape's matrix, for the occlusion query.
+  void DrawBounds();
+
+  // Name of the definition the object was built from, for messages.
+  const char* Name() const { return name.c_str(); }
+
+  unsigned vertexBuffer = 0, indexBuffer = 0;
+  int vertexBufferSize = 0, indexBufferSize = 0;
+  std::vector<CVector3> positions;  // scaled
+  std::vector<float> texCoords;     // s, t per vertex
+  std::vector<CVector3> normals;    // the tangent frame per vertex, from the last face that wrote it
+  std::vector<CVector3> tangents;
+  std::vector<CVector3> binormals;
+  std::vector<float> interleaved;  // kInterleavedFloats per vertex
+  int vertexCount = 0, faceCount = 0;
+  int indexCount = 0;
+  bool indexed = true;
+  std::vector<int> indices;           // three per face
+  std::vector<float> shadowVertices;  // position and normal per vertex
+  std::vector<CPlane> facePlanes;
+  std::vector<unsigned char> faceFlags;  // work space of the shadow volumes
+  std::vector<int> neighbours;           // face across each edge (vertices j, j + 1), -1 when none
+  std::vector<unsigned char> edgeFlags;  // work space of the shadow volumes
+  int renderMode = RENDER_MODE_BUFFERS;
+  float param4 = 0.0f;
+  bool noParam4 = true;
+  CMaterial material;
+  int surfaceKind = 0;  // 0 when the definition's keyword matches none
+  int shapeKind = 0;    // likewise
+  CPhysicsShape* shape = nullptr;
+  // A dynamic body's destructor deletes the shape; the object then no longer owns it.
+  bool shapeOwnedByBody = false;
+  CBoundingBox bounds;
+  NewtonBody* body = nullptr;
+  float vector0[4] = {0, 0, 0, 1};
+  float vector1[4] = {0, 0, 0, 0};
+  float scale[4] = {1, 1, 1, 1};
+  float vector3[3] = {0, 0, 0};
+
+ private:
+  void ComputeNeighbours();
+  void Clear();
+
+  std::string name;
+};
+
+// The collision shape code of a definition keyword, or 0 when it matches none.
+int ShapeKindFromKeyword(const char* keyword);

@@ -1,0 +1,40 @@
+#pragma once
+// The placed scene objects: dynamic objects with rigid bodies that move, and static level meshes
+// fixed in tree-collision bodies, each with one occlusion query. Objects are never removed.
+
+#include "app/base/TemplateList.h"
+#include "physics/Object.h"
+
+class CObjectManager {
+ public:
+  // Room in each list; an object past it is refused.
+  static constexpr int kMaxObjects = 4096;
+
+  CObjectManager() = default;
+  CObjectManager(const CObjectManager&) = delete;
+  CObjectManager& operator=(const CObjectManager&) = delete;
+
+  // Places the object at (px, py, pz) turned by the Euler angles (ax, ay, az), in radians, and
+  // gives it a body on request, with the velocity (vx, vy, vz). False (with a message naming the
+  // object) when the object has no collision shape or its list is full; the object is then not
+  // listed, has no body and no query.
+  bool AddDynamicObject(CObject* object, bool createBody, float px, float py, float pz, float ax, float ay,
+                        float az, float vx, float vy, float vz);
+  // The same for static objects; the last three values are not used.
+  bool AddStaticObject(CObject* object, bool createBody, float px, float py, float pz, float ax, float ay,
+                       float az, float unused0, float unused1, float unused2);
+
+  CTemplateList<CObject> dynamicObjects;
+  CTemplateList<CObject> staticObjects;
+  unsigned dynamicQueries[kMaxObjects] = {};
+  unsigned staticQueries[kMaxObjects] = {};
+  unsigned char dynamicVisible[kMaxObjects] = {};
+  unsigned char staticVisible[kMaxObjects] = {};
+  int dynamicCount = 0;
+  int staticCount = 0;
+
+ private:
+  // The one place that refuses an object and places the rest: matrix, body, list, query.
+  bool Place(CObject* object, bool isStatic, bool createBody, const float position[3], const float angles[3],
+             const float velocity[3]);
+};

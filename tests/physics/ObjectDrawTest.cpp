@@ -1,0 +1,117 @@
+// Drawing placed objects: what a person would see of a cube placed above the origin, drawn
+// through an orthographic view of 40 x 40 units centred on the origin.
+
+#include <gtest/gtest.h>
+
+#include "physics/Object.h"
+#include "physics/ObjectManager.h"
+#include "support/GLTestContext.h"
+#include "ObjectFixtures.h"
+
+namespace {
+
+constexpr float kViewHalfSize = 20.0f;
+
+// The window pixel of a world point (x, y) on the z = 0 plane.
+void PixelOf(float x, float y, int& px, int& py) {
+  px = static_cast<int>((x / kViewHalfSize * 0.5f + 0.5f) * GLTestContext::Width());
+  py = static_cast<int>((y / kViewHalfSize * 0.5f + 0.5f) * GLTestContext::Height());
+}
+
+void ExpectColourAt(float x, float y, int red, int green, int blue, const char* what) {
+  int px = 0, py = 0;
+  PixelOf(x, y, px, py);
+  unsigned char rgba[4];
+  GLTestContext::Pixel(px, py, rgba);
+  EXPECT_NEAR(rgba[0], red, 8) << what << " at (" << x << ", " << y << ")";
+  EXPECT_NEAR(rgba[1], green, 8) << what << " at (" << x << ", " << y << ")";
+  EXPECT_NEAR(rgba[2], blue, 8) << what << " at (" << x << ", " << y << ")";
+}
+
+class ObjectDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GL_CONTEXT();
+    GLTestContext::Reset();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kViewHalfSize, kViewHalfSize, -kViewHalfSize, kViewHalfSize, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+  }
+
+  // A 4 x 4 x 4 cube around its own origin.
+  bool BuildCube(CObject& object) {
+    fixtures::WriteDefinition(false, "drawcube", fixtures::Definition("BOX", "WOOD"));
+    return object.LoadFromModel(fixtures::BoxModel("drawcube", -2, -2, -2, 2, 2, 2), 0, false);
+  }
+};
+
+TEST_F(ObjectDrawTest, ObjectPlacedAtHeightTenWithoutABodyIsDrawnThereInEveryMode) {
+  struct Case {
+    int renderMode;
+    const char* what;
+  };
+  const Case cases[] = {{RENDER_MODE_BUFFERS, "buffers"}, {RENDER_MODE_CLIENT_ARRAYS, "client arrays"}};
+  for (const Case& c : cases) {
+    SetUp();
+    CObject object;
+    ASSERT_TRUE(BuildCube(object));
+    if (c.renderMode == RENDER_MODE_BUFFERS) {
+      EXPECT_NE(object.vertexBuffer, 0u);
+    }
+    object.SetRenderMode(c.renderMode);
+    CObjectManager manager;
+    ASSERT_TRUE(manager.AddDynamicObject(&object, false, 0, 10, 0, 0, 0, 0, 0, 0, 0));
+    object.Draw(0);
+    glFinish();
+    ExpectColourAt(0, 10, 0, 0, 0, c.what);
+    ExpectColourAt(1.5f, 11.5f, 0, 0, 0, c.what);
+    ExpectColourAt(0, 0, 255, 255, 255, c.what);
+    ExpectColourAt(0, 13, 255, 255, 255, c.what);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+  }
+}
+
+TEST_F(ObjectDrawTest, AmbientPassWithoutProgramsDrawsWithTheFixedPipelineColour) {
+  CObject object;
+  ASSERT_TRUE(BuildCube(object));
+  CObjectManager manager;
+  ASSERT_TRUE(manager.AddDynamicObject(&object, false, -8, -5, 0, 0, 0, 0, 0, 0, 0));
+  glColor3f(1, 0, 0);
+  object.Draw(2);
+  glFinish();
+  ExpectColourAt(-8, -5, 255, 0, 0, "ambient pass");
+  ExpectColourAt(8, -5, 255, 255, 255, "elsewhere");
+  // The environment parameters are set whatever the program kind: the scale, then the material's
+  // parameter.
+  GLfloat scale[4] = {};
+  glGetProgramEnvParameterfvARB(GL_VERTEX_PROGRAM_ARB, 4, scale);
+  EXPECT_FLOAT_EQ(scale[0], 1.0f);
+  EXPECT_FLOAT_EQ(scale[3], 1.0f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ObjectDrawTest, BoundsAreDrawnInTheObjectMatrix) {
+  CObject object;
+  ASSERT_TRUE(BuildCube(object));
+  CObjectManager manager;
+  ASSERT_TRUE(manager.AddDynamicObject(&object, false, 10, 0, 0, 0, 0, 0, 0, 0, 0));
+  object.DrawBounds();
+  glFinish();
+  unsigned char rgba[4];
+  int px = 0, py = 0;
+  PixelOf(10, 0, px, py);
+  GLTestContext::Pixel(px, py, rgba);
+  // The bounds draw green, filled.
+  EXPECT_LT(rgba[0], 64);
+  EXPECT_GT(rgba[1], 128);
+  ExpectColourAt(-10, 0, 255, 255, 255, "away from the bounds");
+}
+
+}  // namespace
