@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "physics/Object.h"
 #include "physics/ObjectManager.h"
 #include "support/GLTestContext.h"
@@ -95,6 +97,88 @@ TEST_F(ObjectDrawTest, AmbientPassWithoutProgramsDrawsWithTheFixedPipelineColour
   EXPECT_FLOAT_EQ(scale[0], 1.0f);
   EXPECT_FLOAT_EQ(scale[3], 1.0f);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+GLuint CompileFragmentProgram(const char* text) {
+  GLuint program = 0;
+  glGenProgramsARB(1, &program);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+  glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                     static_cast<GLsizei>(std::strlen(text)), text);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+  return program;
+}
+
+// The ambient pass binds the ambient program, the light pass the light program; the light program
+// here shows the material parameter that the object hands it through environment parameter 5.
+TEST_F(ObjectDrawTest, EachPassBindsItsOwnProgramOfTheMaterial) {
+  const GLuint ambient = CompileFragmentProgram("!!ARBfp1.0\nMOV result.color, {1, 0, 0, 1};\nEND\n");
+  const GLuint light = CompileFragmentProgram("!!ARBfp1.0\nMOV result.color, program.env[5];\nEND\n");
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  struct Case {
+    int pass;
+    int red, green, blue;
+  };
+  const Case cases[] = {{2, 255, 0, 0}, {4, 128, 128, 128}};
+  for (const Case& c : cases) {
+    for (int renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
+      SetUp();
+      CObject object;
+      ASSERT_TRUE(BuildCube(object));
+      object.SetRenderMode(renderMode);
+      object.material.programKind = PROGRAM_ASM;
+      object.material.hasAmbientProgram = 1;
+      object.material.ambientProgram = ambient;
+      object.material.hasLightProgram = 1;
+      object.material.lightProgram = light;
+      object.material.lightParameter = 0.5f;
+      CObjectManager manager;
+      ASSERT_TRUE(manager.AddDynamicObject(&object, false, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+      glColor3f(0, 0, 1);
+      object.Draw(c.pass);
+      glFinish();
+      ExpectColourAt(0, 0, c.red, c.green, c.blue, c.pass == 2 ? "ambient program" : "light program");
+      // The programs are unbound again.
+      EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+    }
+  }
+}
+
+// Layer 0 reaches texture unit 0 with the object's texture coordinates: a texture whose left half
+// is red and right half green shows both halves across the cube's face.
+TEST_F(ObjectDrawTest, DecalLayerIsTexturedWithTheObjectCoordinates) {
+  const unsigned char texels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  for (int renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
+    SetUp();
+    CObject object;
+    ASSERT_TRUE(BuildCube(object));
+    object.SetRenderMode(renderMode);
+    object.material.maps[0].used = 1;
+    object.material.maps[0].target = GL_TEXTURE_2D;
+    object.material.maps[0].texture = texture;
+    CObjectManager manager;
+    ASSERT_TRUE(manager.AddDynamicObject(&object, false, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    glColor3f(1, 1, 1);
+    object.Draw(2);
+    glFinish();
+    ExpectColourAt(-1.5f, 0, 255, 0, 0, "left half of the face");
+    ExpectColourAt(1.5f, 0, 0, 255, 0, "right half of the face");
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // Pass 0 binds no texture and draws black.
+    SetUp();
+    object.Draw(0);
+    glFinish();
+    ExpectColourAt(-1.5f, 0, 0, 0, 0, "black pass");
+  }
+  glDeleteTextures(1, &texture);
 }
 
 TEST_F(ObjectDrawTest, BoundsAreDrawnInTheObjectMatrix) {
