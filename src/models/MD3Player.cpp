@@ -14,9 +14,14 @@ bool IsSkippedLineKeyword(const char* token) {
   return std::strstr(token, "sex") || std::strstr(token, "headoffset") || std::strstr(token, "footsteps");
 }
 
+// Clock readings are floats, so a wait of exactly one frame's duration comes out a rounding error
+// either side of it; a step waits for a clear excess, and the blend just before a step is held at 1
+// rather than overshooting (which SetFrame would turn into 0, a visible jump back).
+constexpr float kStepTolerance = 1e-5f;
+
 void AdvanceState(CMD3AnimationState& state, float now) {
   state.now = now;
-  if (state.framesPerSecond > 0 && now - state.lastStep > 1.0f / state.framesPerSecond) {
+  if (state.framesPerSecond > 0 && now - state.lastStep > 1.0f / state.framesPerSecond + kStepTolerance) {
     state.currentFrame = state.nextFrame;
     state.nextFrame = state.nextFrame + 1;
     if (state.nextFrame > state.endFrame) state.nextFrame = state.startFrame;
@@ -25,7 +30,9 @@ void AdvanceState(CMD3AnimationState& state, float now) {
 }
 
 void HandToModel(const CMD3AnimationState& state, CMD3Model& model) {
-  model.SetFrame(state.currentFrame, state.nextFrame, (state.now - state.lastStep) * state.framesPerSecond);
+  float blend = (state.now - state.lastStep) * state.framesPerSecond;
+  if (blend > 1.0f) blend = 1.0f;
+  model.SetFrame(state.currentFrame, state.nextFrame, blend);
 }
 
 }  // namespace

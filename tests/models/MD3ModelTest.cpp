@@ -1,0 +1,264 @@
+#include "models/MD3Model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ModelFixtures.h"
+#include "models/ModelTextures.h"
+
+namespace {
+
+std::vector<std::string> requestedTextures;
+
+unsigned RecordTexture(const char* path) {
+  requestedTextures.push_back(path);
+  return static_cast<unsigned>(requestedTextures.size()) + 100;
+}
+
+class MD3ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    requestedTextures.clear();
+    SetModelTextureLoader(RecordTexture);
+  }
+  void TearDown() override { SetModelTextureLoader(nullptr); }
+};
+
+// Two frames; the square moves one unit along x from frame 0 to frame 1.
+std::vector<uint8_t> MovingSquare() {
+  writers::MD3Model model;
+  model.frameCount = 2;
+  model.surfaces = {fixtures::Square("s", 2, 2, 0, 0, 1.0f)};
+  model.surfaces[0].frameNormals[1] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+  model.frameTags = {{fixtures::Tag("tag_a", 0, 0, 0, 0.0f)}, {fixtures::Tag("tag_a", 4, 8, 0, 1.5707963f)}};
+  return writers::BuildMD3(model);
+}
+
+TEST_F(MD3ModelTest, LoadsFramesTagsAndSurfacesAndCountsTheLastFrameInclusively) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  EXPECT_EQ(model.header.numFrames, 1);
+  EXPECT_EQ(model.FrameCount(), 2);
+  ASSERT_EQ(model.header.numTags, 1);
+  ASSERT_EQ(model.surfaces.size(), 1u);
+  EXPECT_STREQ(model.surfaces[0].header.name, "s");
+  EXPECT_EQ(model.surfaces[0].vertices.size(), 8u);
+  EXPECT_EQ(model.links.size(), 1u);
+  EXPECT_EQ(model.links[0], nullptr);
+  EXPECT_EQ(model.fileName, "square.md3");
+}
+
+TEST_F(MD3ModelTest, NormalTableFollowsTheLatitudeLongitudeFormula) {
+  CMD3Model model;
+  const double k = 0.02463994306676528;
+  for (int a : {0, 1, 64, 127, 200, 255}) {
+    for (int b : {0, 3, 63, 128, 254}) {
+      const CVector3& n = model.NormalTableEntry(a, b);
+      EXPECT_NEAR(n.x, std::cos(b * k) * std::sin(a * k), 1e-6) << a << "," << b;
+      EXPECT_NEAR(n.y, std::sin(b * k) * std::sin(a * k), 1e-6);
+      EXPECT_NEAR(n.z, std::cos(a * k), 1e-6);
+    }
+  }
+}
+
+TEST_F(MD3ModelTest, PreparedVerticesBlendPositionsAndNormalsOfBothFrames) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  model.SetFrame(0, 1, 0.25f);
+  model.PrepareSurfaces();
+  const CMD3RenderData& data = model.renderData[0];
+  EXPECT_FLOAT_EQ(data.positions[0].x, -2.0f + 0.25f);
+  EXPECT_FLOAT_EQ(data.positions[2].y, 2.0f);
+  // Frame 0 normals point along +Z, frame 1 along +X; the blend is not renormalised.
+  EXPECT_NEAR(data.normals[1].x, 0.25f, 0.01f);
+  EXPECT_NEAR(data.normals[1].z, 0.75f, 0.01f);
+  EXPECT_EQ(data.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+  EXPECT_FLOAT_EQ(data.texCoords[2 * 2], 1.0f);
+}
+
+TEST_F(MD3ModelTest, TangentFollowsSAndStoredBinormalFollowsT) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  model.PrepareSurfaces();
+  const CMD3RenderData& data = model.renderData[0];
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_NEAR(data.tangents[v].x, 1.0f, 1e-5) << v;
+    EXPECT_NEAR(data.tangents[v].y, 0.0f, 1e-5);
+    EXPECT_NEAR(data.binormals[v].y, 1.0f, 1e-5) << v;
+    EXPECT_NEAR(data.binormals[v].x, 0.0f, 1e-5);
+  }
+}
+
+TEST_F(MD3ModelTest, FramesTheModelDoesNotHaveShowFrameZero) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  model.SetFrame(57, -3, 0.5f);
+  model.PrepareSurfaces();
+  EXPECT_FLOAT_EQ(model.renderData[0].positions[0].x, -2.0f);
+  CMatrix4 placement;
+  ASSERT_TRUE(model.InterpolateTag(0, placement));
+  EXPECT_FLOAT_EQ(placement.m[12], 0.0f);
+}
+
+TEST_F(MD3ModelTest, SetFrameKeepsOnlyBlendsBetweenZeroAndOne) {
+  CMD3Model model;
+  for (float blend : {-0.1f, 1.5f, std::nanf("")}) {
+    model.SetFrame(1, 2, blend);
+    EXPECT_EQ(model.blend, 0.0f) << blend;
+  }
+  model.SetFrame(1, 2, 1.0f);
+  EXPECT_EQ(model.blend, 1.0f);
+  EXPECT_EQ(model.currentFrame, 1);
+  EXPECT_EQ(model.nextFrame, 2);
+}
+
+TEST_F(MD3ModelTest, TagsSlerpTheirAxesAndInterpolateTheirOrigins) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  model.SetFrame(0, 1, 0.5f);
+  CMatrix4 placement;
+  ASSERT_TRUE(model.InterpolateTag(0, placement));
+  // Halfway between no turn and a quarter turn about Z is an eighth turn, not a squashed average.
+  const float eighth = std::sqrt(0.5f);
+  EXPECT_NEAR(placement.m[0], eighth, 1e-5);
+  EXPECT_NEAR(placement.m[1], eighth, 1e-5);
+  EXPECT_NEAR(placement.m[4], -eighth, 1e-5);
+  EXPECT_NEAR(placement.m[5], eighth, 1e-5);
+  EXPECT_NEAR(placement.m[10], 1.0f, 1e-5);
+  EXPECT_FLOAT_EQ(placement.m[12], 2.0f);
+  EXPECT_FLOAT_EQ(placement.m[13], 4.0f);
+  EXPECT_FLOAT_EQ(placement.m[15], 1.0f);
+  EXPECT_FALSE(model.InterpolateTag(1, placement));
+}
+
+TEST_F(MD3ModelTest, LinkFindsTagsByName) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model, child;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  EXPECT_EQ(model.Link("tag_b", &child), -1);
+  EXPECT_EQ(model.Link("tag_a", &child), 0);
+  EXPECT_EQ(model.links[0], &child);
+  CMD3Model empty;
+  EXPECT_EQ(empty.Link("tag_a", &child), -1);
+}
+
+TEST_F(MD3ModelTest, SkinWordBindsColourNormalAndHeightImagesOfTheModelFolder) {
+  writers::MD3Model file;
+  file.surfaces = {fixtures::Square("h_head", 1, 1, 0, 0), fixtures::Square("h_other", 1, 1, 0, 0)};
+  file.frameTags = {{fixtures::Tag("tag_head", 0, 0, 0)}};
+  const std::vector<uint8_t> bytes = writers::BuildMD3(file);
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "head.md3"), CMD3Model::kLoaded);
+  model.LoadSkinText("tag_torso,models/players/x/ignored.tga\nh_head,models/players/x/head.tga\n", "F");
+
+  EXPECT_EQ(requestedTextures, (std::vector<std::string>{"F\\head.tga", "F\\normal_head.tga",
+                                                         "F\\height_head.tga", "F\\gloss_head.tga"}));
+  const CMD3Surface& head = model.surfaces[0];
+  for (int slot = 0; slot < MD3_IMAGE_COUNT; ++slot) EXPECT_TRUE(head.images[slot].present) << slot;
+  EXPECT_STREQ(head.images[MD3_IMAGE_NORMAL].texture.path, "F\\normal_head.tga");
+  EXPECT_EQ(model.renderData[0].textureNames[MD3_IMAGE_COLOR], 101u);
+  EXPECT_EQ(model.renderData[0].textureNames[MD3_IMAGE_HEIGHT], 103u);
+  EXPECT_EQ(model.textureCount, 4);
+  EXPECT_FALSE(model.surfaces[1].images[MD3_IMAGE_COLOR].present);
+  EXPECT_EQ(model.renderData[1].textureNames[MD3_IMAGE_COLOR], 0u);
+}
+
+TEST_F(MD3ModelTest, SkinWordsWithoutImageOrForUnknownSurfacesBindNothing) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  model.LoadSkinText("s,models/noimage\nnobody,x/y.jpg\n", "F");
+  EXPECT_FALSE(model.surfaces[0].images[MD3_IMAGE_COLOR].present);
+  EXPECT_EQ(model.renderData[0].textureNames[MD3_IMAGE_COLOR], 0u);
+  // The unknown surface's images are still loaded, as the skin asked for them.
+  EXPECT_EQ(requestedTextures.size(), 4u);
+}
+
+TEST_F(MD3ModelTest, SkinImagesPastTheTextureRecordsAreRefused) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "square.md3"), CMD3Model::kLoaded);
+  std::string skin;
+  for (int i = 0; i < 40; ++i) skin += "s,x/image" + std::to_string(i) + ".tga\n";
+  model.LoadSkinText(skin, "F");
+  EXPECT_EQ(model.textureCount, CMD3Model::kTextureCapacity);
+  EXPECT_EQ(requestedTextures.size(), static_cast<size_t>(CMD3Model::kTextureCapacity));
+  EXPECT_STREQ(model.surfaces[0].images[MD3_IMAGE_GLOSS].texture.path, "F\\gloss_image24.tga");
+}
+
+TEST_F(MD3ModelTest, MissingFilesAndForeignFormatsAreReportedByTheirCodes) {
+  CMD3Model model;
+  EXPECT_EQ(model.Load("no_such_file.md3"), CMD3Model::kCannotOpen);
+  std::vector<uint8_t> bytes = MovingSquare();
+  bytes[3] = '2';
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "x"), CMD3Model::kWrongFormat);
+  bytes = MovingSquare();
+  bytes[4] = 16;
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "x"), CMD3Model::kWrongFormat);
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), 3, "x"), CMD3Model::kWrongFormat);
+}
+
+TEST_F(MD3ModelTest, EveryTruncationFailsCleanlyAndLeavesThePartEmpty) {
+  const std::vector<uint8_t> bytes = MovingSquare();
+  CMD3Model model;
+  for (size_t size = 8; size < bytes.size(); ++size) {
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    ASSERT_EQ(model.LoadFromMemory(cut.data(), cut.size(), "cut.md3"), CMD3Model::kDamaged) << size;
+    ASSERT_TRUE(model.surfaces.empty());
+    ASSERT_TRUE(model.tags.empty());
+    ASSERT_EQ(model.FrameCount(), 0);
+  }
+}
+
+void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+  std::memcpy(&bytes[offset], &value, sizeof value);
+}
+
+struct Damage {
+  const char* what;
+  bool inSurface;  // offset counted from the first surface's start
+  size_t offset;
+  int32_t value;
+};
+
+class MD3DamageTest : public MD3ModelTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(MD3DamageTest, LyingCountsAndOffsetsAreRefused) {
+  writers::MD3Model file;
+  file.frameCount = 2;
+  file.surfaces = {fixtures::Square("s", 2, 2, 0, 0)};
+  file.frameTags = {{fixtures::Tag("t", 0, 0, 0)}, {fixtures::Tag("t", 0, 0, 0)}};
+  std::vector<uint8_t> bytes = writers::BuildMD3(file);
+  const Damage& damage = GetParam();
+  PutInt(bytes, (damage.inSurface ? writers::MD3FirstSurfaceOffset(file) : 0) + damage.offset, damage.value);
+  CMD3Model model;
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "lying.md3"), CMD3Model::kDamaged)
+      << damage.what;
+  EXPECT_TRUE(model.surfaces.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MD3DamageTest,
+    ::testing::Values(Damage{"frames", false, 76, 100000}, Damage{"no frames", false, 76, 0},
+                      Damage{"negative frames", false, 76, -5}, Damage{"tags", false, 80, 1 << 28},
+                      Damage{"negative tags", false, 80, -1}, Damage{"surfaces", false, 84, 50},
+                      Damage{"negative surfaces", false, 84, -2}, Damage{"surface frames", true, 72, 3},
+                      Damage{"shaders", true, 76, 1000}, Damage{"vertices", true, 80, 1 << 30},
+                      Damage{"triangles", true, 84, 70000}, Damage{"triangles offset", true, 88, 1 << 24},
+                      Damage{"negative triangles offset", true, 88, -200},
+                      Damage{"st offset", true, 96, 100000}, Damage{"vertex offset", true, 100, -8},
+                      Damage{"surface end", true, 104, 0},
+                      Damage{"surface end past file", true, 104, 1 << 20},
+                      Damage{"triangle index", true, 108 + 68 + 4, 4},
+                      Damage{"negative triangle index", true, 108 + 68, -1}));
+
+}  // namespace
