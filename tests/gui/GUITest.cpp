@@ -214,18 +214,22 @@ TEST_F(GUITest, ScrollBarArrowsMoveTheSliderWithinItsLimits) {
     EXPECT_NEAR(bar->sliderPos, start + 30.0f, 0.01f) << c.name;
     EXPECT_FLOAT_EQ(bar->trackLength, 40.0f) << c.name;
     EXPECT_NEAR(bar->position, 0.75f, 0.001f) << c.name;
-    for (int frame = 0; frame < 200; ++frame) Frame(c.secondX, c.secondY, 1);
-    EXPECT_FLOAT_EQ(bar->sliderPos, bar->maxPos) << c.name;
-    EXPECT_FLOAT_EQ(bar->position, 1.0f) << c.name;
     Frame(c.secondX, c.secondY, 0);
 
     // A press captured by the first arrow does nothing over the second.
     Frame(c.firstX, c.firstY, 1);
     for (int frame = 0; frame < 10; ++frame) Frame(c.secondX, c.secondY, 1);
-    EXPECT_FLOAT_EQ(bar->sliderPos, bar->maxPos) << c.name;
+    EXPECT_NEAR(bar->sliderPos, start + 30.0f, 0.01f) << c.name;
     for (int frame = 0; frame < 10; ++frame) Frame(c.firstX, c.firstY, 1);
-    EXPECT_NEAR(bar->sliderPos, bar->maxPos - 3.0f, 0.01f) << c.name;
-    for (int frame = 0; frame < 300; ++frame) Frame(c.firstX, c.firstY, 1);
+    EXPECT_NEAR(bar->sliderPos, start + 27.0f, 0.01f) << c.name;
+    Frame(c.firstX, c.firstY, 0);
+
+    // Neither end can be passed.
+    for (int frame = 0; frame < 300; ++frame) Frame(c.secondX, c.secondY, 1);
+    EXPECT_FLOAT_EQ(bar->sliderPos, bar->maxPos) << c.name;
+    EXPECT_FLOAT_EQ(bar->position, 1.0f) << c.name;
+    Frame(c.secondX, c.secondY, 0);
+    for (int frame = 0; frame < 400; ++frame) Frame(c.firstX, c.firstY, 1);
     EXPECT_FLOAT_EQ(bar->sliderPos, bar->minPos) << c.name;
     EXPECT_FLOAT_EQ(bar->position, 0.0f) << c.name;
     Frame(c.firstX, c.firstY, 0);
