@@ -1,0 +1,406 @@
+#include "scene/BSPTree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lighting/LightManager.h"
+#include "renderer/Camera.h"
+#include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
+#include "scene/TangentSpace.h"
+
+namespace {
+
+void BoundsOf(const std::vector<CPolygon*>& set, CBoundingBox& bounds) {
+  bool first = true;
+  CVector3 low, high;
+  for (const CPolygon* polygon : set) {
+    for (const CVector3& v : polygon->vertices) {
+      if (first) {
+        low = high = v;
+        first = false;
+        continue;
+      }
+      low.Set(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+      high.Set(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+  }
+  bounds.Set(low.x, low.y, low.z, high.x, high.y, high.z);
+}
+
+}  // namespace
+
+CPolygon* CBSPTree::Keep(std::unique_ptr<CPolygon> polygon) {
+  ownedPolygons.push_back(std::move(polygon));
+  return ownedPolygons.back().get();
+}
+
+// The build works from a list of pending nodes rather than by recursion, so that a level whose
+// tree grows deep (a long run of walls facing the same way adds a level per wall) cannot exhaust
+// the stack.
+CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) {
+  struct CPendingNode {
+    CBSPNode* node;
+    std::vector<CPolygon*> set;
+    int depth;
+  };
+  nodes.push_back(std::make_unique<CBSPNode>());
+  root = nodes.back().get();
+  std::vector<CPendingNode> pending;
+  pending.push_back({root, polygons, 0});
+
+  while (!pending.empty()) {
+    CPendingNode job = std::move(pending.back());
+    pending.pop_back();
+    CBSPNode* node = job.node;
+    BoundsOf(job.set, node->bounds);
+
+    const int chosen =
+        (job.depth >= kMaxDepth || CBSPNode::IsConvexSet(job.set)) ? -1 : node->ChooseSplitter(job.set);
+    if (chosen < 0) {
+      node->isLeaf = 1;
+      node->polygons = std::move(job.set);
+      continue;
+    }
+
+    // The splitter's plane is the chosen polygon's own normal through its vertex 0, which is what
+    // the level gave it (a vertex normal), not the normal its vertices would give.
+    const CPolygon& chosenPolygon = *job.set[chosen];
+    auto splitterCopy = std::make_unique<CPolygon>(chosenPolygon.vertices.data(), chosenPolygon.vertexCount);
+    splitterCopy->ComputePlane();
+    splitterCopy->SetNormal(chosenPolygon.normal);
+
+    std::vector<CPolygon*> frontSet, backSet;
+    for (CPolygon* polygon : job.set) {
+      switch (splitterCopy->ClassifyPolygon(*polygon)) {
+        case CPolygon::IN_FRONT:
+        case CPolygon::ON_PLANE:
+          frontSet.push_back(polygon);
+          break;
+        case CPolygon::BEHIND:
+          backSet.push_back(polygon);
+          break;
+        default: {
+          std::unique_ptr<CPolygon> frontPiece, backPiece;
+          polygon->Split(*splitterCopy, frontPiece, backPiece);
+          if (frontPiece) frontSet.push_back(Keep(std::move(frontPiece)));
+          if (backPiece) backSet.push_back(Keep(std::move(backPiece)));
+          break;
+        }
+      }
+    }
+    // The choice guarantees both sides; should rounding ever empty one, the set stays a leaf
+    // rather than a node whose one child repeats it.
+    if (frontSet.empty() || backSet.empty()) {
+      node->isLeaf = 1;
+      node->polygons = std::move(job.set);
+      continue;
+    }
+    node->splitter = Keep(std::move(splitterCopy));
+    nodes.push_back(std::make_unique<CBSPNode>());
+    node->back = nodes.back().get();
+    nodes.push_back(std::make_unique<CBSPNode>());
+    node->front = nodes.back().get();
+    // Popped last in, first out: the back child is built first.
+    pending.push_back({node->front, std::move(frontSet), job.depth + 1});
+    pending.push_back({node->back, std::move(backSet), job.depth + 1});
+  }
+}
+
+namespace {
+
+// The cutting plane through vertices 0 and 2 cuts along the diagonal when vertex 1 lies strictly
+// on one side and every vertex from 3 on strictly on the other; the pieces are then the triangle
+// 0-1-2 and the polygon 0-2-...-(n-1), one vertex smaller.
+bool CutsAlongDiagonal(const CPolygon& polygon, const CPolygon& cut) {
+  const int firstSide = cut.ClassifyPoint(polygon.vertices[1]);
+  if (firstSide == CPolygon::ON_PLANE) return false;
+  for (int i = 3; i < polygon.vertexCount; ++i) {
+    if (cut.ClassifyPoint(polygon.vertices[i]) != -firstSide) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CBSPTree::Triangulate() {
+  for (const std::unique_ptr<CBSPNode>& node : nodes) {
+    if (!node->isLeaf) continue;
+    std::vector<CPolygon*>& polygons = node->polygons;
+    // By index against the current length: the remainders appended here are cut in turn.
+    for (size_t i = 0; i < polygons.size(); ++i) {
+      const CPolygon& polygon = *polygons[i];
+      if (polygon.vertexCount <= 3) continue;
+      const CPolygon cut(polygon.vertices[0], polygon.vertices[2],
+                         CVector3(kCutPointX, kCutPointY, kCutPointZ));
+      if (CutsAlongDiagonal(polygon, cut)) {
+        std::unique_ptr<CPolygon> frontPiece, backPiece;
+        polygon.Split(cut, frontPiece, backPiece);
+        polygons.push_back(Keep(std::move(frontPiece)));
+        polygons.push_back(Keep(std::move(backPiece)));
+        continue;
+      }
+      // The fixed point lies in the polygon's plane or on the diagonal's line: a fan from vertex 0.
+      for (int k = 1; k + 1 < polygon.vertexCount; ++k) {
+        const CVector3 corners[3] = {polygon.vertices[0], polygon.vertices[k], polygon.vertices[k + 1]};
+        const CVector3 uv[3] = {polygon.texCoords[0], polygon.texCoords[k], polygon.texCoords[k + 1]};
+        auto triangle = std::make_unique<CPolygon>(corners, 3);
+        triangle->material = polygon.material;
+        triangle->SetTexCoords(uv);
+        polygons.push_back(Keep(std::move(triangle)));
+      }
+    }
+  }
+}
+
+namespace {
+
+enum { STENCIL_SEPARATE, STENCIL_TWO_SIDED, STENCIL_TWO_PASS };
+
+int StencilMode(const CCapabilities& caps) {
+  if (caps.separateStencil && caps.stencilWrap) return STENCIL_SEPARATE;
+  if (caps.stencilTwoSide && caps.stencilWrap) return STENCIL_TWO_SIDED;
+  return STENCIL_TWO_PASS;
+}
+
+int TextureCode(GLenum target) {
+  switch (target) {
+    case GL_TEXTURE_1D:
+      return TEX_1D;
+    case GL_TEXTURE_2D:
+      return TEX_2D;
+    case GL_TEXTURE_3D:
+      return TEX_3D;
+    case GL_TEXTURE_CUBE_MAP_ARB:
+      return TEX_CUBE_MAP;
+    default:
+      return -1;
+  }
+}
+
+// Enables the slot's target on a unit and binds its texture there.
+void BindMap(CRenderer* renderer, int unit, const CMaterialMap& map) {
+  renderer->SetActiveTextureUnit(unit);
+  renderer->EnableTexture(TextureCode(map.target));
+  glBindTexture(map.target, map.texture);
+}
+
+bool SameMap(const CMaterialMap& a, const CMaterialMap& b) {
+  return a.target == b.target && a.texture == b.texture;
+}
+bool SameUsedMap(const CMaterialMap& a, const CMaterialMap& b) {
+  return a.used == b.used && (!a.used || SameMap(a, b));
+}
+
+// Whether two polygons need exactly the same GL state in a pass: then the second is drawn in the
+// first one's primitive with no unbinding and rebinding between them, which leaves every pixel as
+// it would be with the state set up again for each polygon.
+bool SameState(int pass, const CMaterial& a, const CMaterial& b) {
+  switch (pass) {
+    case RENDER_PASS_TEXTURED:
+      return SameUsedMap(a.maps[0], b.maps[0]);
+    case RENDER_PASS_AMBIENT:
+      return a.vertexProgram == b.vertexProgram && a.ambientProgram == b.ambientProgram &&
+             SameUsedMap(a.maps[0], b.maps[0]) && SameMap(a.maps[2], b.maps[2]);
+    case RENDER_PASS_LIGHT:
+      return a.vertexProgram == b.vertexProgram && a.lightProgram == b.lightProgram &&
+             a.lightParameter == b.lightParameter && SameUsedMap(a.maps[0], b.maps[0]) &&
+             SameUsedMap(a.maps[1], b.maps[1]) && SameUsedMap(a.maps[2], b.maps[2]);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+struct CBSPTree::CPassState {
+  int pass = RENDER_PASS_BLACK;
+  const CFrustum* frustum = nullptr;
+  CVector3 eye;
+  bool cull = false;
+  CRenderer* renderer = nullptr;
+  // The polygon whose material state is in force, and whether its GL_TRIANGLES primitive is open.
+  const CPolygon* stateOf = nullptr;
+  bool primitiveOpen = false;
+  CVector3 lightPosition;
+  int stencilMode = STENCIL_TWO_PASS;
+  bool volumeStateSet = false;
+
+  void EndPrimitive() {
+    if (primitiveOpen) glEnd();
+    primitiveOpen = false;
+  }
+
+  // Undoes the state of one material as each pass does after each of its polygons.
+  void ReleaseMaterialState() {
+    EndPrimitive();
+    if (stateOf == nullptr) return;
+    if (pass == RENDER_PASS_TEXTURED || pass == RENDER_PASS_AMBIENT) renderer->ResetTextureUnits();
+    if (pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT) {
+      glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+      glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    }
+    stateOf = nullptr;
+  }
+
+  void SetMaterialState(const CPolygon& polygon) {
+    const CMaterial& material = polygon.material;
+    switch (pass) {
+      case RENDER_PASS_BLACK:
+        glColor3f(0.0f, 0.0f, 0.0f);
+        break;
+      case RENDER_PASS_TEXTURED:
+        if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
+        break;
+      case RENDER_PASS_AMBIENT:
+        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
+        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
+        if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
+        // The third texture is bound whether or not the material names one.
+        BindMap(renderer, 2, material.maps[2]);
+        break;
+      case RENDER_PASS_LIGHT: {
+        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
+        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
+        const float p = material.lightParameter;
+        glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, p, p, p, p);
+        // Unused slots keep what an earlier polygon bound: this pass never resets its units.
+        for (int slot = 0; slot < 3; ++slot) {
+          if (material.maps[slot].used) BindMap(renderer, slot, material.maps[slot]);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    stateOf = &polygon;
+  }
+};
+
+void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull) {
+  if (root == nullptr) return;
+  CPassState state;
+  state.pass = pass;
+  state.frustum = &camera.frustum;
+  state.eye = camera.position;
+  state.cull = cull && pass != RENDER_PASS_SHADOW_VOLUME;
+  state.renderer = CRenderer::Instance();
+  if (pass == RENDER_PASS_SHADOW_VOLUME) {
+    if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
+    state.lightPosition = lightManager->currentLight->position;
+    state.stencilMode = StencilMode(state.renderer->caps);
+  }
+  const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;
+  if (programs) state.renderer->EnablePrograms();
+  if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
+  state.ReleaseMaterialState();
+  if (pass == RENDER_PASS_SHADOW_VOLUME && state.volumeStateSet && state.stencilMode == STENCIL_TWO_SIDED) {
+    glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  }
+  if (programs) state.renderer->DisablePrograms();
+}
+
+// Near side first: for the eye in front of or on the splitter, the front child.
+void CBSPTree::Visit(const CBSPNode* node, CPassState& state) {
+  if (node == nullptr) return;
+  if (state.cull && !state.frustum->BoxInside(node->bounds)) return;
+  if (!node->isLeaf) {
+    const bool eyeBehind = node->splitter->ClassifyPoint(state.eye) == CPolygon::BEHIND;
+    Visit(eyeBehind ? node->back : node->front, state);
+    Visit(eyeBehind ? node->front : node->back, state);
+    return;
+  }
+  for (const CPolygon* polygon : node->polygons) {
+    if (polygon->vertexCount != 3) continue;
+    if (state.cull && !state.frustum->PointsInside(polygon->vertices.data(), 3)) continue;
+    DrawPolygon(*polygon, state);
+  }
+}
+
+void CBSPTree::DrawPolygon(const CPolygon& polygon, CPassState& state) {
+  const int pass = state.pass;
+  if (pass == RENDER_PASS_SHADOW_VOLUME) {
+    if (polygon.ClassifyPoint(state.lightPosition) != CPolygon::BEHIND) return;
+    // Wrapping increments and decrements commute and the separate and two-sided set-ups are the
+    // same for every triangle, so they are made once; the clamping two-pass mode keeps its
+    // per-triangle order.
+    switch (state.stencilMode) {
+      case STENCIL_SEPARATE:
+        if (!state.volumeStateSet) {
+          glDisable(GL_CULL_FACE);
+          glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
+          glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+          glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+        }
+        polygon.DrawShadowVolume(state.lightPosition);
+        break;
+      case STENCIL_TWO_SIDED:
+        if (!state.volumeStateSet) {
+          glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+          glDisable(GL_CULL_FACE);
+          glActiveStencilFaceEXT(GL_BACK);
+          glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+          // Left on the front face, so that the frame's later plain stencil calls reach it.
+          glActiveStencilFaceEXT(GL_FRONT);
+          glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+        }
+        polygon.DrawShadowVolume(state.lightPosition);
+        break;
+      default:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
+        polygon.DrawShadowVolume(state.lightPosition);
+        glCullFace(GL_FRONT);
+        glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+        polygon.DrawShadowVolume(state.lightPosition);
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    state.volumeStateSet = true;
+    return;
+  }
+  if (pass != RENDER_PASS_BLACK && pass != RENDER_PASS_TEXTURED && pass != RENDER_PASS_AMBIENT &&
+      pass != RENDER_PASS_LIGHT) {
+    return;
+  }
+
+  if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material)) {
+    state.ReleaseMaterialState();
+    state.SetMaterialState(polygon);
+  }
+  if (!state.primitiveOpen) {
+    glBegin(GL_TRIANGLES);
+    state.primitiveOpen = true;
+  }
+
+  const std::vector<CVector3>& v = polygon.vertices;
+  const std::vector<CVector3>& uv = polygon.texCoords;
+  if (pass == RENDER_PASS_BLACK) {
+    glNormal3f(polygon.normal.x, polygon.normal.y, polygon.normal.z);
+    for (int i = 0; i < 3; ++i) glVertex3f(v[i].x, v[i].y, v[i].z);
+    return;
+  }
+  if (pass == RENDER_PASS_TEXTURED) {
+    for (int i = 0; i < 3; ++i) {
+      glMultiTexCoord2fARB(GL_TEXTURE0_ARB, uv[i].x, uv[i].y);
+      glNormal3f(polygon.normal.x, polygon.normal.y, polygon.normal.z);
+      glVertex3f(v[i].x, v[i].y, v[i].z);
+    }
+    return;
+  }
+  // The parallax programs read the tangent on unit 1 and the negated binormal on unit 2; the
+  // ambient pass shades with the frame's own normal, the light pass with the polygon's.
+  CVector3 tangent, binormal, frameNormal;
+  ComputeTangentSpace(v.data(), uv.data(), polygon.normal, tangent, binormal, frameNormal);
+  const CVector3& shadingNormal = pass == RENDER_PASS_AMBIENT ? frameNormal : polygon.normal;
+  for (int i = 0; i < 3; ++i) {
+    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, uv[i].x, uv[i].y);
+    glMultiTexCoord3fARB(GL_TEXTURE1_ARB, tangent.x, tangent.y, tangent.z);
+    glMultiTexCoord3fARB(GL_TEXTURE2_ARB, -binormal.x, -binormal.y, -binormal.z);
+    glNormal3f(shadingNormal.x, shadingNormal.y, shadingNormal.z);
+    glVertex3f(v[i].x, v[i].y, v[i].z);
+  }
+}

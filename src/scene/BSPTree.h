@@ -1,0 +1,54 @@
+#pragma once
+// The level's leafy BSP tree. Built once at start-up from the level's triangles, cut into
+// triangles once, then walked every frame front to back from the camera, node boxes tested against
+// the view frustum, to draw one pass: black, textured, ambient, one light's additive pass, or the
+// level's stencil shadow volumes for the current light.
+
+#include <memory>
+#include <vector>
+
+#include "scene/BSPNode.h"
+#include "scene/Polygon.h"
+#include "scene/RenderPass.h"
+
+class CCamera;
+class CLightManager;
+
+class CBSPTree {
+ public:
+  // The fixed far point of the cutting planes of Triangulate: the plane through a polygon's
+  // vertices 0 and 2 and this point cuts it along that diagonal, unless the polygon's plane holds
+  // the point or the three are collinear.
+  static constexpr float kCutPointX = 200.0f, kCutPointY = 20.0f, kCutPointZ = 10.0f;
+  // Nodes this deep become leaves whatever their polygons: a guard against data whose splits never
+  // settle, far deeper than any level's tree.
+  static constexpr int kMaxDepth = 4096;
+
+  // Builds the whole tree from the polygons (not owned; their usedAsSplitter flags are left set).
+  explicit CBSPTree(const std::vector<CPolygon*>& polygons);
+  CBSPTree(const CBSPTree&) = delete;
+  CBSPTree& operator=(const CBSPTree&) = delete;
+
+  // Cuts every leaf polygon of more than three vertices into triangles appended to its leaf. A
+  // polygon the fixed cutting plane cannot cut along its 0-2 diagonal becomes a fan of triangles
+  // from vertex 0 instead. The cut polygons stay in their leaves; drawing skips them.
+  void Triangulate();
+
+  // Draws one pass of the leaves' triangles, nearer side of each splitter first. Nothing is drawn
+  // when the root box is outside the frustum; with cull set, so is every node whose box is outside
+  // and every triangle with no vertex inside. The shadow-volume pass ignores cull: a triangle out
+  // of view still shadows what is in view. lightManager gives the current light of that pass.
+  void Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
+
+  CBSPNode* root = nullptr;
+
+ private:
+  struct CPassState;
+  CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
+  void Visit(const CBSPNode* node, CPassState& state);
+  void DrawPolygon(const CPolygon& polygon, CPassState& state);
+
+  // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
+  std::vector<std::unique_ptr<CBSPNode>> nodes;
+  std::vector<std::unique_ptr<CPolygon>> ownedPolygons;
+};
