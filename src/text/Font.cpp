@@ -116,6 +116,9 @@ CFont::CFont(const char* requestedFace, int requestedSize, int requestedKind, fl
 }
 
 bool CFont::Build() {
+  if (listBase) glDeleteLists(listBase, listCount);
+  listBase = 0;
+  listCount = 0;
   switch (kind) {
     case FONT_TEXTURED:
       return BuildTextured();
@@ -135,6 +138,9 @@ bool CFont::Build() {
 bool CFont::BuildTextured() {
   charsetOffset = 0;
   listBase = glGenLists(kTexturedGlyphs);
+  listCount = kTexturedGlyphs;
+  if (texture.id) glDeleteTextures(1, &texture.id);
+  texture.id = 0;
   texture.Load(imagePath.c_str(), 2, 1, 1, 16.0f);
   glEnable(GL_TEXTURE_2D);
   texture.Bind();
@@ -166,6 +172,7 @@ bool CFont::BuildBitmap() {
     return false;
   }
   listBase = glGenLists(kBitmapCount);
+  listCount = kBitmapCount;
   // The glyph rows are packed to whole bytes; the unpack state is read when each list is compiled.
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -199,6 +206,7 @@ bool CFont::BuildOutline() {
   gluTessProperty(tessellator, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
 
   listBase = glGenLists(256);
+  listCount = 256;
   for (int code = 0; code < kOutlineCount; ++code) {
     platform::GlyphOutline outline;
     face.LoadOutline(static_cast<unsigned char>(code), outline);

@@ -33,6 +33,7 @@ class CFont {
   CFont& operator=(const CFont&) = delete;
 
   // False when no face can be had for the bitmap and outline kinds; the lists then stay empty.
+  // Building again replaces the lists of the previous build.
   bool Build();
   bool SetPosition(float newX, float newY);
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -60,4 +61,5 @@ class CFont {
   // The request's strings are kept here so that faceName outlives the caller's buffer.
   std::string faceNameStorage;
   std::string imagePath;
+  GLsizei listCount = 0;  // lists made by the last Build, freed when the font is built again
 };

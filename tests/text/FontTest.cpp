@@ -41,6 +41,11 @@ TEST(Font, TexturedTextHasItsBaselineAtThePrintPosition) {
       writers::WriteTGA("Data/Textures/appfont.tga", 256, 256, 4, fixtures::GridPixels(16, 4, {'H' - 32})));
   CFont font("", 16, FONT_TEXTURED, 0.0f, 400, 0, 0, 0, "Data/Textures/appfont.tga");
   ASSERT_NE(font.listBase, 0u);
+  // Building again, as the application does after construction, replaces the first lists.
+  GLuint firstLists = font.listBase;
+  EXPECT_TRUE(font.Build());
+  EXPECT_FALSE(glIsList(firstLists) && firstLists != font.listBase);
+  EXPECT_TRUE(glIsList(font.listBase));
   font.screenWidth = GLTestContext::Width();
   font.screenHeight = GLTestContext::Height();
   EXPECT_TRUE(font.SetPosition(5, 30));
