@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "ModelDrawing.h"
+#include "ModelFixtures.h"
+#include "models/MD3Player.h"
+#include "models/ModelTextures.h"
+
+namespace {
+
+class MD3DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GL_CONTEXT();
+    SetModelTextureLoader(drawing::UploadTexture);
+  }
+  void TearDown() override { SetModelTextureLoader(nullptr); }
+
+  // Legs red, torso green, head blue; each part's normal image magenta.
+  std::string WriteColouredPlayer(const std::string& name, const fixtures::PlayerFiles& files) {
+    const std::string folder = fixtures::WritePlayer(name, files, fixtures::TwentyFiveAnimations());
+    drawing::WriteSolidImage(folder + "/legs.tga", 255, 0, 0);
+    drawing::WriteSolidImage(folder + "/torso.tga", 0, 255, 0);
+    drawing::WriteSolidImage(folder + "/head.tga", 0, 0, 255);
+    for (const char* part : {"legs", "torso", "head"}) {
+      drawing::WriteSolidImage(folder + "/normal_" + part + ".tga", 255, 0, 255);
+    }
+    return folder;
+  }
+};
+
+TEST_F(MD3DrawTest, PlayerDrawsItsThreePartsWithTheirSkinsAtTheTags) {
+  const std::string folder = WriteColouredPlayer("draw_player", fixtures::MakePlayer(2));
+  CMD3Player player;
+  player.Load(folder.c_str(), "default");
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  player.Draw();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_COLOUR(0.0f, 0.0f, 255, 0, 0);
+  EXPECT_COLOUR(0.0f, 10.0f, 0, 255, 0);
+  EXPECT_COLOUR(0.0f, 20.0f, 0, 0, 255);
+  EXPECT_COLOUR(0.0f, 27.0f, 0, 0, 0);
+  EXPECT_COLOUR(-20.0f, 0.0f, 0, 0, 0);
+}
+
+TEST_F(MD3DrawTest, TorsoAndHeadFollowTheLegsTagBetweenFrames) {
+  fixtures::PlayerFiles files = fixtures::MakePlayer(2);
+  files.lower.frameTags[1][0].origin[0] = 16.0f;
+  const std::string folder = WriteColouredPlayer("draw_moving", files);
+  CMD3Player player;
+  player.Load(folder.c_str(), "default");
+  player.lower.SetFrame(0, 1, 0.5f);
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  player.Draw();
+  // Halfway: the tag sits 8 units right, and the head rides on the torso.
+  EXPECT_COLOUR(8.0f, 10.0f, 0, 255, 0);
+  EXPECT_COLOUR(8.0f, 20.0f, 0, 0, 255);
+  EXPECT_COLOUR(-2.0f, 20.0f, 0, 0, 0);
+  EXPECT_COLOUR(0.0f, 0.0f, 255, 0, 0);
+}
+
+TEST_F(MD3DrawTest, WorldTransformAndNormalImageOnUnitOne) {
+  const std::string folder = WriteColouredPlayer("draw_world", fixtures::MakePlayer(2));
+  CMD3Player player;
+  player.Load(folder.c_str(), "default");
+  player.Translate(-10.0f, -15.0f, 0.0f);
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(1);
+  player.Draw();
+  EXPECT_COLOUR(-10.0f, -15.0f, 255, 0, 255);
+  EXPECT_COLOUR(-10.0f, 5.0f, 255, 0, 255);
+  EXPECT_COLOUR(0.0f, 0.0f, 0, 0, 0);
+}
+
+}  // namespace

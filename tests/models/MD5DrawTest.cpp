@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "ModelDrawing.h"
+#include "ModelFixtures.h"
+#include "models/MD5Model.h"
+#include "models/ModelTextures.h"
+
+namespace {
+
+class MD5DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GL_CONTEXT();
+    SetModelTextureLoader(drawing::UploadTexture);
+  }
+  void TearDown() override { SetModelTextureLoader(nullptr); }
+
+  // The two-joint square with a yellow colour image and a magenta normal image, and one animation
+  // that slides the arm to (f, 0, 0) in frame f.
+  void LoadModel(const std::string& name, CMD5Model& model) {
+    const std::string folder = fixtures::CleanFolder(name);
+    platform::MakeDirectories((folder + "/Textures").c_str());
+    drawing::WriteSolidImage(folder + "/Textures/skin.tga", 255, 255, 0);
+    drawing::WriteSolidImage(folder + "/Textures/skin_local.tga", 255, 0, 255);
+    ASSERT_TRUE(writers::WriteMD5Mesh((folder + "/model.md5mesh").c_str(), fixtures::TwoJointMesh()));
+    writers::MD5AnimFile anim;
+    writers::MD5AnimJoint arm;
+    arm.name = "arm";
+    arm.parent = 0;
+    arm.flags = writers::kMD5PositionX;
+    anim.joints = {arm};
+    for (int f = 0; f < 40; ++f) anim.frames.push_back({static_cast<float>(f)});
+    ASSERT_TRUE(writers::WriteMD5Anim((folder + "/slide.md5anim").c_str(), anim));
+    ASSERT_TRUE(model.LoadMesh((folder + "\\model.md5mesh").c_str()));
+    ASSERT_EQ(model.animationCount, 1);
+  }
+};
+
+TEST_F(MD5DrawTest, AmbientPassShowsTheColourImageOverTheSkinnedMesh) {
+  CMD5Model model;
+  LoadModel("md5_draw", model);
+  model.Animate(10);
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  model.Draw(true);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_COLOUR(5.0f, 3.0f, 255, 255, 0);
+  EXPECT_COLOUR(20.0f, 8.0f, 0, 0, 0);
+
+  // With the arm slid out to x = 30, the square's far corners follow it.
+  model.Animate(30);
+  drawing::StartFrame();
+  model.Draw(true);
+  EXPECT_COLOUR(20.0f, 8.0f, 255, 255, 0);
+  EXPECT_COLOUR(5.0f, 3.0f, 255, 255, 0);
+  EXPECT_COLOUR(-5.0f, 3.0f, 0, 0, 0);
+}
+
+TEST_F(MD5DrawTest, OnlyTheLitPassBindsTheNormalImage) {
+  CMD5Model model;
+  LoadModel("md5_lit", model);
+  model.Animate(10);
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(1);
+  model.Draw(true);
+  EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
+  drawing::StartFrame();
+  model.Draw(false);
+  EXPECT_COLOUR(5.0f, 3.0f, 255, 0, 255);
+}
+
+TEST_F(MD5DrawTest, WorldTransformMovesTheModel) {
+  CMD5Model model;
+  LoadModel("md5_world", model);
+  model.Animate(10);
+  model.Translate(-20.0f, -20.0f, 0.0f);
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  model.Draw(true);
+  EXPECT_COLOUR(-15.0f, -17.0f, 255, 255, 0);
+  EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
+}
+
+}  // namespace

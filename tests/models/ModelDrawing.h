@@ -1,0 +1,89 @@
+#pragma once
+// What the characters' draw tests share: a GL context with an orthographic view of 64 x 64 units
+// around the origin, ARB programs that show one texture unit's image, images written as TGA files,
+// and a texture loader that uploads them without the resource manager's tables.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "resources/Texture.h"
+#include "support/GLTestContext.h"
+#include "writers/TGAWriter.h"
+
+namespace drawing {
+
+inline GLuint CompileProgram(GLenum target, const char* text) {
+  GLuint program = 0;
+  glGenProgramsARB(1, &program);
+  glBindProgramARB(target, program);
+  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)), text);
+  return program;
+}
+
+// Position through the fixed-function matrices; the coordinates of unit 0 and the image of `unit`.
+inline void BindProgramsShowingUnit(int unit) {
+  static const char* const kVertex =
+      "!!ARBvp1.0\n"
+      "PARAM mvp[4] = { state.matrix.mvp };\n"
+      "DP4 result.position.x, mvp[0], vertex.position;\n"
+      "DP4 result.position.y, mvp[1], vertex.position;\n"
+      "DP4 result.position.z, mvp[2], vertex.position;\n"
+      "DP4 result.position.w, mvp[3], vertex.position;\n"
+      "MOV result.texcoord[0], vertex.texcoord[0];\n"
+      "END\n";
+  const std::string fragment =
+      "!!ARBfp1.0\nTEX result.color, fragment.texcoord[0], texture[" + std::to_string(unit) + "], 2D;\nEND\n";
+  CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertex);
+  CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragment.c_str());
+}
+
+// Units per side of the view: one unit is Width() / 64 pixels.
+constexpr float kViewHalfSize = 32.0f;
+
+inline void StartFrame() {
+  GLTestContext::Reset();
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(-kViewHalfSize, kViewHalfSize, -kViewHalfSize, kViewHalfSize, -100, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+// The pixel showing world point (x, y).
+inline void PixelAt(float x, float y, unsigned char rgba[4]) {
+  const int px = static_cast<int>((x + kViewHalfSize) / (2 * kViewHalfSize) * GLTestContext::Width());
+  const int py = static_cast<int>((y + kViewHalfSize) / (2 * kViewHalfSize) * GLTestContext::Height());
+  GLTestContext::Pixel(px, py, rgba);
+}
+
+inline void WriteSolidImage(const std::string& path, unsigned char r, unsigned char g, unsigned char b) {
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b});
+  writers::WriteTGA(path.c_str(), 4, 4, 3, pixels);
+}
+
+inline std::deque<CTexture>& UploadedTextures() {
+  static std::deque<CTexture> textures;
+  return textures;
+}
+
+inline unsigned UploadTexture(const char* path) {
+  UploadedTextures().emplace_back();
+  CTexture& texture = UploadedTextures().back();
+  return texture.Load(path, 2, 3, 1, 0.0f) ? texture.id : 0;
+}
+
+#define EXPECT_COLOUR(x, y, r, g, b)                                   \
+  do {                                                                 \
+    unsigned char rgba[4] = {};                                        \
+    drawing::PixelAt(x, y, rgba);                                      \
+    EXPECT_NEAR(rgba[0], r, 8) << "at (" << (x) << ", " << (y) << ")"; \
+    EXPECT_NEAR(rgba[1], g, 8) << "at (" << (x) << ", " << (y) << ")"; \
+    EXPECT_NEAR(rgba[2], b, 8) << "at (" << (x) << ", " << (y) << ")"; \
+  } while (0)
+
+}  // namespace drawing
