@@ -2,6 +2,7 @@
 // handed to GL compressed.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,8 +58,15 @@ bool CTexture::loadDDSTextureFile(const char* fileName) {
   pixels.assign(file.begin() + (kMagicSize + kDescriptionSize),
                 file.begin() + (kMagicSize + kDescriptionSize) + taken);
 
-  width = static_cast<int>(CByteReader::U32At(description + 12));
-  height = static_cast<int>(CByteReader::U32At(description + 8));
+  const uint32_t storedWidth = CByteReader::U32At(description + 12);
+  const uint32_t storedHeight = CByteReader::U32At(description + 8);
+  if (storedWidth == 0 || storedHeight == 0 || storedWidth > INT32_MAX || storedHeight > INT32_MAX) {
+    printf("%s has an unsupported size of %u x %u\n", fileName, storedWidth, storedHeight);
+    pixels.clear();
+    return false;
+  }
+  width = static_cast<int>(storedWidth);
+  height = static_cast<int>(storedHeight);
   mipmapCount = static_cast<int>(storedMipmaps);
   printf("\nMipMap Count: %d height: %d  width %d", mipmapCount, height, width);
   compressed = 1;

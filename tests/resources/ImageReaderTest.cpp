@@ -331,6 +331,13 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          return file;
        },
        "cut.pcx ends before its last pixel\n"},
+      {"DDS of no width", "narrow.dds",
+       [] {
+         std::vector<uint8_t> file = writers::BuildDDSHeader("DXT1", 0, 4, 8, 1);
+         file.insert(file.end(), 8, 0);
+         return file;
+       },
+       "\n DXT1!narrow.dds has an unsupported size of 0 x 4\n"},
       {"path ending in Tga", "mixed.Tga", [] { return ValidTGA(false); }, ""},
       {"no known ending", "image.jpg", [] { return ValidTGA(false); }, ""},
       {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); }, ""},

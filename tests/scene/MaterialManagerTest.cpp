@@ -184,6 +184,20 @@ TEST_F(MaterialManagerTest, MissingFileTakesASlotWithItsNameOnly) {
   EXPECT_EQ(missing.surfaceKind, SURFACE_NONE);
 }
 
+// A word longer than the reader keeps is cut, and its remainder is not taken for the next entry.
+TEST_F(MaterialManagerTest, OverlongWordsDoNotShiftTheEntries) {
+  const std::string longName(300, 'n');
+  WriteText("Data/Materials/long",
+            "ASM NONE NONE NONE\n" + MapLines({longName + " GLOSSMAP 300"}) + "0 0 0 ROCK\n");
+  testing::internal::CaptureStdout();
+  const CMaterial material = manager->LoadMaterial("Data/Materials/long");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(material.maps[0].type, MAP_GLOSS);
+  EXPECT_FLOAT_EQ(material.maps[0].scale, 3.0f);
+  EXPECT_EQ(material.maps[0].used, 1);
+  EXPECT_EQ(material.surfaceKind, ROCK);
+}
+
 TEST(Material, ResetAndCopy) {
   CMaterial material;
   material.maps[3].scale = 5.0f;

@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the 3DS reader through a real file and walks the model it returns.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "scene/3DSLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  static const std::string path = "/tmp/orvel-3ds-fuzz-" + std::to_string(getpid()) + ".3ds";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return 0;
+  if (size) std::fwrite(bytes, 1, size, file);
+  std::fclose(file);
+
+  C3DSModel model;
+  C3DSLoader loader;
+  if (loader.Import3DS(&model, path.c_str())) {
+    // Every face index must name a vertex and a normal, as the level loader will use them.
+    volatile float sum = 0.0f;
+    for (const C3DSObject& object : model.objects) {
+      for (const C3DSFace& face : object.faces) {
+        for (int corner : face.vertIndex) sum = sum + object.verts.at(corner).x + object.normals.at(corner).y;
+      }
+      // An index into the materials, -1 for a name not found, or 0 in a file without materials.
+      const bool known = object.materialID >= -1 && object.materialID < model.numMaterials;
+      if (!known && !(model.numMaterials == 0 && object.materialID == 0)) __builtin_trap();
+    }
+  }
+  return 0;
+}
