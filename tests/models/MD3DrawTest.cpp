@@ -3,17 +3,13 @@
 #include "ModelDrawing.h"
 #include "ModelFixtures.h"
 #include "models/MD3Player.h"
-#include "models/ModelTextures.h"
 
 namespace {
 
 class MD3DrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_GL_CONTEXT();
-    SetModelTextureLoader(drawing::UploadTexture);
-  }
-  void TearDown() override { SetModelTextureLoader(nullptr); }
+  // Images come through the resource manager, as in the program.
+  void SetUp() override { ASSERT_GL_CONTEXT(); }
 
   // Legs red, torso green, head blue; each part's normal image magenta.
   std::string WriteColouredPlayer(const std::string& name, const fixtures::PlayerFiles& files) {

@@ -3,17 +3,13 @@
 #include "ModelDrawing.h"
 #include "ModelFixtures.h"
 #include "models/MD5Model.h"
-#include "models/ModelTextures.h"
 
 namespace {
 
 class MD5DrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_GL_CONTEXT();
-    SetModelTextureLoader(drawing::UploadTexture);
-  }
-  void TearDown() override { SetModelTextureLoader(nullptr); }
+  // Images come through the resource manager, as in the program.
+  void SetUp() override { ASSERT_GL_CONTEXT(); }
 
   // The two-joint square with a yellow colour image and a magenta normal image, and one animation
   // that slides the arm to (f, 0, 0) in frame f.

@@ -1,16 +1,14 @@
 #pragma once
 // What the characters' draw tests share: a GL context with an orthographic view of 64 x 64 units
-// around the origin, ARB programs that show one texture unit's image, images written as TGA files,
-// and a texture loader that uploads them without the resource manager's tables.
+// around the origin, ARB programs that show one texture unit's image, and images written as TGA
+// files.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "resources/Texture.h"
 #include "support/GLTestContext.h"
 #include "writers/TGAWriter.h"
 
@@ -64,17 +62,6 @@ inline void WriteSolidImage(const std::string& path, unsigned char r, unsigned c
   std::vector<uint8_t> pixels;
   for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b});
   writers::WriteTGA(path.c_str(), 4, 4, 3, pixels);
-}
-
-inline std::deque<CTexture>& UploadedTextures() {
-  static std::deque<CTexture> textures;
-  return textures;
-}
-
-inline unsigned UploadTexture(const char* path) {
-  UploadedTextures().emplace_back();
-  CTexture& texture = UploadedTextures().back();
-  return texture.Load(path, 2, 3, 1, 0.0f) ? texture.id : 0;
 }
 
 #define EXPECT_COLOUR(x, y, r, g, b)                                   \
