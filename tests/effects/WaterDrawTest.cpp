@@ -71,6 +71,22 @@ TEST(WaterDrawTest, HiddenWaterIsNeitherDrawnNorAnimated) {
   EXPECT_TRUE(mask[0] && mask[3]);
 }
 
+// Only the ARB pair is bound by the drawing; a GLSL pair is loaded and left aside.
+TEST(WaterDrawTest, GLSLWaterDrawsWithoutAnyProgram) {
+  ASSERT_GL_CONTEXT();
+  auto water = MakePond();
+  water->programsPresent = true;
+  water->programType = 2;
+  water->glslProgram = 12345;  // never used
+  FrameState();
+  CCamera camera = Viewer();
+  LookFrom(camera);
+  water->Draw(camera);
+  EXPECT_NEAR(PixelAt(128, 32).g, 128, 2);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
+}
+
 TEST(WaterDrawTest, EmptySurfaceDrawsNothing) {
   ASSERT_GL_CONTEXT();
   CWater empty("no_such_water", CVector3(0.0f, 0.0f, 100.0f), CVector3(80.0f, 1.0f, 80.0f),
