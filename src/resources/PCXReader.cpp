@@ -75,12 +75,16 @@ bool CTexture::loadPCXFile(const char* fileName) {
       output[pixel * 3 + 2] = paletteEntries[index * 3 + 2];
     });
   } else {
+    // The decoded stream is row after row of a red, a green and a blue plane line.
     const size_t lineBytes = static_cast<size_t>(width);
-    complete = DecodeRunLength(data, dataSize, pixelCount * 3, [&](size_t position, uint8_t value) {
-      const size_t row = position / (lineBytes * 3);
-      const size_t plane = (position / lineBytes) % 3;
-      const size_t x = position % lineBytes;
-      output[(row * lineBytes + x) * 3 + plane] = value;
+    size_t rowStart = 0, plane = 0, x = 0;
+    complete = DecodeRunLength(data, dataSize, pixelCount * 3, [&](size_t, uint8_t value) {
+      output[(rowStart + x) * 3 + plane] = value;
+      if (++x < lineBytes) return;
+      x = 0;
+      if (++plane < 3) return;
+      plane = 0;
+      rowStart += lineBytes;
     });
   }
   if (!complete) {

@@ -97,22 +97,29 @@ bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t
     }
     const bool run = header >= 128;
     const size_t count = run ? header - 127u : header + 1u;
-    if (run && !reader.Read(pixel, bytesPerPixel)) {
+    // Pixel by pixel a packet either runs out of data or passes the pixel count first; a raw
+    // pixel is read before it is counted, a run's pixel once before all of its copies.
+    const size_t fitting = std::min(count, total - counter);
+    const size_t readable = run ? (reader.Remaining() >= bytesPerPixel ? count : 0)
+                                : std::min(count, reader.Remaining() / bytesPerPixel);
+    if (readable < count && (run || readable <= fitting)) {
       printf("unable to read image data\n");
       return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-      if (!run && !reader.Read(pixel, bytesPerPixel)) {
-        printf("unable to read image data\n");
-        return false;
-      }
-      if (counter == total) {
-        printf("too many pixels read\n");
-        return false;
-      }
-      decoded.insert(decoded.end(), pixel, pixel + bytesPerPixel);
-      ++counter;
+    if (fitting < count) {
+      printf("too many pixels read\n");
+      return false;
     }
+    const size_t start = decoded.size();
+    decoded.resize(start + count * bytesPerPixel);
+    if (run) {
+      reader.Read(pixel, bytesPerPixel);
+      for (size_t i = 0; i < count; ++i)
+        std::memcpy(&decoded[start + i * bytesPerPixel], pixel, bytesPerPixel);
+    } else {
+      reader.Read(&decoded[start], count * bytesPerPixel);
+    }
+    counter += count;
   }
   stride = RowStride();
   try {

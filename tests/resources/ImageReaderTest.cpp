@@ -259,6 +259,22 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          return file;
        },
        "too many pixels read\n"},
+      {"RLE raw packet overshoot", "rawover.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 24);
+         file.push_back(0x04);  // five raw pixels for an image of four
+         file.insert(file.end(), 15, 9);
+         return file;
+       },
+       "too many pixels read\n"},
+      {"RLE raw packet cut before the overshoot", "rawcut.tga",
+       [] {
+         std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 24);
+         file.push_back(0x04);
+         file.insert(file.end(), 10, 9);  // only three pixels follow
+         return file;
+       },
+       "unable to read image data\n"},
       {"RLE early end", "short.tga",
        [] {
          std::vector<uint8_t> file = writers::BuildTGAHeader(10, 2, 2, 24);
