@@ -93,14 +93,17 @@ const char* ReadSurface(CByteReader& reader, size_t surfaceStart, int frameCount
       !FitsInFile(start, header.ofsEnd, 1, fileSize)) {
     return "a surface's end lies outside the file";
   }
+  // Every array must lie inside the surface's own bytes: surfaces then follow one another without
+  // sharing data, so what all of them hold together is bounded by the file's size.
+  const int64_t surfaceEnd = start + header.ofsEnd;
   const int64_t vertexRecords = static_cast<int64_t>(header.numFrames) * header.numVerts;
   if (!FitsInFile(start + static_cast<int64_t>(kSurfaceHeaderSize), header.numShaders, kShaderSize,
-                  fileSize) ||
-      !FitsInFile(start + header.ofsTriangles, header.numTriangles, kTriangleSize, fileSize) ||
-      !FitsInFile(start + header.ofsST, header.numVerts, kTexCoordSize, fileSize) ||
-      !FitsInFile(start + header.ofsXyzNormal, vertexRecords, kVertexSize, fileSize) ||
-      header.ofsTriangles < 0 || header.ofsST < 0 || header.ofsXyzNormal < 0) {
-    return "a surface's arrays lie outside the file";
+                  surfaceEnd) ||
+      header.ofsTriangles < 0 || header.ofsST < 0 || header.ofsXyzNormal < 0 ||
+      !FitsInFile(start + header.ofsTriangles, header.numTriangles, kTriangleSize, surfaceEnd) ||
+      !FitsInFile(start + header.ofsST, header.numVerts, kTexCoordSize, surfaceEnd) ||
+      !FitsInFile(start + header.ofsXyzNormal, vertexRecords, kVertexSize, surfaceEnd)) {
+    return "a surface's arrays lie outside the surface";
   }
 
   surface.shaders.resize(static_cast<size_t>(header.numShaders));

@@ -246,6 +246,22 @@ TEST_P(MD3DamageTest, LyingCountsAndOffsetsAreRefused) {
   EXPECT_TRUE(model.surfaces.empty());
 }
 
+TEST_F(MD3ModelTest, SurfacesMayNotReadEachOthersBytes) {
+  writers::MD3Model file;
+  file.surfaces = {fixtures::Square("a", 1, 1, 0, 0), fixtures::Square("b", 1, 1, 0, 0)};
+  std::vector<uint8_t> bytes = writers::BuildMD3(file);
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "two.md3"), CMD3Model::kLoaded);
+  ASSERT_EQ(model.surfaces.size(), 2u);
+  // Surface a's vertices moved into surface b: still inside the file, but not inside a.
+  const size_t first = writers::MD3FirstSurfaceOffset(file);
+  int32_t ofsXyzNormal = 0;
+  std::memcpy(&ofsXyzNormal, &bytes[first + 100], sizeof ofsXyzNormal);
+  PutInt(bytes, first + 100, ofsXyzNormal + 8);
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "two.md3"), CMD3Model::kDamaged);
+  EXPECT_TRUE(model.surfaces.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MD3DamageTest,
     ::testing::Values(Damage{"frames", false, 76, 100000}, Damage{"no frames", false, 76, 0},
