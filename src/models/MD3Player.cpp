@@ -14,6 +14,17 @@ bool IsSkippedLineKeyword(const char* token) {
   return std::strstr(token, "sex") || std::strstr(token, "headoffset") || std::strstr(token, "footsteps");
 }
 
+// Numbers of the configuration as atoi reads them, held to a range in which the rebase and the
+// frame arithmetic cannot overflow (a million frames is eleven hours at 25 frames a second).
+constexpr long kFrameNumberLimit = 1000000;
+
+int FrameNumber(const char* token) {
+  const long value = std::strtol(token, nullptr, 10);
+  if (value > kFrameNumberLimit) return static_cast<int>(kFrameNumberLimit);
+  if (value < -kFrameNumberLimit) return static_cast<int>(-kFrameNumberLimit);
+  return static_cast<int>(value);
+}
+
 // Clock readings are floats, so a wait of exactly one frame's duration comes out a rounding error
 // either side of it; a step waits for a clear excess, and the blend just before a step is held at 1
 // rather than overshooting (which SetFrame would turn into 0, a visible jump back).
@@ -79,7 +90,7 @@ void CMD3Player::ParseAnimationConfig(const std::string& text) {
     for (const char* rest = NextToken(line.c_str()); Token()[0] != '\0'; rest = NextToken(rest)) {
       if (IsSkippedLineKeyword(Token())) break;
       if (field >= 4) continue;
-      const int value = std::atoi(Token());
+      const int value = FrameNumber(Token());
       CMD3Animation& animation = animations[record];
       if (field == 0) animation.firstFrame = value;
       if (field == 1) animation.numFrames = value;

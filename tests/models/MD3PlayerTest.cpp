@@ -103,6 +103,16 @@ TEST_F(MD3PlayerTest, RecordsPastTheTableAreIgnored) {
   EXPECT_EQ(player.animations[24].firstFrame, 24 + (6 - 13));
 }
 
+TEST_F(MD3PlayerTest, HugeNumbersAreHeldToAMillionFrames) {
+  CMD3Player player;
+  player.ParseAnimationConfig("99999999999 2147483647 0 25\n-99999999999 5 0 25\n");
+  EXPECT_EQ(player.animations[0].firstFrame, 1000000);
+  EXPECT_EQ(player.animations[0].numFrames, 999999);
+  EXPECT_EQ(player.animations[1].firstFrame, -1000000);
+  player.SetAnimation(0);
+  EXPECT_EQ(player.lowerState.endFrame, 1999999);
+}
+
 TEST_F(MD3PlayerTest, LoadStartsLegsOnFifteenAndTorsoOnSeven) {
   const std::string folder =
       fixtures::WritePlayer("player_start", fixtures::MakePlayer(2), fixtures::TwentyFiveAnimations());
