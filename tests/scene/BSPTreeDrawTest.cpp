@@ -112,12 +112,12 @@ class BSPTreeDrawTest : public ::testing::Test {
     return texture;
   }
 
-  // A square wall in the plane z = z, facing -z (towards the cameras here), with (u, v) running
-  // from 0 to 1 along x and y, as two level triangles.
+  // A square wall in the plane z = z, facing -z (towards the cameras here) and wound to match, with (u, v)
+  // running from 0 to 1 along x and y, as two level triangles.
   void Wall(float z, float x0, float x1, float y0, float y1, const CMaterial& material) {
-    const CVector3 corners[4] = {CVector3(x0, y0, z), CVector3(x0, y1, z), CVector3(x1, y1, z),
-                                 CVector3(x1, y0, z)};
-    const CVector3 uv[4] = {CVector3(0, 0, 0), CVector3(0, 1, 0), CVector3(1, 1, 0), CVector3(1, 0, 0)};
+    const CVector3 corners[4] = {CVector3(x0, y0, z), CVector3(x1, y0, z), CVector3(x1, y1, z),
+                                 CVector3(x0, y1, z)};
+    const CVector3 uv[4] = {CVector3(0, 0, 0), CVector3(1, 0, 0), CVector3(1, 1, 0), CVector3(0, 1, 0)};
     const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& t : triangles) {
       auto polygon = std::make_unique<CPolygon>(corners[t[0]], corners[t[1]], corners[t[2]]);
@@ -366,8 +366,9 @@ void BeginShadowFill() {
 TEST_F(BSPTreeDrawTest, ShadowVolumesMarkTheShadowInTheStencilInEveryStencilMode) {
   // A small triangle of the level at z = 20 facing +z, away from a light at z = 5, and a receiving
   // wall at z = 50 already in the depth buffer. The shadow falls on the wall's middle. Like the
-  // level's triangles, it is wound counter-clockwise about its normal.
-  auto triangle = std::make_unique<CPolygon>(CVector3(-2, -2, 20), CVector3(2, -2, 20), CVector3(0, 2, 20));
+  // level's triangles, its winding gives the normal it carries.
+  auto triangle = std::make_unique<CPolygon>(CVector3(-2, -2, 20), CVector3(0, 2, 20), CVector3(2, -2, 20));
+  ASSERT_FLOAT_EQ(triangle->normal.z, 1.0f);
   triangle->SetNormal(CVector3(0, 0, 1));
   level.push_back(triangle.get());
   owned.push_back(std::move(triangle));

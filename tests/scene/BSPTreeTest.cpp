@@ -32,11 +32,11 @@ class PolygonSet {
     list.push_back(owned.back().get());
     return owned.back().get();
   }
-  // A wall in the plane z = z facing -z (towards a viewer at smaller z), as two triangles.
+  // A wall in the plane z = z facing -z (towards a viewer at smaller z), as two triangles wound to match.
   void WallFacingMinusZ(float z, float half) {
     const CVector3 normal(0, 0, -1);
-    Triangle(CVector3(-half, -half, z), CVector3(-half, half, z), CVector3(half, half, z), normal);
-    Triangle(CVector3(-half, -half, z), CVector3(half, half, z), CVector3(half, -half, z), normal);
+    Triangle(CVector3(-half, -half, z), CVector3(half, -half, z), CVector3(half, half, z), normal);
+    Triangle(CVector3(-half, -half, z), CVector3(half, half, z), CVector3(-half, half, z), normal);
   }
 
   std::vector<std::unique_ptr<CPolygon>> owned;
