@@ -352,6 +352,58 @@ TEST_F(BSPTreeDrawTest, TheLightPassLightsWhatFacesTheCurrentLight) {
   glDeleteProgramsARB(1, &material.lightProgram);
 }
 
+// Two walls side by side in one leaf: the left one names a red colour map, the right one none. The
+// ambient pass resets the texture units after every polygon, so the right wall samples nothing;
+// the light pass never resets them, so the right wall still finds the left one's map. Polygons
+// that share their state are drawn together, and this must not change either picture.
+TEST_F(BSPTreeDrawTest, EachPassKeepsOrResetsTheMapsOfThePolygonBefore) {
+  const GLuint vertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
+  const GLuint white = Keep(SolidTexture(255, 255, 255));
+  CMaterial red = Textured(Keep(SolidTexture(255, 0, 0)));
+  CMaterial none;
+  for (CMaterial* material : {&red, &none}) {
+    material->vertexProgram = vertexProgram;
+    material->ambientProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kAmbientProgram);
+    material->lightProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kLightProgram);
+    material->lightParameter = 1.0f;
+    material->maps[2].texture = white;
+  }
+  Wall(10.0f, -10, -1, -5, 5, red);
+  Wall(10.0f, 1, 10, -5, 5, none);
+  CBSPTree tree(level);
+  tree.Triangulate();
+  ASSERT_TRUE(tree.root->isLeaf);
+
+  CLight light;
+  light.color.Set(1, 1, 1);
+  light.position.Set(0, 0, -1000);
+  CLightManager lights;
+  lights.AddLight(&light);
+  const struct {
+    int pass;
+    int rightRed;
+  } cases[] = {{RENDER_PASS_AMBIENT, 0}, {RENDER_PASS_LIGHT, 255}};
+  for (const auto& c : cases) {
+    GLTestContext::Reset();
+    CCamera camera = ProgramCamera(CVector3(0, 0, 0));
+    LoadOrthographicView(camera);
+    lights.SelectLight(0);
+    tree.Render(c.pass, camera, &lights, true);
+    unsigned char left[4], right[4];
+    PixelAt(-5, 0, left);
+    PixelAt(5, 0, right);
+    EXPECT_EQ(left[0], 255) << "pass " << c.pass;
+    EXPECT_EQ(right[0], c.rightRed) << "pass " << c.pass;
+    EXPECT_EQ(right[1], 0) << "pass " << c.pass;
+  }
+  CRenderer::Instance()->ResetTextureUnits();
+  glDeleteProgramsARB(1, &vertexProgram);
+  for (const CMaterial* material : {&red, &none}) {
+    glDeleteProgramsARB(1, &material->ambientProgram);
+    glDeleteProgramsARB(1, &material->lightProgram);
+  }
+}
+
 // The frame's stencil fill state before the level's shadow volumes.
 void BeginShadowFill() {
   glClear(GL_STENCIL_BUFFER_BIT);
