@@ -49,6 +49,15 @@ class CObject {
   // The bounds as a filled box in the shape's matrix, for the occlusion query.
   void DrawBounds();
 
+  // Per light: flags the faces that have the light (world position) more than the plane tolerance
+  // on their positive side, and the edges of flagged faces that border an unflagged face or none.
+  void ComputeSilhouette(const CVector3& lightPosition);
+  // The closed volume of the last silhouette, drawn in the shape's matrix; caps is always 1.
+  void DrawShadowVolume(const CVector3& lightPosition, int caps);
+  // The volume in object space for the object-space light: quads over the silhouette edges, the
+  // flagged faces as the near cap and the other faces pushed away as the far cap.
+  void DrawVolumeGeometry(const CVector3& objectLight, int caps);
+
   // Name of the definition the object was built from, for messages.
   const char* Name() const { return name.c_str(); }
 

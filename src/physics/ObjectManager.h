@@ -5,12 +5,17 @@
 #include "app/base/TemplateList.h"
 #include "physics/Object.h"
 
+class CCamera;
+class CLightManager;
+
 class CObjectManager {
  public:
   // Room in each list; an object past it is refused.
   static constexpr int kMaxObjects = 4096;
 
-  CObjectManager() = default;
+  // Every visible flag starts at 1, so that each object shows from the first frame, before any
+  // visibility test has run.
+  CObjectManager();
   CObjectManager(const CObjectManager&) = delete;
   CObjectManager& operator=(const CObjectManager&) = delete;
 
@@ -24,6 +29,19 @@ class CObjectManager {
   bool AddStaticObject(CObject* object, bool createBody, float px, float py, float pz, float ax, float ay,
                        float az, float unused0, float unused1, float unused2);
 
+  // Per light, into the stencil buffer: every object's silhouette and volume, visible or not (an
+  // object out of sight still shadows what is in sight). The camera is not read.
+  void DrawDynamicShadowVolumes(const CCamera& camera, CLightManager* lightManager);
+  void DrawStaticShadowVolumes(const CCamera& camera, CLightManager* lightManager);
+  // Once per frame after the light loop: each object's bounds against the depth buffer through its
+  // occlusion query, waiting for each result; the flags decide what the next frame draws.
+  void QueryDynamicVisibility();
+  void QueryStaticVisibility();
+  // Draws the objects whose last visibility test passed, with the pass; returns how many were
+  // drawn. The camera and the light manager are not read.
+  int DrawDynamicObjects(const CCamera& camera, CLightManager* lightManager, int pass);
+  int DrawStaticObjects(const CCamera& camera, CLightManager* lightManager, int pass);
+
   CTemplateList<CObject> dynamicObjects;
   CTemplateList<CObject> staticObjects;
   unsigned dynamicQueries[kMaxObjects] = {};
@@ -34,6 +52,11 @@ class CObjectManager {
   int staticCount = 0;
 
  private:
+  // Each pair of operations above is one operation on one list with its queries and flags.
+  void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager);
+  void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries, unsigned char* visible);
+  int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, int pass);
+
   // The one place that refuses an object and places the rest: matrix, body, list, query.
   bool Place(CObject* object, bool isStatic, bool createBody, const float position[3], const float angles[3],
              const float velocity[3]);

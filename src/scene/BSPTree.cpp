@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lighting/LightManager.h"
+#include "lighting/ShadowVolumes.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/Renderer.h"
@@ -155,14 +156,6 @@ void CBSPTree::Triangulate() {
 
 namespace {
 
-enum { STENCIL_SEPARATE, STENCIL_TWO_SIDED, STENCIL_TWO_PASS };
-
-int StencilMode(const CCapabilities& caps) {
-  if (caps.separateStencil && caps.stencilWrap) return STENCIL_SEPARATE;
-  if (caps.stencilTwoSide && caps.stencilWrap) return STENCIL_TWO_SIDED;
-  return STENCIL_TWO_PASS;
-}
-
 int TextureCode(GLenum target) {
   switch (target) {
     case GL_TEXTURE_1D:
@@ -223,8 +216,7 @@ struct CBSPTree::CPassState {
   const CPolygon* stateOf = nullptr;
   bool primitiveOpen = false;
   CVector3 lightPosition;
-  int stencilMode = STENCIL_TWO_PASS;
-  bool volumeStateSet = false;
+  int stencilMode = CShadowVolumes::TWO_PASS;
 
   void EndPrimitive() {
     if (primitiveOpen) glEnd();
@@ -290,15 +282,12 @@ void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* ligh
   if (pass == RENDER_PASS_SHADOW_VOLUME) {
     if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
     state.lightPosition = lightManager->currentLight->position;
-    state.stencilMode = StencilMode(state.renderer->caps);
+    state.stencilMode = CShadowVolumes::ModeFor(state.renderer->caps);
   }
   const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;
   if (programs) state.renderer->EnablePrograms();
   if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
   state.ReleaseMaterialState();
-  if (pass == RENDER_PASS_SHADOW_VOLUME && state.volumeStateSet && state.stencilMode == STENCIL_TWO_SIDED) {
-    glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
-  }
   if (programs) state.renderer->DisablePrograms();
 }
 
@@ -323,43 +312,12 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, CPassState& state) {
   const int pass = state.pass;
   if (pass == RENDER_PASS_SHADOW_VOLUME) {
     if (polygon.ClassifyPoint(state.lightPosition) != CPolygon::BEHIND) return;
-    // Wrapping increments and decrements commute and the separate and two-sided set-ups are the
-    // same for every triangle, so they are made once; the clamping two-pass mode keeps its
-    // per-triangle order.
-    switch (state.stencilMode) {
-      case STENCIL_SEPARATE:
-        if (!state.volumeStateSet) {
-          glDisable(GL_CULL_FACE);
-          glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
-          glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-          glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-        }
-        polygon.DrawShadowVolume(state.lightPosition);
-        break;
-      case STENCIL_TWO_SIDED:
-        if (!state.volumeStateSet) {
-          glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
-          glDisable(GL_CULL_FACE);
-          glActiveStencilFaceEXT(GL_BACK);
-          glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-          // Left on the front face, so that the frame's later plain stencil calls reach it.
-          glActiveStencilFaceEXT(GL_FRONT);
-          glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-        }
-        polygon.DrawShadowVolume(state.lightPosition);
-        break;
-      default:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-        polygon.DrawShadowVolume(state.lightPosition);
-        glCullFace(GL_FRONT);
-        glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
-        polygon.DrawShadowVolume(state.lightPosition);
-        glDisable(GL_CULL_FACE);
-        break;
+    // The stencil state is set again for every casting triangle, once per pass of the mode.
+    for (int stencilPass = 0; stencilPass < CShadowVolumes::PassCount(state.stencilMode); ++stencilPass) {
+      CShadowVolumes::SetLevelStencil(state.stencilMode, stencilPass);
+      polygon.DrawShadowVolume(state.lightPosition);
     }
-    state.volumeStateSet = true;
+    CShadowVolumes::EndLevelVolume(state.stencilMode);
     return;
   }
   if (pass != RENDER_PASS_BLACK && pass != RENDER_PASS_TEXTURED && pass != RENDER_PASS_AMBIENT &&

@@ -1,0 +1,140 @@
+#include "lighting/ShadowVolumes.h"
+
+#include <cstdio>
+
+#include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
+
+namespace {
+
+int g_forcedMode = CShadowVolumes::kChosenByDriver;
+
+bool ModeAllowed(int mode, const CCapabilities& caps) {
+  switch (mode) {
+    case CShadowVolumes::SEPARATE:
+      return caps.separateStencil && caps.stencilWrap;
+    case CShadowVolumes::TWO_SIDED:
+      return caps.stencilTwoSide && caps.stencilWrap;
+    case CShadowVolumes::TWO_PASS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The wrapping modes: back faces count up, front faces down, each in one drawing of the volume.
+void SetSeparateOperations() {
+  glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
+  glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+  glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+}
+
+void SetTwoSidedOperations() {
+  glActiveStencilFaceEXT(GL_BACK);
+  glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+  glActiveStencilFaceEXT(GL_FRONT);
+  glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+}
+
+// The clamping mode draws back faces first, so that a count is never taken below zero before the
+// face that balances it arrives.
+void SetTwoPassOperations(int pass) {
+  if (pass == 0) {
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
+  } else {
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+  }
+}
+
+}  // namespace
+
+int CShadowVolumes::ChooseMode(const CCapabilities& caps) {
+  if (ModeAllowed(SEPARATE, caps)) return SEPARATE;
+  if (ModeAllowed(TWO_SIDED, caps)) return TWO_SIDED;
+  return TWO_PASS;
+}
+
+void CShadowVolumes::ForceMode(int mode) {
+  if (mode != kChosenByDriver && (mode < 0 || mode >= kModeCount)) {
+    std::printf("\n Stencil shadow mode %d does not exist; the shadow mode is left as it was.", mode);
+    return;
+  }
+  g_forcedMode = mode;
+}
+
+int CShadowVolumes::ForcedMode() { return g_forcedMode; }
+
+int CShadowVolumes::ModeFor(const CCapabilities& caps) {
+  if (g_forcedMode != kChosenByDriver && ModeAllowed(g_forcedMode, caps)) return g_forcedMode;
+  return ChooseMode(caps);
+}
+
+int CShadowVolumes::CurrentMode() { return ModeFor(CRenderer::Instance()->caps); }
+
+const char* CShadowVolumes::ModeName(int mode) {
+  switch (mode) {
+    case SEPARATE:
+      return "separate";
+    case TWO_SIDED:
+      return "two-sided";
+    case TWO_PASS:
+      return "two-pass";
+    default:
+      return "unknown";
+  }
+}
+
+int CShadowVolumes::PassCount(int mode) { return mode == TWO_PASS ? 2 : 1; }
+
+void CShadowVolumes::SetLevelStencil(int mode, int pass) {
+  switch (mode) {
+    case SEPARATE:
+      glDisable(GL_CULL_FACE);
+      SetSeparateOperations();
+      break;
+    case TWO_SIDED:
+      glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+      glDisable(GL_CULL_FACE);
+      SetTwoSidedOperations();
+      break;
+    default:
+      glEnable(GL_CULL_FACE);
+      SetTwoPassOperations(pass);
+      break;
+  }
+}
+
+void CShadowVolumes::EndLevelVolume(int mode) {
+  if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
+}
+
+void CShadowVolumes::BeginObjectVolumes(int mode) {
+  if (mode == TWO_SIDED) glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_PASS) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+}
+
+void CShadowVolumes::SetObjectStencil(int mode, int pass) {
+  switch (mode) {
+    case SEPARATE:
+      SetSeparateOperations();
+      break;
+    case TWO_SIDED:
+      SetTwoSidedOperations();
+      break;
+    default:
+      SetTwoPassOperations(pass);
+      break;
+  }
+}
+
+void CShadowVolumes::EndObjectVolumes(int mode) {
+  if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
+}

@@ -1,0 +1,410 @@
+// Stencil shadows as a person sees them: a floor lit from above by one light, with a box object
+// and a level triangle between them, drawn in the frame's order (ambient floor, volumes into the
+// stencil buffer, additive lit floor where the stencil is 0) through the engine's own camera.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "lighting/LightManager.h"
+#include "lighting/ShadowVolumes.h"
+#include "physics/Object.h"
+#include "physics/ObjectFixtures.h"
+#include "physics/ObjectManager.h"
+#include "renderer/Camera.h"
+#include "renderer/Renderer.h"
+#include "scene/BSPTree.h"
+#include "scene/Polygon.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+constexpr float kFloorHalfSize = 100.0f;
+constexpr float kAmbientGrey = 0.25f;
+constexpr float kLitGrey = 0.5f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr int kModes[] = {CShadowVolumes::SEPARATE, CShadowVolumes::TWO_SIDED, CShadowVolumes::TWO_PASS};
+
+// Puts the chosen mode back whatever a test forced.
+struct ForcedMode {
+  explicit ForcedMode(int mode) { CShadowVolumes::ForceMode(mode); }
+  ~ForcedMode() { CShadowVolumes::ForceMode(CShadowVolumes::kChosenByDriver); }
+};
+
+// The engine's camera looking straight down from `position`.
+CCamera DownwardCamera(const CVector3& position) {
+  CCamera camera(1.2f, 1.0f, 1.0f, 10000000.0f, position);
+  camera.pitch = kHalfPi;
+  return camera;
+}
+
+// Window pixel of a world point under the camera's matrices; false when it is off screen.
+bool PixelOf(const CCamera& camera, const CVector3& world, int& px, int& py) {
+  CMatrix4 viewProjection;
+  CMatrix4::Multiply(viewProjection, camera.projection, camera.view);
+  const float* m = viewProjection.m;
+  const float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
+  const float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
+  const float w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
+  if (w <= 0.0f) return false;
+  px = static_cast<int>((x / w * 0.5f + 0.5f) * GLTestContext::Width());
+  py = static_cast<int>((y / w * 0.5f + 0.5f) * GLTestContext::Height());
+  return px >= 0 && py >= 0 && px < GLTestContext::Width() && py < GLTestContext::Height();
+}
+
+std::vector<unsigned char> ReadStencil() {
+  std::vector<unsigned char> stencil(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+               stencil.data());
+  return stencil;
+}
+
+// Where the ray from the light through p meets the floor (y = 0).
+CVector3 FloorShadowOf(const CVector3& light, const CVector3& p) {
+  const float t = light.y / (light.y - p.y);
+  return CVector3(light.x + (p.x - light.x) * t, 0.0f, light.z + (p.z - light.z) * t);
+}
+
+void DrawFloor(float grey) {
+  glColor3f(grey, grey, grey);
+  glBegin(GL_QUADS);
+  glVertex3f(-kFloorHalfSize, 0.0f, -kFloorHalfSize);
+  glVertex3f(-kFloorHalfSize, 0.0f, kFloorHalfSize);
+  glVertex3f(kFloorHalfSize, 0.0f, kFloorHalfSize);
+  glVertex3f(kFloorHalfSize, 0.0f, -kFloorHalfSize);
+  glEnd();
+}
+
+// A horizontal level triangle at `height` over x in [x0, x0 + size] and z in [z0 - size, z0],
+// with its right angle at (x0 + size, z0), wound so that a light above it is behind its plane.
+CPolygon LevelTriangle(float x0, float height, float z0, float size) {
+  return CPolygon(CVector3(x0, height, z0), CVector3(x0 + size, height, z0),
+                  CVector3(x0 + size, height, z0 - size));
+}
+
+class ShadowVolumeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GL_CONTEXT();
+    light.position.Set(-30.0f, 50.0f, 0.0f);
+    light.color.Set(1.0f, 1.0f, 1.0f);
+    light.attenuation.Set(1.0f, 0.0f, 0.0f);
+    lights.AddLight(&light);
+  }
+
+  // A 4 x 4 x 4 box object placed with its centre at `centre`; `openTop` leaves out its two top
+  // faces (y = high), so that its rim has no neighbours.
+  CObject* AddBox(const CVector3& centre, bool openTop) { return AddBoxTo(manager, centre, openTop); }
+
+  CObject* AddBoxTo(CObjectManager& owner, const CVector3& centre, bool openTop) {
+    fixtures::WriteDefinition(false, "shadowbox", fixtures::Definition("BOX", "WOOD"));
+    C3DSModel model = fixtures::BoxModel("shadowbox", -2, -2, -2, 2, 2, 2);
+    if (openTop) {
+      std::vector<C3DSFace>& faces = model.objects[0].faces;
+      std::vector<C3DSFace> kept;
+      for (const C3DSFace& face : faces) {
+        bool top = true;
+        for (int c = 0; c < 3; ++c) top = top && (face.vertIndex[c] & 2);
+        if (!top) kept.push_back(face);
+      }
+      faces = kept;
+      model.objects[0].numFaces = static_cast<int>(kept.size());
+    }
+    objects.push_back(std::make_unique<CObject>());
+    CObject* object = objects.back().get();
+    EXPECT_TRUE(object->LoadFromModel(model, 0, false));
+    EXPECT_TRUE(owner.AddDynamicObject(object, false, centre.x, centre.y, centre.z, 0, 0, 0, 0, 0, 0));
+    return object;
+  }
+
+  // One frame in the engine's order for one light. Returns the stencil buffer as the volumes
+  // left it; the colour buffer then holds the finished image. `occluder` draws depth-writing
+  // geometry in the ambient pass, between the camera and the scene.
+  std::vector<unsigned char> DrawFrame(CCamera& camera, CBSPTree* tree, void (*occluder)() = nullptr) {
+    return DrawFrameOf(manager, camera, tree, occluder);
+  }
+
+  std::vector<unsigned char> DrawFrameOf(CObjectManager& manager, CCamera& camera, CBSPTree* tree,
+                                         void (*occluder)()) {
+    GLTestContext::Reset();
+    camera.Update(0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    DrawFloor(kAmbientGrey);
+    if (occluder) occluder();
+    drawnInAmbient = manager.DrawDynamicObjects(camera, &lights, 0);
+
+    lights.SelectLight(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glDepthFunc(GL_LESS);
+    glColorMask(0, 0, 0, 0);
+    glDepthMask(GL_FALSE);
+    manager.DrawDynamicShadowVolumes(camera, &lights);
+    manager.DrawStaticShadowVolumes(camera, &lights);
+    if (tree) tree->Render(RENDER_PASS_SHADOW_VOLUME, camera, &lights, false);
+    std::vector<unsigned char> stencil = ReadStencil();
+
+    glColorMask(1, 1, 1, 1);
+    glDepthFunc(GL_EQUAL);
+    glStencilFunc(GL_EQUAL, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    DrawFloor(kLitGrey);
+
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    manager.QueryDynamicVisibility();
+    manager.QueryStaticVisibility();
+    glFinish();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return stencil;
+  }
+
+  unsigned char StencilOf(const std::vector<unsigned char>& stencil, const CCamera& camera,
+                          const CVector3& p) {
+    int px = 0, py = 0;
+    EXPECT_TRUE(PixelOf(camera, p, px, py)) << p.x << ", " << p.z << " is off screen";
+    return stencil[static_cast<size_t>(py) * GLTestContext::Width() + px];
+  }
+
+  int RedOf(const CCamera& camera, const CVector3& p) {
+    int px = 0, py = 0;
+    EXPECT_TRUE(PixelOf(camera, p, px, py));
+    unsigned char rgba[4];
+    GLTestContext::Pixel(px, py, rgba);
+    return rgba[0];
+  }
+
+  CLight light;
+  CLightManager lights;
+  CObjectManager manager;
+  std::vector<std::unique_ptr<CObject>> objects;
+  int drawnInAmbient = -1;
+};
+
+TEST(ShadowStencilModeTest, ChoiceFollowsTheExtensionsAndWrapIsNeededForBothExtensionModes) {
+  struct Case {
+    bool separate, twoSide, wrap;
+    int mode;
+  };
+  const Case cases[] = {
+      {true, true, true, CShadowVolumes::SEPARATE},   {true, false, true, CShadowVolumes::SEPARATE},
+      {false, true, true, CShadowVolumes::TWO_SIDED}, {true, true, false, CShadowVolumes::TWO_PASS},
+      {true, false, false, CShadowVolumes::TWO_PASS}, {false, true, false, CShadowVolumes::TWO_PASS},
+      {false, false, true, CShadowVolumes::TWO_PASS}, {false, false, false, CShadowVolumes::TWO_PASS},
+  };
+  for (const Case& c : cases) {
+    CCapabilities caps;
+    caps.separateStencil = c.separate;
+    caps.stencilTwoSide = c.twoSide;
+    caps.stencilWrap = c.wrap;
+    EXPECT_EQ(CShadowVolumes::ChooseMode(caps), c.mode)
+        << "separate " << c.separate << " two-side " << c.twoSide << " wrap " << c.wrap;
+  }
+}
+
+TEST(ShadowStencilModeTest, ForcedModeWinsOnlyWhereTheDriverCanDoItAndUnknownModesAreRefused) {
+  CCapabilities everything;
+  CCapabilities noWrap;
+  noWrap.stencilWrap = 0;
+  {
+    ForcedMode forced(CShadowVolumes::TWO_PASS);
+    EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::TWO_PASS);
+  }
+  {
+    ForcedMode forced(CShadowVolumes::TWO_SIDED);
+    EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::TWO_SIDED);
+    // Without wrap the two-sided mode cannot count right, so the driver's choice stands.
+    EXPECT_EQ(CShadowVolumes::ModeFor(noWrap), CShadowVolumes::TWO_PASS);
+    CShadowVolumes::ForceMode(7);
+    EXPECT_EQ(CShadowVolumes::ForcedMode(), CShadowVolumes::TWO_SIDED);
+  }
+  EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::SEPARATE);
+}
+
+// The box throws its shadow to +x of the light's foot, the level triangle further along; the two
+// overlap in one corner. Every mode must see the same stencil image, with a shadowed pixel
+// counted up, so a pixel in both shadows stays dark.
+TEST_F(ShadowVolumeTest, BoxAndLevelTriangleShadowTheFloorAlikeInEveryMode) {
+  AddBox(CVector3(0.0f, 10.0f, 0.0f), false);
+  CPolygon triangle = LevelTriangle(-10.0f, 20.0f, 0.0f, 8.0f);
+  ASSERT_EQ(triangle.ClassifyPoint(light.position), CPolygon::BEHIND);
+  CBSPTree tree({&triangle});
+  CCamera camera = DownwardCamera(CVector3(8.0f, 60.0f, 0.0f));
+
+  // Floor points worked out from the light (-30, 50, 0) through the box's top and bottom faces
+  // and through the triangle, each well inside or outside by at least two pixels.
+  const CVector3 boxShadow(10.0f, 0.0f, 1.5f);
+  const CVector3 triangleShadow(14.0f, 0.0f, -4.0f);
+  const CVector3 bothShadows(8.0f, 0.0f, -1.0f);
+  const CVector3 lit(-8.0f, 0.0f, 8.0f);
+  const CVector3 litBeyond(25.0f, 0.0f, 10.0f);
+
+  std::vector<unsigned char> first;
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    const char* name = CShadowVolumes::ModeName(mode);
+    const std::vector<unsigned char> stencil = DrawFrame(camera, &tree);
+    EXPECT_NE(StencilOf(stencil, camera, boxShadow), 0) << name;
+    EXPECT_NE(StencilOf(stencil, camera, triangleShadow), 0) << name;
+    EXPECT_NE(StencilOf(stencil, camera, bothShadows), 0) << name;
+    EXPECT_EQ(StencilOf(stencil, camera, lit), 0) << name;
+    EXPECT_EQ(StencilOf(stencil, camera, litBeyond), 0) << name;
+    const int litRed = RedOf(camera, lit);
+    EXPECT_GT(litRed, 170) << name;
+    EXPECT_LT(RedOf(camera, boxShadow), litRed - 80) << name;
+    EXPECT_LT(RedOf(camera, triangleShadow), litRed - 80) << name;
+    EXPECT_LT(RedOf(camera, bothShadows), litRed - 80) << name;
+    if (first.empty()) {
+      first = stencil;
+    } else {
+      EXPECT_TRUE(stencil == first) << name << " differs from " << CShadowVolumes::ModeName(kModes[0]);
+    }
+  }
+}
+
+// Depth-fail counts the faces behind the floor, so a camera inside both volumes still sees the
+// floor in shadow, the same in every mode.
+TEST_F(ShadowVolumeTest, CameraInsideTheVolumesSeesTheShadowInEveryMode) {
+  AddBox(CVector3(0.0f, 10.0f, 0.0f), false);
+  CPolygon triangle = LevelTriangle(-12.0f, 20.0f, 4.0f, 10.0f);
+  CBSPTree tree({&triangle});
+  const CVector3 underBox = FloorShadowOf(light.position, CVector3(0.0f, 10.0f, 0.0f));
+  CCamera camera = DownwardCamera(CVector3(underBox.x, 2.0f, underBox.z));
+
+  std::vector<unsigned char> first;
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    const std::vector<unsigned char> stencil = DrawFrame(camera, &tree);
+    const int w = GLTestContext::Width(), h = GLTestContext::Height();
+    EXPECT_NE(stencil[static_cast<size_t>(h / 2) * w + w / 2], 0) << CShadowVolumes::ModeName(mode);
+    unsigned char centre[4];
+    GLTestContext::Pixel(w / 2, h / 2, centre);
+    EXPECT_NEAR(centre[0], kAmbientGrey * 255, 3) << CShadowVolumes::ModeName(mode);
+    if (first.empty()) {
+      first = stencil;
+    } else {
+      EXPECT_TRUE(stencil == first) << CShadowVolumes::ModeName(mode);
+    }
+  }
+}
+
+// A triangle gets a volume only with the light at least the plane tolerance behind its plane.
+// Fragments of the volume pass are counted with the depth test off, so any drawn volume shows.
+TEST_F(ShadowVolumeTest, LevelTriangleCastsOnlyWithTheLightBehindItsPlane) {
+  CPolygon triangle = LevelTriangle(-4.0f, 10.0f, 4.0f, 8.0f);
+  CBSPTree tree({&triangle});
+  CCamera camera = DownwardCamera(CVector3(0.0f, 60.0f, 0.0f));
+  struct Case {
+    float height;
+    bool casts;
+  };
+  // The triangle lies at height 10; its back faces up.
+  const Case cases[] = {{10.0f, false}, {10.005f, false}, {9.995f, false}, {9.0f, false}, {11.0f, true}};
+  GLuint query = 0;
+  glGenQueriesARB(1, &query);
+  for (const Case& c : cases) {
+    light.position.Set(-3.0f, c.height, 1.0f);
+    for (int mode : kModes) {
+      ForcedMode forced(mode);
+      GLTestContext::Reset();
+      camera.Update(0.0f);
+      lights.SelectLight(0);
+      glDisable(GL_DEPTH_TEST);
+      glEnable(GL_STENCIL_TEST);
+      glBeginQueryARB(GL_SAMPLES_PASSED_ARB, query);
+      tree.Render(RENDER_PASS_SHADOW_VOLUME, camera, &lights, false);
+      glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+      GLuint samples = 0;
+      glGetQueryObjectuivARB(query, GL_QUERY_RESULT_ARB, &samples);
+      EXPECT_EQ(samples != 0, c.casts)
+          << "light at height " << c.height << ", " << CShadowVolumes::ModeName(mode);
+      glDisable(GL_STENCIL_TEST);
+      glEnable(GL_DEPTH_TEST);
+    }
+  }
+  glDeleteQueriesARB(1, &query);
+}
+
+// With its top left out the box's rim has no neighbours. Its volume must still be closed: on the
+// floor it shadows exactly what the closed box shadows, and the stencil is 0 everywhere else.
+TEST_F(ShadowVolumeTest, OpenMeshGivesAClosedVolume) {
+  CObjectManager closedScene, openScene;
+  AddBoxTo(closedScene, CVector3(0.0f, 10.0f, 0.0f), false);
+  AddBoxTo(openScene, CVector3(0.0f, 10.0f, 0.0f), true);
+  CCamera camera = DownwardCamera(CVector3(8.0f, 60.0f, 0.0f));
+  const size_t pixels = static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height();
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    const char* name = CShadowVolumes::ModeName(mode);
+    const std::vector<unsigned char> closedStencil = DrawFrameOf(closedScene, camera, nullptr, nullptr);
+    const std::vector<unsigned char> closedImage = GLTestContext::ReadPixels();
+    const std::vector<unsigned char> openStencil = DrawFrameOf(openScene, camera, nullptr, nullptr);
+    const std::vector<unsigned char> openImage = GLTestContext::ReadPixels();
+    int shadowedFloor = 0, litFloor = 0, differing = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+      // Only the floor counts: the camera sees into the open box where the closed one has a lid.
+      const bool floorInBoth = closedImage[4 * i] > 20 && openImage[4 * i] > 20;
+      if (!floorInBoth) continue;
+      (closedStencil[i] != 0 ? shadowedFloor : litFloor) += 1;
+      if ((closedStencil[i] != 0) != (openStencil[i] != 0)) ++differing;
+    }
+    EXPECT_GT(shadowedFloor, 200) << name;
+    EXPECT_GT(litFloor, 10000) << name;
+    EXPECT_EQ(differing, 0) << name;
+    EXPECT_NE(StencilOf(openStencil, camera, CVector3(10.0f, 0.0f, 1.5f)), 0) << name;
+    EXPECT_EQ(StencilOf(openStencil, camera, CVector3(25.0f, 0.0f, 10.0f)), 0) << name;
+  }
+}
+
+// The first frame draws every object (no test has run yet). A wall over the box hides it in that
+// frame; the next frame, without the wall, leaves the box undrawn yet keeps its shadow; once the
+// box is seen again it is drawn again.
+TEST_F(ShadowVolumeTest, ObjectHiddenInOneFrameIsNotDrawnInTheNextButStillCastsItsShadow) {
+  AddBox(CVector3(0.0f, 10.0f, 0.0f), false);
+  CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
+  const CVector3 boxTop(0.0f, 12.0f, 0.0f);
+  const CVector3 boxShadow(10.0f, 0.0f, 1.5f);
+  auto wall = [] {
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-4.0f, 30.0f, -4.0f);
+    glVertex3f(-4.0f, 30.0f, 4.0f);
+    glVertex3f(4.0f, 30.0f, 4.0f);
+    glVertex3f(4.0f, 30.0f, -4.0f);
+    glEnd();
+  };
+
+  DrawFrame(camera, nullptr, wall);
+  EXPECT_EQ(drawnInAmbient, 1);
+  EXPECT_EQ(manager.dynamicVisible[0], 0);
+
+  const std::vector<unsigned char> stencil = DrawFrame(camera, nullptr);
+  EXPECT_EQ(drawnInAmbient, 0);
+  // Where the black box would be, the floor shows through lit.
+  EXPECT_GT(RedOf(camera, boxTop), 170);
+  EXPECT_NE(StencilOf(stencil, camera, boxShadow), 0);
+  EXPECT_LT(RedOf(camera, boxShadow), 100);
+  EXPECT_EQ(manager.dynamicVisible[0], 1);
+
+  DrawFrame(camera, nullptr);
+  EXPECT_EQ(drawnInAmbient, 1);
+  EXPECT_LT(RedOf(camera, boxTop), 10);
+}
+
+}  // namespace
