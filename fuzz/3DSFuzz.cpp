@@ -4,16 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "scene/3DSLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-3ds-fuzz-" + std::to_string(getpid()) + ".3ds";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz::WriteInputFile(bytes, size, "level.3ds");
 
   C3DSModel model;
   C3DSLoader loader;

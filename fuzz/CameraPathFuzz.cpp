@@ -4,16 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "renderer/CameraPath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-path-fuzz-" + std::to_string(getpid()) + ".pth";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz::WriteInputFile(bytes, size, "demoPath.pth");
 
   CCameraPath cameraPath;
   cameraPath.Load(path.c_str());

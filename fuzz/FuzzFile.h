@@ -18,7 +18,9 @@ namespace fuzz {
 // Writes the input to "<private folder>/<fileName>" and returns that path.
 inline std::string WriteInputFile(const uint8_t* bytes, size_t size, const char* fileName) {
   static const std::string folder = [] {
-    std::string name = "/tmp/orvel-fuzz-" + std::to_string(getpid());
+    // Memory-backed when the machine has it: a file is written for every one of millions of runs.
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string name = std::string(base) + "/orvel-fuzz-" + std::to_string(getpid());
     mkdir(name.c_str(), 0700);
     return name;
   }();

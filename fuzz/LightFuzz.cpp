@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "lighting/Light.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-light-fuzz-" + std::to_string(getpid());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz::WriteInputFile(bytes, size, "light");
 
   CLight light;
   if (!light.Load(path.c_str())) __builtin_trap();

@@ -5,17 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "scene/MaterialFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-material-fuzz-" + std::to_string(getpid());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
-  file = std::fopen(path.c_str(), "r");
+  const std::string path = fuzz::WriteInputFile(bytes, size, "material");
+  FILE* file = std::fopen(path.c_str(), "r");
   if (!file) return 0;
   CMaterialFile parsed;
   const int entries = ReadMaterialFile(file, parsed);

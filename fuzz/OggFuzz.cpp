@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "audio/OGGFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-ogg-fuzz-" + std::to_string(getpid()) + ".ogg";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz::WriteInputFile(bytes, size, "input.ogg");
 
   ALenum format = 0;
   ALsizei frequency = 0;

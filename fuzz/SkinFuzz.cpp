@@ -30,15 +30,16 @@ std::vector<uint8_t> SmallPart() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::UseNoTextures();
   static const std::vector<uint8_t> part = SmallPart();
-  // A fresh part each time: the skin fills a table of texture records that is never emptied.
-  CMD3Model* model = new CMD3Model();
+  // One part for every run: building its normal table takes far longer than reading a skin. The
+  // texture records are a table that is never emptied, so each run starts it again by hand.
+  static CMD3Model* model = new CMD3Model();
   fuzz::Require(model->LoadFromMemory(part.data(), part.size(), "lower.md3") == CMD3Model::kLoaded,
                 "the fixed part loads");
+  model->textureCount = 0;
   const std::string path = fuzz::WriteInputFile(bytes, size, "lower_default.skin");
   model->LoadSkin(path.c_str(), "models/players/fuzz");
   fuzz::Require(model->textureCount <= CMD3Model::kTextureCapacity,
                 "the texture records stay in their table");
   model->PrepareSurfaces();
-  delete model;
   return 0;
 }

@@ -5,16 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFile.h"
 #include "audio/WAVFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const std::string path = "/tmp/orvel-wav-fuzz-" + std::to_string(getpid()) + ".wav";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz::WriteInputFile(bytes, size, "input.wav");
 
   ALenum format = 0;
   ALvoid* data = nullptr;
