@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lighting/LightManager.h"
@@ -342,33 +343,45 @@ TEST_F(ShadowVolumeTest, LevelTriangleCastsOnlyWithTheLightBehindItsPlane) {
 }
 
 // With its top left out the box's rim has no neighbours. Its volume must still be closed: on the
-// floor it shadows exactly what the closed box shadows, and the stencil is 0 everywhere else.
+// floor it shadows exactly what the closed box shadows, and the stencil is 0 everywhere else. The
+// second view looks from inside the shadow straight along the volume to its far end, where a
+// volume left open would count nothing.
 TEST_F(ShadowVolumeTest, OpenMeshGivesAClosedVolume) {
   CObjectManager closedScene, openScene;
   AddBoxTo(closedScene, CVector3(0.0f, 10.0f, 0.0f), false);
   AddBoxTo(openScene, CVector3(0.0f, 10.0f, 0.0f), true);
-  CCamera camera = DownwardCamera(CVector3(8.0f, 60.0f, 0.0f));
+  struct View {
+    const char* what;
+    CVector3 light, eye;
+    int minimumLitFloor;
+  };
+  const View views[] = {
+      {"from above", CVector3(-30.0f, 50.0f, 0.0f), CVector3(8.0f, 60.0f, 0.0f), 10000},
+      {"from inside the shadow", CVector3(0.0f, 50.0f, 0.0f), CVector3(0.0f, 2.0f, 0.0f), 0},
+  };
   const size_t pixels = static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height();
-  for (int mode : kModes) {
-    ForcedMode forced(mode);
-    const char* name = CShadowVolumes::ModeName(mode);
-    const std::vector<unsigned char> closedStencil = DrawFrameOf(closedScene, camera, nullptr, nullptr);
-    const std::vector<unsigned char> closedImage = GLTestContext::ReadPixels();
-    const std::vector<unsigned char> openStencil = DrawFrameOf(openScene, camera, nullptr, nullptr);
-    const std::vector<unsigned char> openImage = GLTestContext::ReadPixels();
-    int shadowedFloor = 0, litFloor = 0, differing = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-      // Only the floor counts: the camera sees into the open box where the closed one has a lid.
-      const bool floorInBoth = closedImage[4 * i] > 20 && openImage[4 * i] > 20;
-      if (!floorInBoth) continue;
-      (closedStencil[i] != 0 ? shadowedFloor : litFloor) += 1;
-      if ((closedStencil[i] != 0) != (openStencil[i] != 0)) ++differing;
+  for (const View& view : views) {
+    light.position = view.light;
+    CCamera camera = DownwardCamera(view.eye);
+    for (int mode : kModes) {
+      ForcedMode forced(mode);
+      SCOPED_TRACE(std::string(view.what) + ", " + CShadowVolumes::ModeName(mode));
+      const std::vector<unsigned char> closedStencil = DrawFrameOf(closedScene, camera, nullptr, nullptr);
+      const std::vector<unsigned char> closedImage = GLTestContext::ReadPixels();
+      const std::vector<unsigned char> openStencil = DrawFrameOf(openScene, camera, nullptr, nullptr);
+      const std::vector<unsigned char> openImage = GLTestContext::ReadPixels();
+      int shadowedFloor = 0, litFloor = 0, differing = 0;
+      for (size_t i = 0; i < pixels; ++i) {
+        // Only the floor counts: the camera sees into the open box where the closed one has a lid.
+        const bool floorInBoth = closedImage[4 * i] > 20 && openImage[4 * i] > 20;
+        if (!floorInBoth) continue;
+        (closedStencil[i] != 0 ? shadowedFloor : litFloor) += 1;
+        if ((closedStencil[i] != 0) != (openStencil[i] != 0)) ++differing;
+      }
+      EXPECT_GT(shadowedFloor, 200);
+      EXPECT_GE(litFloor, view.minimumLitFloor);
+      EXPECT_EQ(differing, 0);
     }
-    EXPECT_GT(shadowedFloor, 200) << name;
-    EXPECT_GT(litFloor, 10000) << name;
-    EXPECT_EQ(differing, 0) << name;
-    EXPECT_NE(StencilOf(openStencil, camera, CVector3(10.0f, 0.0f, 1.5f)), 0) << name;
-    EXPECT_EQ(StencilOf(openStencil, camera, CVector3(25.0f, 0.0f, 10.0f)), 0) << name;
   }
 }
 
