@@ -1,0 +1,343 @@
+#include "report/BenchReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace bench {
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Splits on commas, keeping empty fields (a trailing comma gives a last empty field).
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ',')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+// A whole field as a finite number; strtod alone would take "12abc" as 12.
+bool ParseNumber(const std::string& field, double& value) {
+  if (field.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(field.c_str(), &end);
+  return end == field.c_str() + field.size() && std::isfinite(value);
+}
+
+bool ParseInt(const std::string& field, int& value) {
+  double number = 0;
+  if (!ParseNumber(field, number) || number != std::floor(number) || std::fabs(number) > 1e9) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, value);
+  return text;
+}
+
+std::string Milliseconds(double ms) { return ms < 10 ? Format("%.2f", ms) : Format("%.1f", ms); }
+
+}  // namespace
+
+FrameSummary Summarize(std::vector<double> milliseconds) {
+  FrameSummary summary;
+  if (milliseconds.empty()) return summary;
+  std::sort(milliseconds.begin(), milliseconds.end());
+  const size_t count = milliseconds.size();
+  summary.frames = static_cast<int>(count);
+  double sum = 0;
+  for (double ms : milliseconds) sum += ms;
+  summary.meanMs = sum / count;
+  summary.medianMs =
+      count % 2 ? milliseconds[count / 2] : 0.5 * (milliseconds[count / 2 - 1] + milliseconds[count / 2]);
+  // Nearest rank: the smallest value with at least 95 % of the frames at or below it.
+  const size_t rank = static_cast<size_t>(std::ceil(0.95 * count));
+  summary.p95Ms = milliseconds[std::max<size_t>(rank, 1) - 1];
+  summary.maxMs = milliseconds.back();
+  return summary;
+}
+
+std::vector<double> ReadFrameTimes(const std::string& text, int skipFrames, int& bad) {
+  std::vector<double> times;
+  bad = 0;
+  bool header = true;
+  for (const std::string& line : Lines(text)) {
+    if (line.empty()) continue;
+    if (header) {
+      header = false;
+      if (line == "frame,ms") continue;
+    }
+    const std::vector<std::string> fields = Fields(line);
+    int frame = 0;
+    double ms = 0;
+    if (fields.size() != 2 || !ParseInt(fields[0], frame) || !ParseNumber(fields[1], ms) || ms < 0) {
+      ++bad;
+      continue;
+    }
+    if (frame > skipFrames) times.push_back(ms);
+  }
+  return times;
+}
+
+ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
+  ProfileSummary summary;
+  bad = 0;
+  struct Sum {
+    int frames = 0, gpuFrames = 0;
+    double cpu = 0, gpu = 0;
+  };
+  std::vector<Sum> sums;
+  Sum whole;
+  int lastFrame = -1;
+  bool header = true;
+  for (const std::string& line : Lines(text)) {
+    if (line.empty()) continue;
+    if (header) {
+      header = false;
+      if (line.rfind("frame,pass", 0) == 0) continue;
+    }
+    const std::vector<std::string> fields = Fields(line);
+    int frame = 0, depth = 0;
+    double cpu = 0, gpu = 0;
+    const bool hasGPU = fields.size() == 5 && !fields[4].empty();
+    if (fields.size() != 5 || !ParseInt(fields[0], frame) || !ParseInt(fields[2], depth) ||
+        !ParseNumber(fields[3], cpu) || cpu < 0 || (hasGPU && (!ParseNumber(fields[4], gpu) || gpu < 0))) {
+      ++bad;
+      continue;
+    }
+    if (frame <= skipFrames) continue;
+    if (frame != lastFrame) {
+      lastFrame = frame;
+      ++summary.frames;
+    }
+    Sum* sum = nullptr;
+    PassSummary* pass = nullptr;
+    if (depth < 0) {
+      sum = &whole;
+      pass = &summary.whole;
+    } else {
+      for (size_t i = 0; i < summary.passes.size() && !pass; ++i)
+        if (summary.passes[i].pass == fields[1] && summary.passes[i].depth == depth) {
+          pass = &summary.passes[i];
+          sum = &sums[i];
+        }
+      if (!pass) {
+        summary.passes.emplace_back();
+        sums.emplace_back();
+        pass = &summary.passes.back();
+        sum = &sums.back();
+      }
+    }
+    pass->pass = fields[1];
+    pass->depth = depth;
+    ++sum->frames;
+    sum->cpu += cpu;
+    if (hasGPU) {
+      ++sum->gpuFrames;
+      sum->gpu += gpu;
+    }
+  }
+  auto finish = [](PassSummary& pass, const Sum& sum) {
+    pass.frames = sum.frames;
+    pass.cpuMs = sum.frames ? sum.cpu / sum.frames : 0;
+    pass.hasGPU = sum.gpuFrames > 0;
+    pass.gpuMs = sum.gpuFrames ? sum.gpu / sum.gpuFrames : 0;
+  };
+  finish(summary.whole, whole);
+  for (size_t i = 0; i < summary.passes.size(); ++i) finish(summary.passes[i], sums[i]);
+  return summary;
+}
+
+std::vector<BenchPoint> ReadBenchResults(const std::string& text, int& bad) {
+  std::vector<BenchPoint> points;
+  bad = 0;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("result ", 0) != 0) continue;
+    // result "SERIES" INPUT VALUE UNIT
+    const size_t open = line.find('"');
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos || close == open + 1) {
+      ++bad;
+      continue;
+    }
+    BenchPoint point;
+    point.series = line.substr(open + 1, close - open - 1);
+    std::stringstream rest(line.substr(close + 1));
+    std::string input, value, extra;
+    if (!(rest >> input >> value >> point.unit) || (rest >> extra) || !ParseNumber(input, point.input) ||
+        !ParseNumber(value, point.value)) {
+      ++bad;
+      continue;
+    }
+    points.push_back(point);
+  }
+  return points;
+}
+
+std::map<std::string, std::string> ReadInfo(const std::string& text) {
+  std::map<std::string, std::string> info;
+  for (const std::string& line : Lines(text)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) continue;
+    info[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return info;
+}
+
+std::vector<Series> GroupSeries(const std::vector<BenchPoint>& points) {
+  std::vector<Series> series;
+  for (const BenchPoint& point : points) {
+    auto found =
+        std::find_if(series.begin(), series.end(), [&](const Series& s) { return s.name == point.series; });
+    if (found == series.end()) {
+      series.push_back({point.series, point.unit, {}});
+      found = series.end() - 1;
+    }
+    found->points.push_back(point);
+  }
+  for (Series& s : series)
+    std::stable_sort(s.points.begin(), s.points.end(),
+                     [](const BenchPoint& a, const BenchPoint& b) { return a.input < b.input; });
+  return series;
+}
+
+bool GrowthExponent(const Series& series, double& exponent) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int n = 0;
+  for (const BenchPoint& point : series.points) {
+    if (point.input <= 0 || point.value <= 0) continue;
+    const double x = std::log(point.input), y = std::log(point.value);
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+    ++n;
+  }
+  const double spread = n * sxx - sx * sx;
+  if (n < 2 || spread <= 1e-12) return false;
+  exponent = (n * sxy - sx * sy) / spread;
+  return true;
+}
+
+std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
+                          const std::string& machine, const std::string& chartFile, const Targets& targets) {
+  std::ostringstream out;
+  out << "# Benchmark report\n\n" << machine << "\n\n";
+  if (!chartFile.empty()) out << "![chart](" << chartFile << ")\n\n";
+
+  out << "## The demo along its scripted flight\n\n";
+  out << "| size | frames | mean ms | median ms | p95 ms | max ms | mean fps | median fps | start-up ms | "
+         "peak RSS MiB |\n";
+  out << "|---|---|---|---|---|---|---|---|---|---|\n";
+  for (const DemoRun& demo : demos) {
+    out << "| " << demo.label << " | ";
+    if (!demo.ran) {
+      out << "did not run (exit code " << demo.exitCode << ") | | | | | | | | |\n";
+      continue;
+    }
+    const FrameSummary& f = demo.frames;
+    out << f.frames << " | " << Milliseconds(f.meanMs) << " | " << Milliseconds(f.medianMs) << " | "
+        << Milliseconds(f.p95Ms) << " | " << Milliseconds(f.maxMs) << " | "
+        << (f.meanMs > 0 ? Format("%.1f", 1000.0 / f.meanMs) : "-") << " | "
+        << (f.medianMs > 0 ? Format("%.1f", 1000.0 / f.medianMs) : "-") << " | "
+        << (demo.startupMs >= 0 ? Format("%.0f", demo.startupMs) : "-") << " | "
+        << (demo.peakRssMiB >= 0 ? Format("%.0f", demo.peakRssMiB) : "-") << " |\n";
+  }
+  out << "\nFrame times are the intervals between frame starts, the first frames (start-up's deferred work) "
+         "left out. Start-up runs from the launch of the process to the first frame drawn.\n\n";
+
+  out << "### Targets\n\n| target | measured | met |\n|---|---|---|\n";
+  for (const DemoRun& demo : demos) {
+    if (!demo.ran) {
+      out << "| " << demo.label << ": the demo runs | exit code " << demo.exitCode << " | no |\n";
+      continue;
+    }
+    if (demo.width == 1024 && demo.height == 768)
+      out << "| median frame at 1024x768 <= " << Format("%.0f", targets.medianFrameMs) << " ms | "
+          << Milliseconds(demo.frames.medianMs) << " ms | "
+          << (demo.frames.medianMs <= targets.medianFrameMs ? "yes" : "no") << " |\n";
+    if (demo.startupMs >= 0)
+      out << "| " << demo.label << ": start-up <= " << Format("%.0f", targets.startupMs) << " ms | "
+          << Format("%.0f", demo.startupMs) << " ms | "
+          << (demo.startupMs <= targets.startupMs ? "yes" : "no") << " |\n";
+    if (demo.peakRssMiB >= 0)
+      out << "| " << demo.label << ": peak resident memory <= " << Format("%.0f", targets.peakRssMiB)
+          << " MiB | " << Format("%.0f", demo.peakRssMiB) << " MiB | "
+          << (demo.peakRssMiB <= targets.peakRssMiB ? "yes" : "no") << " |\n";
+  }
+
+  for (const DemoRun& demo : demos) {
+    if (!demo.ran) continue;
+    out << "\n### The frame at " << demo.label << ", pass by pass\n\n";
+    if (!demo.hasProfile || demo.profile.passes.empty()) {
+      out << "No frame profile: the program was run without one.\n";
+      continue;
+    }
+    const ProfileSummary& p = demo.profile;
+    const bool gpu = p.whole.hasGPU;
+    out << "Mean over " << p.frames << " frames. CPU is the time spent issuing the pass; "
+        << (gpu ? "GL is the time between GL timestamps around it (on a software renderer, when its pixels "
+                  "were drawn)."
+                : "the driver has no GL timer queries.")
+        << "\n\n| pass | CPU ms | CPU share |" << (gpu ? " GL ms | GL share |" : "") << "\n|---|---|---|"
+        << (gpu ? "---|---|" : "") << "\n";
+    for (const PassSummary& pass : p.passes) {
+      const std::string indent(2 * static_cast<size_t>(pass.depth), ' ');
+      out << "| " << (pass.depth ? "&nbsp;&nbsp;" + indent : "") << pass.pass << " | "
+          << Milliseconds(pass.cpuMs) << " | "
+          << (p.whole.cpuMs > 0 ? Format("%.0f %%", 100.0 * pass.cpuMs / p.whole.cpuMs) : "-") << " |";
+      if (gpu)
+        out << " " << Milliseconds(pass.gpuMs) << " | "
+            << (p.whole.gpuMs > 0 ? Format("%.0f %%", 100.0 * pass.gpuMs / p.whole.gpuMs) : "-") << " |";
+      out << "\n";
+    }
+    out << "| whole frame | " << Milliseconds(p.whole.cpuMs) << " | 100 % |"
+        << (gpu ? " " + Milliseconds(p.whole.gpuMs) + " | 100 % |" : "") << "\n";
+    if (demo.badLines) out << "\n(" << demo.badLines << " damaged lines were skipped.)\n";
+  }
+
+  out << "\n## Micro-benchmarks\n";
+  for (const BenchRun& run : benches) {
+    out << "\n### " << run.name << "\n\n";
+    out << "Exit code " << run.exitCode << ", " << Format("%.1f", run.seconds) << " s.";
+    if (run.badLines) out << " " << run.badLines << " result lines could not be read.";
+    out << "\n\n";
+    const std::vector<Series> series = GroupSeries(run.points);
+    if (!series.empty()) {
+      out << "| series | input: value | growth with input |\n|---|---|---|\n";
+      for (const Series& s : series) {
+        out << "| " << s.name << " (" << s.unit << ") | ";
+        for (size_t i = 0; i < s.points.size(); ++i)
+          out << (i ? ", " : "") << Format("%g", s.points[i].input) << ": "
+              << Format("%.4g", s.points[i].value);
+        double exponent = 0;
+        out << " | " << (GrowthExponent(s, exponent) ? "~ input^" + Format("%.2f", exponent) : "one size")
+            << " |\n";
+      }
+      out << "\n";
+    }
+    out << "```\n" << run.output << (run.output.empty() || run.output.back() == '\n' ? "" : "\n") << "```\n";
+  }
+  return out.str();
+}
+
+}  // namespace bench

@@ -1,0 +1,108 @@
+#pragma once
+// The benchmark report: reads what one benchmark run left in its results folder and turns it into
+// figures, a Markdown report and the numbers behind the chart.
+//
+// What the run leaves (scripts/bench.sh writes it):
+//   demo-WxH.csv          "frame,ms": every frame time of the demo's scripted flight at W x H
+//   demo-WxH.profile.csv  "frame,pass,depth,cpu_ms,gpu_ms": the frame profile, when the program has it
+//   demo-WxH.info         key=value lines: width, height, startup_ms, peak_rss_kb, exit_code
+//   NAME.out, NAME.info   a micro-benchmark's output and its exit_code and seconds
+//
+// A micro-benchmark reports its figures in lines of its own output of the form
+//   result "SERIES" INPUT VALUE UNIT
+// one line per input size, so that the report can show how each series grows with its input.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct FrameSummary {
+  int frames = 0;
+  double meanMs = 0, medianMs = 0, p95Ms = 0, maxMs = 0;
+};
+
+// Mean, median, 95th percentile (nearest rank) and maximum.
+FrameSummary Summarize(std::vector<double> milliseconds);
+
+// The demo's frame-time CSV. The first skipFrames frames (start-up's deferred work) are left out.
+// Lines that do not parse are counted in bad and skipped.
+std::vector<double> ReadFrameTimes(const std::string& text, int skipFrames, int& bad);
+
+struct PassSummary {
+  std::string pass;
+  int depth = 0;
+  int frames = 0;    // frames in which the pass appeared
+  double cpuMs = 0;  // mean over those frames
+  double gpuMs = 0;
+  bool hasGPU = false;
+};
+
+struct ProfileSummary {
+  int frames = 0;
+  PassSummary whole;                // the row "frame" at depth -1
+  std::vector<PassSummary> passes;  // in the order they first appear
+};
+
+// The frame profile, averaged per pass over the frames after the first skipFrames.
+ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad);
+
+struct BenchPoint {
+  std::string series;
+  double input = 0;
+  double value = 0;
+  std::string unit;
+};
+
+// Every well-formed result line of a micro-benchmark's output; other lines are its own text.
+// Lines that start with "result" but do not parse are counted in bad.
+std::vector<BenchPoint> ReadBenchResults(const std::string& text, int& bad);
+
+// key=value lines.
+std::map<std::string, std::string> ReadInfo(const std::string& text);
+
+struct DemoRun {
+  std::string label;  // "1024x768"
+  int width = 0, height = 0;
+  bool ran = false;  // the frame times were there
+  FrameSummary frames;
+  bool hasProfile = false;
+  ProfileSummary profile;
+  double startupMs = -1;  // -1: not measured
+  double peakRssMiB = -1;
+  int exitCode = 0;
+  int badLines = 0;
+};
+
+struct BenchRun {
+  std::string name;
+  int exitCode = 0;
+  double seconds = 0;
+  std::vector<BenchPoint> points;
+  std::string output;
+  int badLines = 0;
+};
+
+// A series of one micro-benchmark, its points in input order.
+struct Series {
+  std::string name;
+  std::string unit;
+  std::vector<BenchPoint> points;
+};
+std::vector<Series> GroupSeries(const std::vector<BenchPoint>& points);
+
+// How a series grows: the exponent k of value ~ input^k fitted over its points (log-log least squares);
+// false when fewer than two points have positive input and value.
+bool GrowthExponent(const Series& series, double& exponent);
+
+struct Targets {
+  double medianFrameMs = 33.0;
+  double startupMs = 2000.0;
+  double peakRssMiB = 512.0;
+};
+
+std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
+                          const std::string& machine, const std::string& chartFile, const Targets& targets);
+
+}  // namespace bench

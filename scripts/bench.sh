@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The benchmark command: builds in release mode into build-release/, runs every micro-benchmark of
+# bench/ and the demo along its fixed scripted flight (bench/demo-flight.txt) at 1024x768 and
+# 640x480, and writes build-release/bench-results/report.md and chart.png beside the raw output.
+# Not part of the test command. Without a display it runs under Xvfb.
+#
+#   ORVEL_BENCH_FRAMES   frames of each demo run (400: the whole flight)
+#   ORVEL_BENCH_SIZES    demo sizes (default "1024x768 640x480")
+#   ORVEL_BENCH_SKIP_BUILD=1   measure what build-release/ already holds
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+dir="$root/build-release"
+results="$dir/bench-results"
+frames="${ORVEL_BENCH_FRAMES:-400}"
+sizes="${ORVEL_BENCH_SIZES:-1024x768 640x480}"
+
+if [ -z "${ORVEL_BENCH_MEASURING:-}" ]; then
+  bash scripts/setup.sh
+  if [ "${ORVEL_BENCH_SKIP_BUILD:-0}" != 1 ]; then
+    echo "bench: configuring $dir (Release)"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_WERROR=ON -DORVEL_BUILD_TESTS=OFF \
+      > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+    echo "bench: compiling with $(nproc) jobs"
+    cmake --build "$dir" -j "$(nproc)"
+  fi
+  [ -x "$dir/bench/report/bench_report" ] || { echo "bench: $dir/bench/report/bench_report is missing"; exit 1; }
+  rm -rf "$results"
+  mkdir -p "$results"
+  # The measurements need an X server; the start-up time must not include starting one.
+  if [ -n "${DISPLAY:-}" ] && xset q > /dev/null 2>&1; then
+    ORVEL_BENCH_MEASURING=1 bash "$0"
+  else
+    ORVEL_BENCH_MEASURING=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0"
+  fi
+  machine="$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr)"
+  "$dir/bench/report/bench_report" "$results" "Measured on $machine, $(date -u +%Y-%m-%d)."
+  echo "bench: report in $results/report.md, chart in $results/chart.png"
+  exit 0
+fi
+
+now_ms() { date +%s%3N; }
+
+# Micro-benchmarks: every program built from a bench/<folder>, run from the build folder (some read
+# the generated Data tree). A failing benchmark is reported and the others still run.
+for program in $(find "$dir/bench" -mindepth 2 -maxdepth 2 -type f -executable -name '*_bench' | sort); do
+  name=$(basename "$program")
+  echo "bench: $name"
+  start=$(now_ms)
+  code=0
+  (cd "$dir" && timeout 900 "$program") > "$results/bench-$name.out" 2>&1 || code=$?
+  end=$(now_ms)
+  printf 'exit_code=%s\nseconds=%s\n' "$code" "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.1f", (b - a) / 1000}')" \
+    > "$results/bench-$name.info"
+  [ "$code" -eq 0 ] || echo "bench: $name failed with exit code $code (see $results/bench-$name.out)"
+done
+
+# The demo. Sound goes to OpenAL Soft's null device: the music is decoded and mixed as usual, and no
+# sound card is needed. Start-up runs from the launch to the moment the first frame's screenshot is
+# written (drawing the frame and writing the PNG included).
+profile_supported=0
+if [ -x "$dir/orvel" ] && (cd "$dir" && ./orvel --help 2>&1 || true) | grep -q -- '--profile'; then
+  profile_supported=1
+fi
+for size in $sizes; do
+  width=${size%x*}
+  height=${size#*x}
+  label="demo-$size"
+  echo "bench: demo at $width x $height, $frames frames"
+  if [ ! -x "$dir/orvel" ]; then
+    printf 'width=%s\nheight=%s\nexit_code=127\n' "$width" "$height" > "$results/$label.info"
+    echo "bench: $dir/orvel is missing"
+    continue
+  fi
+  args=(--hidden --windowed --width "$width" --height "$height" --frames "$frames"
+        --input "$root/bench/demo-flight.txt" --stats --stats-csv "$results/$label.csv"
+        --screenshot "1:$results/$label-first.png" --screenshot "$frames:$results/$label-last.png")
+  [ "$profile_supported" -eq 1 ] && args+=(--profile "$results/$label.profile.csv")
+  rm -f "$results/$label-first.png"
+  code=0
+  launch=$(now_ms)
+  (cd "$dir" && ALSOFT_DRIVERS=null /usr/bin/time -v -o "$results/$label.time" ./orvel "${args[@]}") \
+    > "$results/$label.out" 2>&1 || code=$?
+  startup=""
+  if [ -f "$results/$label-first.png" ]; then
+    first=$(stat -c %.3Y "$results/$label-first.png" | tr -d '.')
+    startup=$((first - launch))
+  fi
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$results/$label.time" 2> /dev/null || true)
+  printf 'width=%s\nheight=%s\nexit_code=%s\nstartup_ms=%s\npeak_rss_kb=%s\n' \
+    "$width" "$height" "$code" "$startup" "$rss" > "$results/$label.info"
+  grep -E '^Frame' "$results/$label.out" || echo "bench: the demo at $size failed with exit code $code"
+done

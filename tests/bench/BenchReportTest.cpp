@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "report/BenchReport.h"
+#include "report/Chart.h"
+
+using namespace bench;
+
+TEST(BenchReportTest, SummaryTakesTheMedianAndTheNearestRankPercentile) {
+  struct Case {
+    std::vector<double> values;
+    double mean, median, p95, max;
+  };
+  std::vector<double> oneToTwenty, oneToHundred;
+  for (int i = 20; i >= 1; --i) oneToTwenty.push_back(i);  // unsorted on purpose
+  for (int i = 1; i <= 100; ++i) oneToHundred.push_back(i);
+  const std::vector<Case> cases = {
+      {{5}, 5, 5, 5, 5},
+      {{3, 1, 2}, 2, 2, 3, 3},
+      {{4, 1, 3, 2}, 2.5, 2.5, 4, 4},
+      {oneToTwenty, 10.5, 10.5, 19, 20},
+      {oneToHundred, 50.5, 50.5, 95, 100},
+  };
+  for (const Case& c : cases) {
+    const FrameSummary s = Summarize(c.values);
+    EXPECT_EQ(s.frames, static_cast<int>(c.values.size()));
+    EXPECT_DOUBLE_EQ(s.meanMs, c.mean);
+    EXPECT_DOUBLE_EQ(s.medianMs, c.median);
+    EXPECT_DOUBLE_EQ(s.p95Ms, c.p95);
+    EXPECT_DOUBLE_EQ(s.maxMs, c.max);
+  }
+  EXPECT_EQ(Summarize({}).frames, 0);
+}
+
+TEST(BenchReportTest, FrameTimesSkipTheWarmUpAndCountDamagedLines) {
+  const std::string csv =
+      "frame,ms\n1,900.0\n2,40.0\n3,30.5\r\n4,abc\n5\n6,-2\n7,1e999\nx,3\n8,31.5\n9,32.0,7\n\n10,29.0";
+  int bad = 0;
+  const std::vector<double> times = ReadFrameTimes(csv, 2, bad);
+  EXPECT_EQ(times, (std::vector<double>{30.5, 31.5, 29.0}));
+  EXPECT_EQ(bad, 6);
+  EXPECT_TRUE(ReadFrameTimes("", 0, bad).empty());
+  EXPECT_EQ(bad, 0);
+}
+
+TEST(BenchReportTest, ProfileAveragesEachPassOverTheFramesAfterTheWarmUp) {
+  const std::string csv =
+      "frame,pass,depth,cpu_ms,gpu_ms\n"
+      "1,frame,-1,500,500\n1,skybox,0,100,100\n"
+      "2,frame,-1,10,20\n2,skybox,0,1,2\n2,light 0 shadow volumes,0,3,4\n2,level,1,2,3\n"
+      "3,frame,-1,14,24\n3,skybox,0,3,4\n3,light 0 shadow volumes,0,5,6\n3,level,1,4,5\n3,light 1 lit "
+      "pass,0,6,\n"
+      "3,broken,zero,1,1\n3,short,0,1\n3,negative,0,-1,1\n";
+  int bad = 0;
+  const ProfileSummary p = ReadProfile(csv, 1, bad);
+  EXPECT_EQ(bad, 3);
+  EXPECT_EQ(p.frames, 2);
+  EXPECT_DOUBLE_EQ(p.whole.cpuMs, 12);
+  EXPECT_DOUBLE_EQ(p.whole.gpuMs, 22);
+  ASSERT_EQ(p.passes.size(), 4u);
+  EXPECT_EQ(p.passes[0].pass, "skybox");
+  EXPECT_DOUBLE_EQ(p.passes[0].cpuMs, 2);
+  EXPECT_DOUBLE_EQ(p.passes[0].gpuMs, 3);
+  EXPECT_EQ(p.passes[1].pass, "light 0 shadow volumes");
+  EXPECT_EQ(p.passes[2].pass, "level");
+  EXPECT_EQ(p.passes[2].depth, 1);
+  EXPECT_DOUBLE_EQ(p.passes[2].cpuMs, 3);
+  EXPECT_EQ(p.passes[3].pass, "light 1 lit pass");
+  EXPECT_EQ(p.passes[3].frames, 1);
+  EXPECT_FALSE(p.passes[3].hasGPU);
+  EXPECT_TRUE(p.passes[0].hasGPU);
+}
+
+TEST(BenchReportTest, ResultLinesGiveSeriesInInputOrderWithTheirGrowth) {
+  const std::string output =
+      "bodies | engine fall\n"
+      "result \"step, resting\" 1000 4.0 ms\n"
+      "result \"step, resting\" 100 0.4 ms\n"
+      "result \"step, resting\" 500 2.0 ms\n"
+      "result \"grid update\" 16 1 us\n"
+      "result \"grid update\" 64 16 us\n"
+      "result \"single\" 1 7 us\n"
+      "result no quotes 1 2 ms\n"
+      "result \"extra\" 1 2 ms more\n"
+      "result \"word\" one 2 ms\n"
+      "result \"\" 1 2 ms\n"
+      "resultative line that is text\n";
+  int bad = 0;
+  const std::vector<Series> series = GroupSeries(ReadBenchResults(output, bad));
+  EXPECT_EQ(bad, 4);
+  ASSERT_EQ(series.size(), 3u);
+  EXPECT_EQ(series[0].name, "step, resting");
+  EXPECT_EQ(series[0].unit, "ms");
+  ASSERT_EQ(series[0].points.size(), 3u);
+  EXPECT_EQ(series[0].points[0].input, 100);
+  EXPECT_EQ(series[0].points[2].input, 1000);
+  double exponent = 0;
+  ASSERT_TRUE(GrowthExponent(series[0], exponent));
+  EXPECT_NEAR(exponent, 1.0, 1e-9);
+  ASSERT_TRUE(GrowthExponent(series[1], exponent));
+  EXPECT_NEAR(exponent, 2.0, 1e-9);
+  EXPECT_FALSE(GrowthExponent(series[2], exponent));
+}
+
+TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
+  DemoRun large;
+  large.label = "1024x768";
+  large.width = 1024;
+  large.height = 768;
+  large.ran = true;
+  large.frames = Summarize({40, 41, 42});
+  large.startupMs = 1500;
+  large.peakRssMiB = 600;
+  large.hasProfile = true;
+  large.profile = ReadProfile("1,frame,-1,40,\n1,light 0 lit pass,0,25,\n", 0, large.badLines);
+  DemoRun small;
+  small.label = "640x480";
+  small.exitCode = 134;
+  BenchRun physics;
+  physics.name = "physics_bench";
+  physics.output = "result \"step\" 100 1 ms\nresult \"step\" 200 2 ms\n";
+  physics.points = ReadBenchResults(physics.output, physics.badLines);
+  const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
+
+  EXPECT_NE(md.find("| median frame at 1024x768 <= 33 ms | 41.0 ms | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: start-up <= 2000 ms | 1500 ms | yes |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: peak resident memory <= 512 MiB | 600 MiB | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 640x480: the demo runs | exit code 134 | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| light 0 lit pass | 25.0 | 62 % |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| step (ms) | 100: 1, 200: 2 | ~ input^1.00 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("![chart](chart.png)"), std::string::npos);
+}
+
+TEST(BenchReportTest, AxisStepsAreRound) {
+  const struct {
+    double top;
+    double step;
+  } cases[] = {{33, 10}, {100, 20}, {7, 2}, {0.9, 0.2}, {1200, 500}, {1000, 200}, {0, 1}, {-5, 1}, {NAN, 1}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(AxisStep(c.top, 5), c.step) << c.top;
+}
+
+TEST(BenchReportTest, CanvasClipsEverythingDrawnOutsideIt) {
+  CChartCanvas canvas(20, 10, {255, 255, 255});
+  canvas.FillRect(-100, -100, 5, 5, {255, 0, 0});
+  canvas.FillRect(15, 8, 1000000, 1000000, {0, 0, 255});
+  canvas.Line(-50, 5, 500, 5, {0, 255, 0});
+  canvas.Line(1000000, -999990, -1000000, 1000010, {0, 0, 0});  // through x + y = 10
+  EXPECT_EQ(canvas.At(0, 0).r, 255);
+  EXPECT_EQ(canvas.At(0, 0).g, 0);
+  EXPECT_EQ(canvas.At(19, 9).b, 255);
+  EXPECT_EQ(canvas.At(19, 9).r, 0);
+  EXPECT_EQ(canvas.At(10, 5).g, 255);
+  EXPECT_EQ(canvas.At(10, 2).g, 255);  // untouched white
+  EXPECT_EQ(canvas.At(6, 4).r, 0);     // on the long diagonal
+  EXPECT_EQ(canvas.At(6, 4).g, 0);
+  EXPECT_EQ(CChartCanvas(0, -4, {}).Width(), 1);
+}
+
+// The chart shows the frame-time bars, the target line and the pass split in their colours.
+TEST(BenchReportTest, ChartDrawsBarsTargetAndPassesAndWritesAPNG) {
+  DemoRun demo;
+  demo.label = "1024x768";
+  demo.width = 1024;
+  demo.height = 768;
+  demo.ran = true;
+  demo.frames = Summarize({20, 30, 60});
+  demo.hasProfile = true;
+  demo.profile = ReadProfile("1,frame,-1,30,\n1,skybox,0,10,\n1,ambient,0,20,\n", 0, demo.badLines);
+  BenchRun run;
+  run.name = "effects_bench";
+  run.points = ReadBenchResults("result \"water\" 1 1 us\nresult \"water\" 4 8 us\n", run.badLines);
+  const CChartCanvas canvas = DrawChart({demo}, {run}, Targets());
+  int blue = 0, orange = 0, red = 0;
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Colour c = canvas.At(x, y);
+      blue += c.r == 31 && c.g == 119 && c.b == 180;
+      orange += c.r == 255 && c.g == 127 && c.b == 14;
+      red += c.r == 200 && c.g == 30 && c.b == 30;
+    }
+  EXPECT_GT(blue, 1000);    // the mean bar and the first pass
+  EXPECT_GT(orange, 1000);  // the median bar and the second pass
+  EXPECT_GT(red, 50);       // the target line
+  ASSERT_TRUE(canvas.WritePNG("chart.png"));
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile("chart.png", bytes));
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  EXPECT_FALSE(canvas.WritePNG("no/such/folder/chart.png"));
+}
