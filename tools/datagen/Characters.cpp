@@ -339,7 +339,7 @@ float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 void LegsSurface(float u, float v, Colour& colour, float& height) {
   const float weave = PeriodicNoise(u * 64.0f, v * 64.0f, 64, 701u);
   const float stitch = std::fabs(std::sin(u * kTwoPi * 2.0f)) < 0.04f ? 1.0f : 0.0f;
-  const bool boot = v < 0.5f && u < 0.5f;
+  const bool boot = v > 0.5f && u < 0.5f;  // the feet's corner, the picture's lower left
   height = Clamp01(0.5f + 0.3f * weave - 0.4f * stitch);
   colour = boot ? Scaled({0.25f, 0.17f, 0.10f}, 0.8f + 0.3f * weave)
                 : Scaled({0.18f, 0.22f, 0.32f}, 0.75f + 0.35f * weave - 0.3f * stitch);
@@ -350,7 +350,7 @@ void TorsoSurface(float u, float v, Colour& colour, float& height) {
   const float plate = std::min(band, 1.0f - band);
   const float edge = plate < 0.06f ? 1.0f : 0.0f;
   const float scratch = PeriodicFractal(u * 16.0f, v * 16.0f, 16, 3, 0.5f, 711u);
-  const bool sleeve = v < 0.5f;
+  const bool sleeve = v > 0.5f;  // the arms use the picture's lower half
   height = Clamp01(0.4f + 0.5f * std::min(1.0f, plate * 6.0f) + 0.1f * scratch);
   const Colour armour = sleeve ? Colour{0.35f, 0.36f, 0.40f} : Colour{0.55f, 0.12f, 0.10f};
   colour = Mix(Scaled(armour, 0.8f + 0.3f * scratch), {0.85f, 0.70f, 0.30f}, edge);
@@ -361,7 +361,7 @@ void SkinSurface(float u, float v, Colour& colour, float& height) {
   colour = Scaled({0.80f, 0.60f, 0.48f}, 0.9f + 0.1f * pores);
   height = 0.5f + 0.1f * pores;
   // The face, painted on the upper part of the sheet: hair, brows, eyes, nose and mouth.
-  const float x = u, y = 1.0f - v;  // y from the top of the picture
+  const float x = u, y = v;  // v runs down the picture here
   if (y < 0.18f) {
     colour = Scaled({0.22f, 0.14f, 0.08f}, 0.8f + 0.3f * pores);
     height = 0.7f + 0.2f * pores;

@@ -153,7 +153,8 @@ void AddRevolution(CMesh& mesh, const std::vector<std::pair<float, float>>& prof
   for (int ring = 0; ring < rings; ++ring) {
     for (int slice = 0; slice <= slices; ++slice) {
       const float angle = 2.0f * kPi * slice / slices;
-      const float r = profile[ring].second;
+      // A pole computed as the sine of pi is a hair off the axis; it must be exactly on it.
+      const float r = profile[ring].second < 1e-4f ? 0.0f : profile[ring].second;
       mesh.AddVertex({profile[ring].first, r * std::cos(angle), r * std::sin(angle)},
                      static_cast<float>(slice) / slices, static_cast<float>(ring) / (rings - 1));
     }
@@ -164,8 +165,8 @@ void AddRevolution(CMesh& mesh, const std::vector<std::pair<float, float>>& prof
       const int c = a + slices + 1, d = c + 1;
       // Counter-clockwise seen from outside: the profile runs along +X and the angle turns from +Y
       // towards +Z.
-      if (profile[ring].second > 0.0f) mesh.AddTriangle(a, b, c);
-      if (profile[ring + 1].second > 0.0f) mesh.AddTriangle(b, d, c);
+      if (profile[ring].second >= 1e-4f) mesh.AddTriangle(a, b, c);
+      if (profile[ring + 1].second >= 1e-4f) mesh.AddTriangle(b, d, c);
     }
   }
 }
@@ -175,7 +176,7 @@ void AddRevolution(CMesh& mesh, const std::vector<std::pair<float, float>>& prof
 writers::ThreeDSScene BuildPrimitive(const char* name) {
   CMesh mesh;
   std::vector<std::pair<float, float>> profile;
-  const int slices = 14;
+  const int slices = 16;  // a multiple of four, so the mesh is as deep as it is high
   if (std::strcmp(name, "cube") == 0) {
     mesh.AddBox({-6, -6, -6}, {6, 6, 6}, 12.0f);
   } else if (std::strcmp(name, "sphere") == 0) {

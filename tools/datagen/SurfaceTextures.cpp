@@ -111,7 +111,9 @@ void Wood(float u, float v, Colour& colour, float& height) {
 void Ground(float u, float v, Colour& colour, float& height) {
   const float soil = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 5, 0.55f, 601u);
   const CellSample pebbles = PeriodicCells(u * 24.0f, v * 24.0f, 24, 602u);
-  const float pebble = 1.0f - SmoothStep(0.12f, 0.3f, pebbles.nearest);
+  const float pebble = HashFraction(pebbles.cellId, 2u, 605u) < 0.35f
+                           ? 1.0f - SmoothStep(0.15f, 0.33f, pebbles.nearest)
+                           : 0.0f;
   const float grass = SmoothStep(0.5f, 0.7f, PeriodicFractal(u * 4.0f, v * 4.0f, 4, 3, 0.5f, 603u));
   height = Clamp01(0.35f * soil + 0.55f * pebble);
   const Colour dirt = Mix({0.30f, 0.22f, 0.14f}, {0.45f, 0.35f, 0.22f}, soil);

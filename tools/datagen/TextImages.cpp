@@ -67,7 +67,7 @@ CImage Page(const std::vector<std::string>& lines, const char* title) {
       body.Draw(page, 36.0f, y, line, {0.9f, 0.92f, 0.95f, 1.0f});
     } else {
       body.Draw(page, 36.0f, y, line.substr(0, tab), {0.95f, 0.85f, 0.45f, 1.0f});
-      body.Draw(page, 220.0f, y, line.substr(tab + 1), {0.9f, 0.92f, 0.95f, 1.0f});
+      body.Draw(page, 200.0f, y, line.substr(tab + 1), {0.9f, 0.92f, 0.95f, 1.0f});
     }
     y += line.empty() ? 12.0f : 25.0f;
   }
@@ -110,7 +110,7 @@ void WriteTextImages(CDataTree& tree) {
   tree.WriteImage(
       "Data/Textures/help.tga",
       Page({"W  S  A  D\tfly forward, back, left, right", "Z  X\tfly down, up", "Mouse\tlook around",
-            "1  2  3\tthrow a cube, sphere, cylinder", "4  5  6\tthrow a chamfer cylinder, cone, capsule",
+            "1  2  3\tthrow a cube, sphere, cylinder", "4  5  6\tthrow a chamfer, cone, capsule",
             "Keypad 8  5\tmove the lamp forward, back", "Keypad 4  6\tmove the lamp left, right",
             "Keypad 1  2\tmove the lamp up, down", "I\tframe rate and music volume",
             "` (console key)\topen and close the console", "Escape\tmenu: music, credits, help, quit",

@@ -1,0 +1,178 @@
+// The generated content on the GL driver: every ARB program compiles, the parallax programs light a
+// surface that faces the light and leave one that faces away dark, the caustics brighten the lit
+// pass where the material asks for them, and both characters load with their textures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "models/MD3Player.h"
+#include "models/MD5Model.h"
+#include "renderer/GLExtensions.h"
+#include "support/GLTestContext.h"
+#include "tools/GeneratedTree.h"
+
+using testing_tree::InTree;
+using testing_tree::ReadText;
+using testing_tree::Tree;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+GLuint CompileProgram(GLenum target, const std::string& text, GLint* errorPosition) {
+  GLuint program = 0;
+  glGenProgramsARB(1, &program);
+  glBindProgramARB(target, program);
+  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()), text.c_str());
+  glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, errorPosition);
+  return program;
+}
+
+GLuint SolidTexture(GLubyte r, GLubyte g, GLubyte b) {
+  GLubyte pixels[4 * 4 * 3];
+  for (int i = 0; i < 16; ++i) pixels[i * 3] = r, pixels[i * 3 + 1] = g, pixels[i * 3 + 2] = b;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
+// Draws a full-window quad facing the viewer with the given fragment program and the parallax
+// vertex program, the light at lightZ in eye space; returns the centre pixel's red value.
+int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWeight, GLubyte decal) {
+  GLTestContext::Reset();
+  GLint error = 0;
+  const GLuint vertex =
+      CompileProgram(GL_VERTEX_PROGRAM_ARB, ReadText(InTree("Data/ShadersNV/parallax.vp")), &error);
+  EXPECT_EQ(error, -1);
+  const GLuint fragment = CompileProgram(
+      GL_FRAGMENT_PROGRAM_ARB, ReadText(InTree(std::string("Data/ShadersNV/") + fragmentProgram)), &error);
+  EXPECT_EQ(error, -1);
+  const GLuint units[5] = {SolidTexture(decal, decal, decal), SolidTexture(128, 128, 255),
+                           SolidTexture(128, 128, 128), 0, SolidTexture(255, 255, 255)};
+  for (int unit = 0; unit < 5; ++unit) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glBindTexture(GL_TEXTURE_2D, units[unit]);
+  }
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  const GLfloat position[4] = {0.0f, 0.0f, lightZ, 1.0f}, white[4] = {1, 1, 1, 1},
+                ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, causticWeight, causticWeight, causticWeight, 1.0f);
+  glEnable(GL_VERTEX_PROGRAM_ARB);
+  glEnable(GL_FRAGMENT_PROGRAM_ARB);
+  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragment);
+  glBegin(GL_QUADS);
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& corner : corners) {
+    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, (corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f);
+    glMultiTexCoord3fARB(GL_TEXTURE1_ARB, 1, 0, 0);
+    glMultiTexCoord3fARB(GL_TEXTURE2_ARB, 0, 1, 0);
+    glNormal3f(0, 0, 1);
+    glVertex3f(corner[0], corner[1], 0.0f);
+  }
+  glEnd();
+  glDisable(GL_VERTEX_PROGRAM_ARB);
+  glDisable(GL_FRAGMENT_PROGRAM_ARB);
+  unsigned char pixel[4];
+  GLTestContext::Pixel(GLTestContext::Width() / 2, GLTestContext::Height() / 2, pixel);
+  return pixel[0];
+}
+
+}  // namespace
+
+TEST(GeneratedProgramsGL, EveryProgramCompilesOnThisDriver) {
+  ASSERT_GL_CONTEXT();
+  int programs = 0;
+  for (const std::string& file : Tree().written) {
+    const bool vertex = file.size() > 3 && file.compare(file.size() - 3, 3, ".vp") == 0;
+    const bool fragment = file.size() > 3 && file.compare(file.size() - 3, 3, ".fp") == 0;
+    if (!vertex && !fragment) continue;
+    GLint error = 0;
+    CompileProgram(vertex ? GL_VERTEX_PROGRAM_ARB : GL_FRAGMENT_PROGRAM_ARB, ReadText(InTree(file)), &error);
+    EXPECT_EQ(error, -1) << file << ": "
+                         << reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+    ++programs;
+  }
+  EXPECT_EQ(programs, 18);
+}
+
+TEST(GeneratedProgramsGL, LitPassShowsTheLightSideAndTheAmbientPassTheAmbientLevel) {
+  ASSERT_GL_CONTEXT();
+  const int facing = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 0.0f, 200);
+  const int behind = DrawParallaxQuad("parallax_diffuse.fp", -5.0f, 0.0f, 200);
+  const int ambient = DrawParallaxQuad("parallax_ambient.fp", 5.0f, 0.0f, 200);
+  EXPECT_GT(facing, 150);
+  EXPECT_LT(behind, 5);
+  EXPECT_NEAR(ambient, 200 * 0.2, 4);
+  // The caustics on unit 4 add to the lit surface only where the material's weight asks for them.
+  const int plain = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 0.0f, 100);
+  const int caustic = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 1.0f, 100);
+  EXPECT_GT(caustic, plain + 50);
+}
+
+// The creature loads from the path the program asks for, with its textures and an animation that
+// moves it, and its feet land on the hall's floor once placed as the program places it.
+TEST(GeneratedModelsGL, CreatureLoadsAnimatesAndStandsOnTheFloor) {
+  ASSERT_GL_CONTEXT();
+  CMD5Model creature;
+  ASSERT_TRUE(creature.LoadMesh((Tree().root + "/data\\Models\\hellknight\\hellknight.md5mesh").c_str()));
+  ASSERT_GE(creature.animationCount, 1);
+  ASSERT_EQ(creature.meshCount, 1);
+  EXPECT_GT(creature.meshes[0].colorTexture, 0);
+  EXPECT_GT(creature.meshes[0].normalTexture, 0);
+  EXPECT_GT(creature.meshes[0].heightTexture, 0);
+
+  creature.Animate(0);
+  const std::vector<CMD5Vertex> first = creature.meshes[0].vertices;
+  creature.Animate(12);
+  float moved = 0.0f;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const CVector3& a = first[i].position;
+    const CVector3& b = creature.meshes[0].vertices[i].position;
+    moved = std::max(moved, std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z));
+  }
+  EXPECT_GT(moved, 2.0f);
+
+  CMatrix4 world;
+  world.Identity();
+  world.Scale(0.6f, 0.6f, 0.6f);
+  world.RotateEuler(-kPi / 2, 0, 0);
+  world.Translate(CVector3(-380, 0, 65));
+  float lowest = 1e9f;
+  CVector3 foot;
+  for (const CMD5Vertex& vertex : creature.meshes[0].vertices) {
+    CVector3 p;
+    CMatrix4::TransformPoint(p, world, vertex.position);
+    if (p.y < lowest) lowest = p.y, foot = p;
+  }
+  EXPECT_NEAR(foot.y, 0.0f, 0.5f);
+  // Inside the hall: west of the dividing wall at x = -140, within the side walls.
+  EXPECT_GT(foot.x, -400.0f);
+  EXPECT_LT(foot.x, -140.0f);
+  EXPECT_GT(foot.z, -240.0f);
+  EXPECT_LT(foot.z, 360.0f);
+}
+
+TEST(GeneratedModelsGL, PlayerLoadsWithEveryImageOfItsSkins) {
+  ASSERT_GL_CONTEXT();
+  CMD3Player player;
+  player.Load((Tree().root + "/Data//Models//nrk").c_str(), "default");
+  for (const CMD3Model* part : {&player.lower, &player.upper, &player.head}) {
+    ASSERT_EQ(part->surfaces.size(), 1u);
+    // Colour, normal, height and gloss images, each loaded into the part's own records.
+    EXPECT_EQ(part->textureCount, 4) << part->fileName;
+    for (int i = 0; i < part->textureCount; ++i) EXPECT_GT(part->textureNames[i], 0u) << part->fileName;
+  }
+  EXPECT_GT(player.animations[22].numFrames, 0);
+  EXPECT_GT(player.animations[11].numFrames, 0);
+}

@@ -1,0 +1,36 @@
+#include "tools/GeneratedTree.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+namespace testing_tree {
+
+const Generated& Tree() {
+  static const Generated generated = [] {
+    Generated g;
+    g.root = "tree";
+    datagen::CDataTree tree(g.root);
+    const auto start = std::chrono::steady_clock::now();
+    datagen::GenerateAll(tree);
+    g.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g.written = tree.Written();
+    g.failed = tree.Failed();
+    return g;
+  }();
+  return generated;
+}
+
+std::string InTree(const std::string& relative) { return Tree().root + "/" + relative; }
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace testing_tree
