@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     const double update = MeanMicroseconds(repeats, [&](int i) { water.UpdateAt(i * 0.032f); });
     std::printf("water %d x %d, %d waves: %.1f us per update\n", grid.side, grid.side, water.waveCount,
                 update);
+    // For the benchmark report: the update's cost against grid points times waves.
+    std::printf("result \"water update (points x waves)\" %d %.2f us\n",
+                grid.side * grid.side * water.waveCount, update);
   }
 
   auto flag = std::make_unique<CFlag>("");

@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
                 engine.resting, bullet.settling, bullet.resting,
                 100.0 * (engine.settling / bullet.settling - 1.0),
                 100.0 * (engine.resting / bullet.resting - 1.0));
+    // Machine-readable lines for the benchmark report.
+    std::printf("result \"engine step, resting\" %d %.4f ms\nresult \"bullet step, resting\" %d %.4f ms\n",
+                count, engine.resting, count, bullet.resting);
   }
   return 0;
 }

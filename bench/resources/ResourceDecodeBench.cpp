@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     const double megapixels = static_cast<double>(c.side) * c.side / 1e6;
     printf("%-24s %10.2f %12.1f %10.2f%s\n", c.name, c.bytes.size() / 1e6, megapixels / seconds,
            seconds * 1e3, succeeded ? "" : "  (FAILED)");
+    if (succeeded) printf("result \"decode %s\" %.2f %.3f ms\n", c.name, megapixels, seconds * 1e3);
   }
 
   // The demo level as the generator writes it, or a stand-in grid when it has not been generated.
