@@ -4,9 +4,10 @@
 // Volumes are counted by the depth-fail rule: a volume face changes the stencil value only where
 // it lies behind the depth already drawn, so the count also holds with the camera inside a volume.
 //
-// Both kinds of volume come out oriented the same way in the world (each cap faces away from the
-// volume where the light shines on it), and under the camera's projection with clockwise front
-// faces a face behind a shadowed point is a GL back face. So both kinds add 1 on back faces and
+// Both kinds of volume come out wound the same way in the world: the near cap runs
+// counter-clockwise as seen from the light, and the rest of the volume follows it. Under the
+// camera's left-handed projection with clockwise front faces, the face behind a shadowed point
+// is then a GL back face. So both kinds add 1 on back faces and
 // subtract 1 on front faces: a shadowed pixel counts up, never down, which keeps the clamping
 // two-pass mode equal to the wrapping modes and keeps a level shadow and an object shadow on the
 // same pixel from cancelling each other.

@@ -54,7 +54,8 @@ class CObjectManager {
  private:
   // Each pair of operations above is one operation on one list with its queries and flags.
   void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager);
-  void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries, unsigned char* visible);
+  void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
+                       unsigned char* visible);
   int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, int pass);
 
   // The one place that refuses an object and places the rest: matrix, body, list, query.
