@@ -6,9 +6,11 @@
 // the object definitions are written below the working directory)
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,46 @@ BENCHMARK(BM_LevelVolumes)
     ->DenseRange(CShadowVolumes::SEPARATE, CShadowVolumes::TWO_PASS)
     ->Unit(benchmark::kMillisecond);
 
+// The console table as usual, plus one report line per run: the series is the benchmark with its
+// mode, the input its object or triangle count.
+class CResultReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+      std::string series = name.substr(0, name.find('/'));
+      long input = 0;
+      if (series == "BM_Silhouettes") {
+        series = "silhouettes";
+        input = std::stol(name.substr(name.find('/') + 1));
+      } else if (series == "BM_ObjectVolumes") {
+        series = std::string("object volumes, ") + run.report_label;
+        input = std::stol(name.substr(name.rfind('/') + 1));
+      } else {
+        series = std::string("level volumes, ") + run.report_label;
+        const auto triangles = run.counters.find("triangles");
+        input = triangles != run.counters.end() ? static_cast<long>(triangles->second.value) : 0;
+      }
+      std::printf("result \"%s\" %ld %.4f ms\n", series.c_str(), input, ms);
+    }
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Object definitions are written into a folder of the benchmark's own, not into the build's Data.
+int main(int argc, char** argv) {
+  char folder[] = "/tmp/shadow_volume_bench.XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+    std::fprintf(stderr, "shadow_volume_bench: no working folder could be made\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  CResultReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
