@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DemoScene.h"
 #include "app/ScriptedRun.h"
 #include "app/base/Input.h"
 #include "app/base/Log.h"
@@ -25,6 +26,7 @@ CApplication::CApplication(bool fullscreen, int width, int height, int bits, flo
   soundEnabled = sound;
   srand(static_cast<unsigned>(time(nullptr)));
   log = new CLog("Engine.log", "Engine");
+  if (soundEnabled) g_scene.soundManager = new CSoundManager();
   initSucceeded = CApplication::Init();
 }
 
@@ -51,10 +53,7 @@ bool CApplication::Init() {
   glEnable(GL_DEPTH_TEST);
   renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
-  input = new CInput();
-  input->Create(hwnd, nullptr, 1, CInput::KEYBOARD | CInput::MOUSE);
-  input->Acquire();
-  input->Update();
+  BuildScene();
   return true;
 }
 
@@ -80,12 +79,6 @@ int CApplication::Run() {
       DispatchMessageA(&message);
     }
   }
-}
-
-void CApplication::Frame(float) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  Present();
 }
 
 void CApplication::Present() {

@@ -22,6 +22,16 @@ class CApplication : public CGLWindow {
   void SetScriptedRun(CScriptedRun* run) { scriptedRun = run; }
   bool InitSucceeded() const { return initSucceeded; }
 
+  // The demo: start-up, controls, overlays, spawning and the scripted-run trace.
+  void BuildScene();
+  void BuildMenu();
+  void ProcessControls();
+  void DrawCreditsOverlay();
+  void DrawHelpOverlay();
+  void DrawOverlay(unsigned texture, unsigned char& shownFlag);
+  void Spawn(const char* file);
+  void TraceObjects();
+
   CTimer* frameTimer = nullptr;
   CFont* font = nullptr;
   CInput* input = nullptr;

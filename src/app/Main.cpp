@@ -1,6 +1,7 @@
 // The program's entry point: settings, the window class, the application and its main loop.
 
 #include "app/Application.h"
+#include "app/DemoScene.h"
 #include "app/ScriptedRun.h"
 #include "app/base/Settings.h"
 #include "platform/MessageBox.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   if (options.windowed || options.hidden) fullscreen = false;
   if (options.noSound) sound = false;
 
+  SetDemoTrace(options.trace);
   platform::WindowOptions windowOptions;
   windowOptions.hidden = options.hidden;
   platform::SetWindowOptions(windowOptions);

@@ -51,6 +51,7 @@ const char* RunOptionsHelp() {
          "  --stats                print frame statistics at exit\n"
          "  --stats-csv FILE       write every frame time (ms) to FILE\n"
          "  --no-sound             run without sound\n"
+         "  --trace                print the demo's events and object positions\n"
          "  --help                 show this text\n";
 }
 
@@ -74,6 +75,8 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       options.hidden = true;
     } else if (option == "--no-sound") {
       options.noSound = true;
+    } else if (option == "--trace") {
+      options.trace = true;
     } else if (option == "--stats") {
       options.stats = true;
     } else if (option == "--width" || option == "--height" || option == "--frames") {
@@ -223,7 +226,8 @@ bool CScriptedRun::Load(std::string& error) {
 }
 
 bool CScriptedRun::Active() const {
-  return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats;
+  return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
+         options.trace;
 }
 
 void CScriptedRun::BeforeFrame(int frame) {

@@ -11,6 +11,7 @@
 //   --stats                print frame statistics at exit
 //   --stats-csv FILE       also write every frame time to FILE
 //   --no-sound             run without the sound system, overriding "config.cfg"
+//   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
 // An input script has one event per line, "<frame> <event> <arguments>"; '#' starts a comment.
@@ -30,6 +31,7 @@ struct CRunOptions {
   bool windowed = false;
   bool hidden = false;
   bool noSound = false;
+  bool trace = false;
   int frames = 0;  // 0: run until the user quits
   struct Screenshot {
     int frame;

@@ -1,0 +1,344 @@
+#include "app/Application.h"
+#include "app/DemoScene.h"
+#include "app/base/Input.h"
+#include "app/base/Timer.h"
+#include "effects/Flag.h"
+#include "effects/ParticleManager.h"
+#include "effects/Skybox.h"
+#include "effects/WaterManager.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIDesktop.h"
+#include "lighting/LightManager.h"
+#include "physics/Object.h"
+#include "physics/ObjectManager.h"
+#include "physics/PhysicsWorld.h"
+#include "renderer/Renderer.h"
+#include "resources/ARBProgram.h"
+#include "resources/AnimatedTexture.h"
+#include "scene/3DSLoader.h"
+#include "scene/BSPTree.h"
+#include "scene/RenderPass.h"
+#include "text/Console.h"
+#include "text/Font.h"
+
+namespace {
+
+void BindPrograms(const CARBProgram* vertex, const CARBProgram* fragment) {
+  vertex->Bind();
+  fragment->Bind();
+}
+
+void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool ambientPass) {
+  BindPrograms(vertex, fragment);
+  g_player.Draw();
+  BindPrograms(vertex, fragment);
+  g_creature.Draw(ambientPass);
+  if (ambientPass) BindPrograms(vertex, fragment);
+}
+
+}  // namespace
+
+// One frame in its fixed order. The colour buffer is never cleared (the skybox covers it); depth
+// is cleared once per frame and stencil once per light.
+void CApplication::Frame(float dt) {
+  CRenderer* renderer = CRenderer::Instance();
+  const float now = g_clock.Now();
+  CPhysicsWorld::Instance()->Update(0.01f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+
+  ProcessControls();
+
+  if (soundEnabled && g_scene.soundManager) {
+    g_scene.soundManager->SetListenerPosition(g_camera.position);
+    g_scene.soundManager->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
+    g_scene.soundManager->SetListenerGain(g_scene.musicVolume);
+  }
+
+  g_camera.mouseDX = g_scene.menuShown ? 0 : g_scene.mouseDX;
+  g_camera.mouseDY = g_scene.menuShown ? 0 : g_scene.mouseDY;
+  g_camera.Update(dt);
+
+  g_scene.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
+
+  CLightManager* lights = g_scene.lightManager;
+  if (CLight* first = lights->lights.ElementAt(0)) first->position = g_controlledLight.position;
+
+  // Ambient pass.
+  g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+  g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+  DrawCharacters(g_scene.programC, g_scene.programD, true);
+  g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+  glPushMatrix();
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  g_scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
+  glPopMatrix();
+  glDisable(GL_CULL_FACE);
+
+  // One additive, stencil-shadowed pass per light.
+  for (int i = 0; i < lights->lightCount; ++i) {
+    lights->SelectLight(i);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glColorMask(0, 0, 0, 0);
+    glDepthMask(GL_FALSE);
+
+    g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
+    g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+    g_scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
+
+    glColorMask(1, 1, 1, 1);
+    glDepthFunc(GL_EQUAL);
+    glStencilFunc(GL_EQUAL, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+
+    // The caustic frame stays bound on unit 4 with its object planes for the lit programs.
+    renderer->SetActiveTextureUnit(4);
+    renderer->EnableTexture(TEX_2D);
+    glBindTexture(GL_TEXTURE_2D, g_scene.caustics->CurrentTexture());
+    glColor3f(1, 1, 1);
+    g_scene.caustics->Update(dt);
+    const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
+    const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
+    glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
+    renderer->SetActiveTextureUnit(4);
+    renderer->DisableTexture(TEX_2D);
+    renderer->SetActiveTextureUnit(0);
+
+    glPushMatrix();
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+
+    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    if (i == 0) g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+    DrawCharacters(g_scene.programA, g_scene.programB, false);
+  }
+
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glStencilFunc(GL_ALWAYS, 0, ~0u);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+
+  g_scene.objectManager->QueryDynamicVisibility();
+  g_scene.objectManager->QueryStaticVisibility();
+
+  g_player.Update(now);
+  g_creature.Animate(static_cast<int>(now * 25.0f));
+
+  lights->SelectLight(0);
+  g_scene.waterManager->DrawAll(g_camera);
+
+  // The cloth is simulated on every third frame, each time with that frame's dt.
+  if (g_scene.flagFrameCounter == 2) {
+    g_scene.flag->Simulate(dt);
+    g_scene.flagFrameCounter = -1;
+  }
+  ++g_scene.flagFrameCounter;
+
+  g_scene.particleManager->DrawAll(g_camera, false, static_cast<float>(screenWidth * screenHeight), true, dt);
+  lights->DrawCoronas(1, 0, g_camera);
+  g_lensFlare.Draw(g_camera);
+  console->Draw(dt * 400.0f);
+
+  if (g_scene.menuShown) {
+    bool overlay = false;
+    if (g_scene.creditsShown) {
+      DrawCreditsOverlay();
+      overlay = true;
+    } else if (g_scene.helpShown) {
+      DrawHelpOverlay();
+      overlay = true;
+    }
+    g_scene.desktop->Frame(g_scene.cursorX, g_scene.cursorY, g_scene.mouseDown, 0.5f, overlay);
+  }
+
+  glBlendFunc(GL_ONE, GL_ONE);
+  if (g_scene.infoShown) {
+    font->SetPosition(5.0f, screenHeight * 0.04f);
+    font->Print("FPS: %.0f", frameTimer->FramesPerSecond(1));
+    font->SetPosition(5.0f, screenHeight * 0.071428575f);
+    font->Print("Music Volume: %.1f", g_scene.musicVolume);
+  }
+
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  TraceObjects();
+  Present();
+}
+
+void CApplication::ProcessControls() {
+  input->Update();
+  CKeyboard* keyboard = input->keyboard;
+  CMouse* mouse = input->mouse;
+  auto down = [&](int code) { return keyboard && (keyboard->state[code] & 0x80) != 0; };
+
+  g_scene.mouseDX = mouse ? mouse->state.lX : 0;
+  g_scene.mouseDY = mouse ? mouse->state.lY : 0;
+  g_scene.mouseDown = mouse && (mouse->state.rgbButtons[0] & 0x80) ? 1 : 0;
+  g_scene.cursorX += g_scene.mouseDX;
+  g_scene.cursorY += g_scene.mouseDY;
+  if (g_scene.cursorX < 0) g_scene.cursorX = 0;
+  if (g_scene.cursorX > screenWidth) g_scene.cursorX = screenWidth;
+  if (g_scene.cursorY < 0) g_scene.cursorY = 0;
+  if (g_scene.cursorY > screenHeight) g_scene.cursorY = screenHeight;
+
+  if (!g_scene.menuShown && !console->open) {
+    CVector3& move = g_camera.pendingMove;
+    if (down(DIK_A)) move -= g_camera.right;
+    if (down(DIK_D)) move += g_camera.right;
+    if (down(DIK_S)) move -= g_camera.forward;
+    if (down(DIK_W)) move += g_camera.forward;
+    if (down(DIK_Z)) move -= g_camera.up;
+    if (down(DIK_X)) move += g_camera.up;
+  }
+
+  CVector3& light = g_controlledLight.position;
+  if (down(DIK_NUMPAD8)) light.z += 4.5f;
+  if (down(DIK_NUMPAD5)) light.z -= 4.5f;
+  if (down(DIK_NUMPAD4)) light.x -= 4.5f;
+  if (down(DIK_NUMPAD6)) light.x += 4.5f;
+  if (down(DIK_NUMPAD2)) light.y -= 4.5f;
+  if (down(DIK_NUMPAD1)) light.y += 4.5f;
+
+  if (down(DIK_I)) {
+    if (!g_scene.infoLatch) g_scene.infoShown = !g_scene.infoShown;
+    g_scene.infoLatch = 1;
+  } else {
+    g_scene.infoLatch = 0;
+  }
+  if (down(DIK_ESCAPE)) {
+    if (!g_scene.escapeLatch) {
+      if (g_scene.menuShown) {
+        g_scene.desktop->RemoveWindow(g_scene.menuWindow);
+        g_scene.menuShown = 0;
+        DemoTrace("menu hidden");
+      } else {
+        g_scene.desktop->AddWindow(g_scene.menuWindow);
+        g_scene.cursorX = screenWidth / 2;
+        g_scene.cursorY = screenHeight / 2;
+        g_scene.creditsShown = 0;
+        g_scene.helpShown = 0;
+        g_scene.menuShown = 1;
+        DemoTrace("menu shown");
+        for (CGUIButton* button : g_scene.buttons)
+          if (button)
+            DemoTrace("button \"%s\" at %.1f %.1f %.1f %.1f", button->text, button->left, button->top,
+                      button->right, button->bottom);
+      }
+    }
+    g_scene.escapeLatch = 1;
+  } else {
+    g_scene.escapeLatch = 0;
+  }
+
+  struct SpawnKey {
+    int code;
+    const char* file;
+  };
+  static const SpawnKey kSpawnKeys[] = {
+      {DIK_1, "Data//basicprimitives//cube.3DS"},     {DIK_2, "Data//basicprimitives//sphere.3DS"},
+      {DIK_3, "Data//basicprimitives//cylinder.3DS"}, {DIK_4, "Data//basicprimitives//chamfer.3DS"},
+      {DIK_5, "Data//basicprimitives//cone.3DS"},     {DIK_6, "Data//basicprimitives//capsule.3DS"},
+  };
+  bool anyHeld = false;
+  for (const SpawnKey& key : kSpawnKeys) {
+    if (!down(key.code)) continue;
+    anyHeld = true;
+    if (g_scene.spawnReady) {
+      g_scene.spawnReady = 0;
+      Spawn(key.file);
+    }
+  }
+  if (!anyHeld) g_scene.spawnReady = 1;
+}
+
+// A primitive thrown from the camera along the view. A file that cannot be read spawns nothing.
+void CApplication::Spawn(const char* file) {
+  C3DSLoader loader;
+  C3DSModel model;
+  if (!loader.Import3DS(&model, file) || model.objects.empty()) return;
+  CObject* object = new CObject();
+  object->LoadFromModel(model, 0, false);
+  object->SetRenderMode(2);
+  const CVector3& p = g_camera.position;
+  const CVector3& f = g_camera.forward;
+  if (g_scene.objectManager->AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f, f.y * 50.0f,
+                                              f.z * 50.0f)) {
+    g_scene.lastSpawned = object;
+    DemoTrace("spawned %s at %.2f %.2f %.2f", file, p.x, p.y, p.z);
+  }
+}
+
+void CApplication::DrawCreditsOverlay() { DrawOverlay(g_scene.creditsTexture, g_scene.creditsShown); }
+void CApplication::DrawHelpOverlay() { DrawOverlay(g_scene.helpTexture, g_scene.helpShown); }
+
+// A centred 400 x 400 image; a click inside it goes back to the menu (the image still shows this frame).
+void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
+  const int hw = screenWidth / 2;
+  const int hh = screenHeight / 2;
+  if (g_scene.mouseDown && hw - 200 <= g_scene.cursorX && g_scene.cursorX <= hw + 200 &&
+      hh - 200 <= g_scene.cursorY && g_scene.cursorY <= hh + 200) {
+    shownFlag = 0;
+    g_scene.desktop->AddWindow(g_scene.menuWindow);
+    DemoTrace("overlay closed");
+  }
+  GLfloat projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  CRenderer::Instance()->SetActiveTextureUnit(0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2i(hw - 200, hh - 200);
+  glTexCoord2f(0, 0);
+  glVertex2i(hw - 200, hh + 200);
+  glTexCoord2f(1, 0);
+  glVertex2i(hw + 200, hh + 200);
+  glTexCoord2f(1, 1);
+  glVertex2i(hw + 200, hh - 200);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(projection);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(modelview);
+}
+
+// Scripted runs with --trace report where the dynamic objects are, so tests can follow them.
+void CApplication::TraceObjects() {
+  if (!DemoTraceEnabled()) return;
+  const CVector3& eye = g_camera.position;
+  const CVector3& light = g_controlledLight.position;
+  DemoTrace("frame %d camera %.2f %.2f %.2f light %.2f %.2f %.2f console %d menu %d", frameNumber, eye.x,
+            eye.y, eye.z, light.x, light.y, light.z, console->open, g_scene.menuShown);
+  CTemplateList<CObject>& objects = g_scene.objectManager->dynamicObjects;
+  for (int i = 0; i < g_scene.objectManager->dynamicCount; ++i) {
+    CObject* object = objects.ElementAt(i);
+    if (!object || !object->shape) continue;
+    const float* m = object->shape->matrix.m;
+    DemoTrace("frame %d object %d %s at %.2f %.2f %.2f", frameNumber, i, object->Name(), m[12], m[13], m[14]);
+  }
+}

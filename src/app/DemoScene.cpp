@@ -1,0 +1,236 @@
+#include "app/DemoScene.h"
+
+#include "app/Application.h"
+#include "app/base/Input.h"
+#include "app/base/Settings.h"
+#include "effects/Flag.h"
+#include "effects/ParticleManager.h"
+#include "effects/Skybox.h"
+#include "effects/WaterManager.h"
+#include "gui/GUIButton.h"
+#include "gui/GUIDesktop.h"
+#include "gui/GUIWindow.h"
+#include "lighting/LightManager.h"
+#include "physics/ObjectManager.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/Clock.h"
+#include "renderer/Renderer.h"
+#include "resources/ARBProgram.h"
+#include "resources/AnimatedTexture.h"
+#include "resources/ResourceManager.h"
+#include "scene/BSPTree.h"
+#include "scene/Polygon.h"
+#include "scene/level/Level.h"
+#include "text/Console.h"
+#include "text/Font.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+bool g_trace = false;
+}  // namespace
+
+CDemoScene g_scene;
+CCamera g_camera(kPi / 2.0f, 0.75f, 1.0f, 10000000.0f, CVector3(0.0f, 42.0f, -100.0f));
+CCameraPath g_cameraPath;
+CSystemClock g_clock;
+CLight g_controlledLight;
+CLensFlare g_lensFlare;
+CMD3Player g_player;
+CMD5Model g_creature;
+
+CVector3 Negated(const CVector3& v) { return CVector3(-v.x, -v.y, -v.z); }
+
+void SetDemoTrace(bool enabled) { g_trace = enabled; }
+bool DemoTraceEnabled() { return g_trace; }
+
+void DemoTrace(const char* format, ...) {
+  if (!g_trace) return;
+  va_list args;
+  va_start(args, format);
+  fputs("demo: ", stdout);
+  vprintf(format, args);
+  fputc('\n', stdout);
+  va_end(args);
+  fflush(stdout);
+}
+
+namespace {
+
+CARBProgram* LoadParallaxProgram(int type, const char* name) {
+  const char* folder =
+      CRenderer::Instance()->caps.stencilTwoSide ? "Data//ShadersNV//%s" : "Data//Shaders//%s";
+  char path[256];
+  snprintf(path, sizeof(path), folder, name);
+  CARBProgram* program = new CARBProgram();
+  program->Load(type, path);
+  return program;
+}
+
+// The level's triangles as the physics world reads them: surface kind and vertex positions.
+std::vector<CCollisionFace> CollisionFacesOf(const std::vector<CPolygon*>& polygons) {
+  std::vector<CCollisionFace> faces;
+  faces.reserve(polygons.size());
+  for (const CPolygon* polygon : polygons) {
+    CCollisionFace face;
+    face.surfaceKind = polygon->material.surfaceKind;
+    face.positions = &polygon->vertices[0].x;
+    face.vertexCount = polygon->vertexCount;
+    faces.push_back(face);
+  }
+  return faces;
+}
+
+}  // namespace
+
+// The scene start-up, in its fixed order: each step may rely on the ones before it.
+void CApplication::BuildScene() {
+  g_scene.particleManager = new CParticleManager();
+  g_scene.waterManager = new CWaterManager();
+  g_scene.lightManager = new CLightManager();
+  g_scene.objectManager = new CObjectManager();
+
+  platform::InitTimerSubsystem();
+  g_clock.UseSDLTicks();
+  g_clock.Reset();
+
+  input = new CInput();
+  input->Create(hwnd, nullptr, 1, CInput::KEYBOARD | CInput::MOUSE);
+  input->Acquire();
+  input->Update();
+
+  g_scene.level = new CLevel();
+  g_scene.level->Load3DS("Data//Levels//level.3DS");
+  g_scene.level->Build(g_scene.waterManager, g_scene.particleManager, g_scene.lightManager,
+                       g_scene.objectManager);
+
+  g_scene.tree = new CBSPTree(g_scene.level->renderPolygons);
+  g_scene.tree->Triangulate();
+
+  CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(g_scene.level->collisionPolygons), true);
+
+  g_scene.skybox = new CSkybox();
+  g_scene.skybox->Load("Data//Skyboxes//stars_skybox.bsb");
+
+  g_scene.programA = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
+  g_scene.programB = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_diffuse.fp");
+  g_scene.programC = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
+  g_scene.programD = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_ambient.fp");
+
+  g_scene.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);
+  g_controlledLight.position = CVector3(-72.0f, 23.0f, 0.0f);
+
+  g_lensFlare.LoadTextures();
+  g_lensFlare.sunOffset = CVector3(-200.0f, 200.0f, 200.0f);
+
+  font = new CFont("Comic Sans MS", 20, FONT_TEXTURED, 0.25f, 700, 0, 0, 0, "Data//Textures//font.tga");
+  font->Build();
+  font->screenWidth = screenWidth;
+  font->screenHeight = screenHeight;
+
+  console->Init();
+
+  g_scene.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
+
+  g_scene.creditsTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
+  g_scene.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
+
+  g_player.Load("Data//Models//nrk", "default");
+  g_player.SetAnimation(22);
+  g_player.SetAnimation(11);
+  g_player.Scale(0.6f, 0.6f, 0.6f);
+  g_player.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
+  g_player.Translate(0.0f, 0.0f, 74.0f);
+  g_player.Rotate(0.0f, 0.0f, kPi);
+
+  g_creature.LoadMesh("data\\Models\\hellknight\\hellknight.md5mesh");
+  g_creature.Scale(0.6f, 0.6f, 0.6f);
+  g_creature.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
+  g_creature.Translate(-380.0f, 0.0f, 65.0f);
+
+  g_scene.flag = new CFlag("Data//Flags//flag1.bfi");
+  g_scene.flag->Translate(200.0f, 180.0f, 0.0f);
+  g_scene.flag->Scale(g_scene.flag->scale, g_scene.flag->scale, g_scene.flag->scale);
+
+  BuildMenu();
+
+  if (demoPathEnabled) {
+    g_cameraPath.Load("demoPath.pth");
+    g_cameraPath.active = true;
+  }
+
+  if (soundEnabled && g_scene.soundManager) {
+    CSoundManager* sound = g_scene.soundManager;
+    sound->Init("DirectSound");
+    g_scene.musicVolume = 1.0f;
+    sound->SetListenerGain(1.0f);
+    sound->SetListenerPosition(g_camera.position);
+    sound->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
+    g_scene.musicSource = sound->CreateSource("Data//Music//Music.ogg", CVector3(0.0f, 0.0f, 0.0f),
+                                              CVector3(0.0f, 0.0f, 0.0f), true, 1.0f);
+    sound->PlaySource(&g_scene.musicSource.source);
+  }
+}
+
+void CApplication::BuildMenu() {
+  g_scene.desktop = new CGUIDesktop("default", 25, static_cast<float>(screenWidth),
+                                    static_cast<float>(screenHeight), 0.0f, 0.0f, 10.0f, 10.0f, false);
+  const int halfWidth = screenWidth / 2;
+  const int halfHeight = screenHeight / 2;
+  g_scene.menuWindow =
+      new CGUIWindow(g_scene.desktop, "ORVEL ENGINE", static_cast<float>(halfWidth - 150),
+                     static_cast<float>(halfHeight + 200), static_cast<float>(halfWidth + 150),
+                     static_cast<float>(halfHeight - 200), 25.0f, 0.0f, 0.0f);
+  g_scene.desktop->AddWindow(g_scene.menuWindow);
+
+  struct ButtonSpec {
+    const char* text;
+    float bottom;
+    float top;
+    void (*callback)();
+  };
+  const ButtonSpec specs[4] = {
+      {"Music ON/OFF  ", 280.0f / 3.0f, 80.0f / 3.0f, &OnMusicToggle},
+      {"Credits  ", 560.0f / 3.0f, 120.0f, &OnCredits},
+      {"Help  ", 280.0f, 640.0f / 3.0f, &OnHelp},
+      {"Quit  ", 1120.0f / 3.0f, 920.0f / 3.0f, &OnQuit},
+  };
+  const float right = g_scene.menuWindow->width - 2.0f * g_scene.menuWindow->borderX - 22.0f;
+  for (int i = 0; i < 4; ++i) {
+    CGUIButton* button =
+        new CGUIButton(g_scene.desktop, specs[i].text, 18, 20.0f, specs[i].bottom, right, specs[i].top, 0);
+    button->callback = specs[i].callback;
+    g_scene.menuWindow->AddChild(button, true);
+    g_scene.buttons[i] = button;
+  }
+}
+
+void OnMusicToggle() {
+  g_scene.musicVolume = g_scene.buttons[0] && g_scene.buttons[0]->toggled ? 0.0f : 1.0f;
+  DemoTrace("music volume %.1f", g_scene.musicVolume);
+}
+
+void OnCredits() {
+  g_scene.desktop->RemoveWindow(g_scene.menuWindow);
+  g_scene.creditsShown = 1;
+  DemoTrace("credits shown");
+}
+
+void OnHelp() {
+  g_scene.desktop->RemoveWindow(g_scene.menuWindow);
+  g_scene.helpShown = 1;
+  DemoTrace("help shown");
+}
+
+void OnQuit() {
+  if (soundEnabled && g_scene.soundManager) {
+    g_scene.soundManager->DeleteSource(&g_scene.musicSource.source);
+    DemoTrace("music source deleted");
+    g_scene.soundManager->Shutdown();
+    DemoTrace("sound system shut down");
+  }
+  DemoTrace("quit");
+  PostQuitMessage(0);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The demo's scene and state: every object the application builds at start-up and the flags its
+// frame and controls keep. One of each, program-wide; nothing is freed before the process ends.
+
+#include "app/base/SystemClock.h"
+#include "audio/SoundManager.h"
+#include "effects/LensFlare.h"
+#include "lighting/Light.h"
+#include "models/MD3Player.h"
+#include "models/MD5Model.h"
+#include "renderer/Camera.h"
+#include "renderer/CameraPath.h"
+
+class CAnimatedTexture;
+class CARBProgram;
+class CBSPTree;
+class CFlag;
+class CGUIButton;
+class CGUIDesktop;
+class CGUIWindow;
+class CLevel;
+class CLightManager;
+class CObject;
+class CObjectManager;
+class CParticleManager;
+class CSkybox;
+class CWaterManager;
+
+struct CDemoScene {
+  CParticleManager* particleManager = nullptr;
+  CWaterManager* waterManager = nullptr;
+  CLightManager* lightManager = nullptr;
+  CObjectManager* objectManager = nullptr;
+  CLevel* level = nullptr;
+  CBSPTree* tree = nullptr;
+  CSkybox* skybox = nullptr;
+  CARBProgram* programA = nullptr;  // lit pass: vertex, fragment
+  CARBProgram* programB = nullptr;
+  CARBProgram* programC = nullptr;  // ambient pass: vertex, fragment
+  CARBProgram* programD = nullptr;
+  CAnimatedTexture* caustics = nullptr;
+  CFlag* flag = nullptr;
+  CGUIDesktop* desktop = nullptr;
+  CGUIWindow* menuWindow = nullptr;
+  CGUIButton* buttons[4] = {};
+  CSoundManager* soundManager = nullptr;
+  CSoundSource musicSource;
+  unsigned creditsTexture = 0;
+  unsigned helpTexture = 0;
+
+  unsigned char menuShown = 0;
+  unsigned char spawnReady = 1;
+  int mouseDX = 0;
+  int mouseDY = 0;
+  CObject* lastSpawned = nullptr;
+  unsigned char creditsShown = 0;
+  unsigned char helpShown = 0;
+  unsigned char infoShown = 0;
+  unsigned char escapeLatch = 0;
+  unsigned char infoLatch = 0;
+  unsigned char mouseDown = 0;
+  int cursorX = 0;
+  int cursorY = 0;
+  float musicVolume = 1.0f;
+  int flagFrameCounter = 0;
+};
+
+extern CDemoScene g_scene;
+extern CCamera g_camera;
+extern CCameraPath g_cameraPath;
+extern CSystemClock g_clock;
+extern CLight g_controlledLight;
+extern CLensFlare g_lensFlare;
+extern CMD3Player g_player;
+extern CMD5Model g_creature;
+
+CVector3 Negated(const CVector3& v);
+
+// The menu buttons' callbacks.
+void OnMusicToggle();
+void OnCredits();
+void OnHelp();
+void OnQuit();
+
+// Demo events for scripted runs ("--trace"): spawns, menu changes, the quit path, object positions.
+void SetDemoTrace(bool enabled);
+bool DemoTraceEnabled();
+void DemoTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,51 @@
+#pragma once
+// The level: one 3DS file whose object names say what each mesh becomes. Level geometry ("BSP")
+// becomes material-carrying triangles for the spatial tree and the physics; static objects ("SG"),
+// lights ("L"), particle systems ("GP"), precipitation ("SN") and water ("OW") go to the managers
+// that own them; "RD" objects are nothing and "MR" objects are quad records.
+//
+// The level composes the subsystems above the scene, so it is a library of its own (orvel_level)
+// that builds on all of them.
+
+#include "math/Vector3.h"
+#include "scene/3DSLoader.h"
+#include "scene/3DSModel.h"
+#include "scene/Material.h"
+
+#include <vector>
+
+class CPolygon;
+class CWaterManager;
+class CParticleManager;
+class CLightManager;
+class CObjectManager;
+
+// A quad marked in the level with its definition: a texture and two user values.
+struct CQuadRecord {
+  CVector3 corners[4];
+  unsigned int texture = 0;
+  float scalar = 0.0f;
+  CVector3 vector;
+};
+
+class CLevel {
+ public:
+  bool Load3DS(const char* path);
+  void Build(CWaterManager* waterManager, CParticleManager* particleManager, CLightManager* lightManager,
+             CObjectManager* objectManager);
+
+  C3DSLoader loader;
+  C3DSModel model;
+  std::vector<CPolygon*> collisionPolygons;  // never freed: they live as long as the program
+  std::vector<CPolygon*> renderPolygons;
+  CMaterial currentMaterial;
+
+ private:
+  enum Kind { NONE, STATIC_OBJECT, GEOMETRY, LIGHT, PARTICLES, PRECIPITATION, WATER, NOTHING, QUAD };
+  static Kind KindOf(const char* name);
+  const char* MaterialNameOf(const C3DSObject& object) const;
+  void AddQuadRecord(const C3DSObject& object, const char* definitionPath);
+};
+
+// The level's quad records, in file order.
+std::vector<CQuadRecord*>& LevelQuadRecords();

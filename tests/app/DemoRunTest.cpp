@@ -1,0 +1,241 @@
+// The whole demo, run headless with the generated Data tree and scripted input, the way a person
+// would fly it: the tests read the screenshots and the demo's trace of events and positions.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // top row first
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool ReadPng(const std::string& path, Image& image) {
+  png_image png = {};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
+}
+
+struct DemoRun {
+  int exitCode = -1;
+  std::vector<std::string> trace;  // the demo's lines, without the "demo: " prefix
+  std::string output;
+};
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// Runs the program in a folder of its own that sees the generated Data tree.
+DemoRun RunDemo(const std::string& name, const std::string& script, int frames,
+                const std::string& extra = "") {
+  const fs::path folder = fs::absolute(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_directory_symlink(fs::path(ORVEL_BINARY_DIR) / "Data", folder / "Data");
+  std::ofstream(folder / "input.txt") << script;
+  const std::string command = "cd " + folder.string() + " && " + ORVEL_BINARY_DIR +
+                              "/orvel --hidden --width " + std::to_string(kWidth) + " --height " +
+                              std::to_string(kHeight) + " --frames " + std::to_string(frames) +
+                              " --input input.txt --trace " + extra + " > out.txt 2> err.txt";
+  DemoRun run;
+  const int status = std::system(command.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream out(folder / "out.txt");
+  std::string line;
+  while (std::getline(out, line)) {
+    run.output += line + "\n";
+    if (line.rfind("demo: ", 0) == 0) run.trace.push_back(line.substr(6));
+  }
+  return run;
+}
+
+std::vector<std::string> Matching(const DemoRun& run, const std::string& start) {
+  std::vector<std::string> lines;
+  for (const std::string& line : run.trace)
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// "frame N object 0 NAME at X Y Z" of one frame.
+bool ObjectAt(const DemoRun& run, int frame, int index, float position[3]) {
+  const std::string prefix = "frame " + std::to_string(frame) + " object " + std::to_string(index) + " ";
+  for (const std::string& line : Matching(run, prefix)) {
+    const size_t at = line.find(" at ");
+    if (at != std::string::npos &&
+        sscanf(line.c_str() + at, " at %f %f %f", &position[0], &position[1], &position[2]) == 3)
+      return true;
+  }
+  return false;
+}
+
+// "frame N camera X Y Z light X Y Z console C menu M".
+struct FrameState {
+  float camera[3] = {}, light[3] = {};
+  int console = 0, menu = 0;
+};
+
+bool StateAt(const DemoRun& run, int frame, FrameState& state) {
+  for (const std::string& line : Matching(run, "frame " + std::to_string(frame) + " camera ")) {
+    if (sscanf(line.c_str(), "frame %*d camera %f %f %f light %f %f %f console %d menu %d", &state.camera[0],
+               &state.camera[1], &state.camera[2], &state.light[0], &state.light[1], &state.light[2],
+               &state.console, &state.menu) == 8)
+      return true;
+  }
+  return false;
+}
+
+float Distance(const float a[3], const float b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+class DemoRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(fs::path(ORVEL_BINARY_DIR) / "Data" / "Levels" / "level.3DS"))
+        << "the build generates the Data tree next to the program";
+  }
+};
+
+TEST_F(DemoRunTest, ShowsTheLitLevelAndASpawnedCubeFallsAndRests) {
+  const DemoRun run = RunDemo("flight",
+                              "5 tap 1\n"
+                              "110 tap I\n",
+                              130, "--no-sound --screenshot 100:before.png --screenshot 130:after.png");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  Image before;
+  ASSERT_TRUE(ReadPng("flight/before.png", before));
+  ASSERT_EQ(before.width, kWidth);
+  ASSERT_EQ(before.height, kHeight);
+  // A lit, textured level: many distinct colours and a real range of brightness, not a flat fill.
+  std::set<int> colours;
+  int darkest = 255 * 3, brightest = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) {
+      const unsigned char* p = before.At(x, y);
+      colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+      darkest = std::min(darkest, p[0] + p[1] + p[2]);
+      brightest = std::max(brightest, p[0] + p[1] + p[2]);
+    }
+  EXPECT_GT(colours.size(), 200u);
+  EXPECT_GT(brightest - darkest, 300);
+
+  // The cube starts at the camera and ends up resting on something below it.
+  ASSERT_EQ(Matching(run, "spawned Data//basicprimitives//cube.3DS").size(), 1u);
+  float start[3], late[3], later[3];
+  ASSERT_TRUE(ObjectAt(run, 6, 0, start));
+  ASSERT_TRUE(ObjectAt(run, 115, 0, late));
+  ASSERT_TRUE(ObjectAt(run, 130, 0, later));
+  EXPECT_NEAR(start[1], 42.0f, 5.0f);
+  EXPECT_LT(late[1], start[1] - 5.0f);
+  EXPECT_LT(Distance(late, later), 0.5f) << "the cube should have come to rest";
+  EXPECT_GT(later[1], -50.0f) << "the cube fell through the floor";
+
+  // After I, the information text shows in the lower left corner.
+  Image after;
+  ASSERT_TRUE(ReadPng("flight/after.png", after));
+  int changed = 0;
+  for (int y = kHeight - 60; y < kHeight; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const unsigned char* a = before.At(x, y);
+      const unsigned char* b = after.At(x, y);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90) ++changed;
+    }
+  EXPECT_GT(changed, 60);
+}
+
+TEST_F(DemoRunTest, HoldingASpawnKeySpawnsOnceAndReleasingAllKeysRearms) {
+  const DemoRun run = RunDemo("spawns",
+                              "3 key 1 down\n"
+                              "12 key 2 down\n"
+                              "16 key 2 up\n"
+                              "20 key 1 up\n"
+                              "24 tap 2\n",
+                              30, "--no-sound");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> spawns = Matching(run, "spawned ");
+  ASSERT_EQ(spawns.size(), 2u) << run.output;
+  EXPECT_NE(spawns[0].find("cube.3DS"), std::string::npos);
+  EXPECT_NE(spawns[1].find("sphere.3DS"), std::string::npos);
+}
+
+TEST_F(DemoRunTest, KeypadMovesTheLightWithTheMenuOpenAndTheConsoleStopsTheCamera) {
+  const DemoRun run = RunDemo("controls",
+                              "3 tap Escape\n"
+                              "6 key KP8 down\n"
+                              "8 key W down\n"
+                              "10 key KP8 up\n"
+                              "12 key W up\n"
+                              "14 tap Escape\n"
+                              "16 text `\n"
+                              "20 key W down\n"
+                              "30 key W up\n",
+                              34, "--no-sound");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  FrameState opened, moved, consoleStart, consoleEnd;
+  ASSERT_TRUE(StateAt(run, 5, opened));
+  ASSERT_TRUE(StateAt(run, 13, moved));
+  EXPECT_EQ(opened.menu, 1);
+  EXPECT_NEAR(moved.light[2] - opened.light[2], 4 * 4.5f, 0.01f);  // four frames of KP8 at 4.5 each
+  EXPECT_LT(Distance(opened.camera, moved.camera), 0.01f) << "W moved the camera behind the menu";
+  ASSERT_TRUE(StateAt(run, 19, consoleStart));
+  ASSERT_TRUE(StateAt(run, 32, consoleEnd));
+  EXPECT_EQ(consoleStart.console, 1);
+  EXPECT_LT(Distance(consoleStart.camera, consoleEnd.camera), 0.01f)
+      << "W moved the camera behind the console";
+}
+
+TEST_F(DemoRunTest, ClickingQuitInTheMenuDeletesTheMusicThenEndsTheProgram) {
+  // First find where the menu puts its Quit button.
+  const DemoRun probe = RunDemo("menuprobe", "3 tap Escape\n", 5, "--no-sound");
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool found = false;
+  for (const std::string& line : Matching(probe, "button \"Quit  \" at "))
+    found = sscanf(line.c_str(), "button \"Quit  \" at %f %f %f %f", &left, &top, &right, &bottom) == 4;
+  ASSERT_TRUE(found) << probe.output;
+
+  // The cursor starts at the screen's centre when the menu opens.
+  const int dx = static_cast<int>((left + right) / 2) - kWidth / 2;
+  const int dy = static_cast<int>((top + bottom) / 2) - kHeight / 2;
+  const DemoRun run = RunDemo("quit",
+                              "3 tap Escape\n"
+                              "6 mouse " +
+                                  std::to_string(dx) + " " + std::to_string(dy) +
+                                  "\n"
+                                  "9 click 0\n",
+                              60);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> events;
+  for (const std::string& line : run.trace)
+    if (line == "music source deleted" || line == "sound system shut down" || line == "quit")
+      events.push_back(line);
+  ASSERT_EQ(events.size(), 3u) << run.output;
+  EXPECT_EQ(events[0], "music source deleted");
+  EXPECT_EQ(events[1], "sound system shut down");
+  EXPECT_EQ(events[2], "quit");
+  EXPECT_TRUE(Matching(run, "frame 30 ").empty()) << "the program went on after Quit";
+}
+
+}  // namespace
