@@ -22,14 +22,15 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$cc" 
   -DCMAKE_C_FLAGS_DEBUG="$flags" -DCMAKE_CXX_FLAGS_DEBUG="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DORVEL_FUZZ=OFF > "$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
-echo "sanitize: compiling with $jobs jobs"
-cmake --build "$dir" -j "$jobs"
-
 # Reports go to standard error, which ctest shows for a failing test; a report ends the process.
+# They hold for the build too, which runs the sanitized content generator to write the Data tree.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/sanitize/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)}"
+
+echo "sanitize: compiling with $jobs jobs"
+cmake --build "$dir" -j "$jobs"
 
 echo "sanitize: running the suite"
 cd "$dir"

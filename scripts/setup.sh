@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth clang-format
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
