@@ -417,8 +417,8 @@ void BeginShadowFill() {
 
 TEST_F(BSPTreeDrawTest, ShadowVolumesMarkTheShadowInTheStencilInEveryStencilMode) {
   // A small triangle of the level at z = 20 facing +z, away from a light at z = 5, and a receiving
-  // wall at z = 50 already in the depth buffer. The shadow falls on the wall's middle. Like the
-  // level's triangles, its winding gives the normal it carries.
+  // wall at z = 50 already in the depth buffer. The shadow falls on the wall's middle. It carries
+  // the normal of its own winding (the triangle constructor's).
   auto triangle = std::make_unique<CPolygon>(CVector3(-2, -2, 20), CVector3(0, 2, 20), CVector3(2, -2, 20));
   ASSERT_FLOAT_EQ(triangle->normal.z, 1.0f);
   triangle->SetNormal(CVector3(0, 0, 1));
