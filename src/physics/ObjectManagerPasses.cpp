@@ -68,8 +68,10 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
   CShadowVolumes::EndObjectVolumes(mode);
 }
 
-// Each result is fetched as soon as its query ends, so the test waits for every box in turn. An
-// object without a query (none could be made) keeps its flag.
+// Every box is queried first and the results are fetched after the last one: with colour and
+// depth writes off the boxes cannot change each other's counts, so the flags are the same as
+// fetching each result at once, but the renderer is waited for once instead of once per object
+// (on a software renderer each wait is a full flush). An object without a query keeps its flag.
 void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                                      unsigned char* visible) {
   if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return;
@@ -82,6 +84,9 @@ void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, co
     glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
     object->DrawBounds();
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+  }
+  for (int i = 0; i < objects; ++i) {
+    if (list.ElementAt(i) == nullptr || queries[i] == 0) continue;
     GLuint samples = 0;
     glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
     visible[i] = samples != 0 ? 1 : 0;

@@ -420,4 +420,28 @@ TEST_F(ShadowVolumeTest, ObjectHiddenInOneFrameIsNotDrawnInTheNextButStillCastsI
   EXPECT_LT(RedOf(camera, boxTop), 10);
 }
 
+// Several boxes in one test: each flag is its own box's, whatever the boxes queried before it.
+TEST_F(ShadowVolumeTest, EachObjectKeepsItsOwnVisibilityAmongMany) {
+  const float xs[] = {-24.0f, 0.0f, 24.0f, 1.0f};
+  for (float x : xs) AddBox(CVector3(x, 10.0f, 0.0f), false);
+  CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
+  auto wall = [] {
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-6.0f, 30.0f, -6.0f);
+    glVertex3f(-6.0f, 30.0f, 6.0f);
+    glVertex3f(6.0f, 30.0f, 6.0f);
+    glVertex3f(6.0f, 30.0f, -6.0f);
+    glEnd();
+  };
+  DrawFrame(camera, nullptr, wall);
+  EXPECT_EQ(manager.dynamicVisible[0], 1);
+  EXPECT_EQ(manager.dynamicVisible[1], 0);
+  EXPECT_EQ(manager.dynamicVisible[2], 1);
+  EXPECT_EQ(manager.dynamicVisible[3], 0);
+  DrawFrame(camera, nullptr);
+  EXPECT_EQ(drawnInAmbient, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(manager.dynamicVisible[i], 1) << i;
+}
+
 }  // namespace
