@@ -49,8 +49,9 @@ TEST(NextToken, EndOfTextGivesAnEmptyTokenAndStaysAtTheEnd) {
 }
 
 TEST(NextToken, AWordLongerThanTheBufferIsCutNotOverrun) {
-  const std::string longWord(3 * kTokenCapacity, 'x');
-  const char* rest = NextToken((longWord + " next").c_str());
+  // The text must outlive the pointer NextToken returns into it.
+  const std::string text = std::string(3 * kTokenCapacity, 'x') + " next";
+  const char* rest = NextToken(text.c_str());
   EXPECT_EQ(std::string(Token()).size(), static_cast<size_t>(kTokenCapacity - 1));
   NextToken(rest);
   EXPECT_STREQ(Token(), "next");
