@@ -395,3 +395,25 @@ TEST(GeneratedCollisionPairs, ReadWithThePairReaderAndBehaveLikeTheirMaterials) 
   EXPECT_GT(wood, ground);
   EXPECT_LT(pair("General/metal_ice").staticFriction, 0.3f);
 }
+
+// A light is seen across the room it stands in: its attenuation (constant and linear in
+// thousandths, quadratic in millionths) still passes a good part of its colour 150 units away.
+TEST(GeneratedLights, ReachAcrossTheRoomsTheyLight) {
+  int lights = 0;
+  for (const std::string& file : Tree().written) {
+    if (file.rfind("Data/Lights/", 0) != 0) continue;
+    const std::vector<std::string> t = Tokens(ReadText(InTree(file)));
+    ASSERT_GE(t.size(), 9u) << file;
+    ASSERT_EQ(t[0], "USERDEFINE") << file;
+    const float brightest =
+        std::max({std::atof(t[1].c_str()), std::atof(t[2].c_str()), std::atof(t[3].c_str())}) * 0.001;
+    ASSERT_EQ(t[5], "1") << file;
+    const double constant = std::atof(t[6].c_str()) * 0.001, linear = std::atof(t[7].c_str()) * 0.001,
+                 quadratic = std::atof(t[8].c_str()) * 0.000001;
+    const double at150 = brightest / (constant + linear * 150.0 + quadratic * 150.0 * 150.0);
+    EXPECT_GT(at150, 0.5) << file;
+    EXPECT_LT(brightest / constant, 2.0) << file << " would wash out what stands next to it";
+    ++lights;
+  }
+  EXPECT_GE(lights, 2);
+}

@@ -1,12 +1,27 @@
 #include "tools/GeneratedTree.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace testing_tree {
 
+namespace {
+
+// A tree is some 40 MB; each test process removes the ones it wrote when it ends.
+struct RemoveTreesAtExit {
+  ~RemoveTreesAtExit() {
+    std::error_code ignored;
+    std::filesystem::remove_all("tree", ignored);
+    std::filesystem::remove_all("second", ignored);
+  }
+};
+
+}  // namespace
+
 const Generated& Tree() {
+  static RemoveTreesAtExit cleanup;
   static const Generated generated = [] {
     Generated g;
     g.root = "tree";

@@ -385,7 +385,7 @@ void CreatureSurface(float u, float v, Colour& colour, float& height) {
   const float ridge = Clamp01((scales.second - scales.nearest) * 4.0f);
   const float mottling = PeriodicFractal(u * 4.0f, v * 4.0f, 4, 4, 0.5f, 732u);
   height = Clamp01(0.3f + 0.6f * ridge);
-  colour = Scaled(Mix({0.32f, 0.10f, 0.07f}, {0.55f, 0.30f, 0.16f}, mottling), 0.55f + 0.5f * ridge);
+  colour = Scaled(Mix({0.50f, 0.20f, 0.12f}, {0.75f, 0.48f, 0.26f}, mottling), 0.6f + 0.5f * ridge);
 }
 
 CImage GlossFromHeight(const CImage& height) {

@@ -45,15 +45,16 @@ void WriteDefinitions(CDataTree& tree) {
     tree.WriteText("Data/Materials/" + material.name, MaterialText(material));
 
   // Lights: colour, attenuation (switch, constant and linear in thousandths, quadratic in
-  // millionths), corona, a stored value, a second texture, a stored flag. The lamp is the light the
+  // millionths, so a linear term of 0.002 is written 2), corona, a stored value, a second texture, a
+  // stored flag. The lamp is the light the
   // keypad moves; its attenuation is gentle enough to reach the flag across the courtyard.
   tree.WriteText("Data/Lights/lamp.lit",
-                 "USERDEFINE\n1000 880 700 0\n1 1000 2500 12000\nData//Textures//corona.tga 7000 1\n0\n"
+                 "USERDEFINE\n1300 1150 900 0\n1 1000 2 6\nData//Textures//corona.tga 7000 1\n0\n"
                  "NONE 0 0\n1\n");
   tree.WriteText("Data/Lights/courtyard.lit",
-                 "USERDEFINE\n850 850 800 0\n1 1000 1200 3000\nNONE 0 0\n0\nNONE 0 0\n1\n");
+                 "USERDEFINE\n1400 1350 1250 0\n1 1000 1 2\nNONE 0 0\n0\nNONE 0 0\n1\n");
   tree.WriteText("Data/Lights/fire.lit",
-                 "USERDEFINE\n1000 560 220 0\n1 1000 3500 25000\nData//Textures//corona.tga 9000 1\n0\n"
+                 "USERDEFINE\n1400 800 300 0\n1 1000 3 15\nData//Textures//corona.tga 9000 1\n0\n"
                  "NONE 0 0\n1\n");
 
   // Fire: warm particles rising in a narrow cone, a glow behind them and a light of its own.

@@ -127,7 +127,7 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
   scene.meshes.push_back(metal.ToThreeDS("BSPmetal", "metal"));
   // The first light is the lamp the keypad moves: the program puts it at its start position.
   scene.meshes.push_back(Marker(layout.lampStart, 2.0f).ToThreeDS("Llamp", "lamp.lit"));
-  scene.meshes.push_back(Marker({160.0f, 230.0f, 120.0f}, 2.0f).ToThreeDS("Lcourtyard", "courtyard.lit"));
+  scene.meshes.push_back(Marker({120.0f, 210.0f, 90.0f}, 2.0f).ToThreeDS("Lcourtyard", "courtyard.lit"));
   scene.meshes.push_back(Marker({fire.x, fire.y + 4.0f, fire.z}, 4.0f).ToThreeDS("GPfire", "fire.par"));
   // Snow starts at the box's top and spreads over twice its width and depth.
   scene.meshes.push_back(FlatQuad(40.0f, 40.0f, 260.0f, 240.0f, 280.0f).ToThreeDS("SNsnow", "snow.prc"));

@@ -108,18 +108,17 @@ void Wood(float u, float v, Colour& colour, float& height) {
       Scaled(Mix(light, dark, rings * 0.6f + fibre * 0.3f), (0.75f + 0.3f * offset) * (0.35f + 0.65f * gap));
 }
 
+// Packed earth broken into soft clods, with moss in the hollows.
 void Ground(float u, float v, Colour& colour, float& height) {
   const float soil = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 5, 0.55f, 601u);
-  const CellSample pebbles = PeriodicCells(u * 24.0f, v * 24.0f, 24, 602u);
-  const float pebble = HashFraction(pebbles.cellId, 2u, 605u) < 0.35f
-                           ? 1.0f - SmoothStep(0.15f, 0.33f, pebbles.nearest)
-                           : 0.0f;
-  const float grass = SmoothStep(0.5f, 0.7f, PeriodicFractal(u * 4.0f, v * 4.0f, 4, 3, 0.5f, 603u));
-  height = Clamp01(0.35f * soil + 0.55f * pebble);
-  const Colour dirt = Mix({0.30f, 0.22f, 0.14f}, {0.45f, 0.35f, 0.22f}, soil);
-  const Colour moss = {0.25f, 0.34f, 0.14f};
-  const Colour stone = Scaled({0.55f, 0.52f, 0.48f}, 0.8f + 0.3f * HashFraction(pebbles.cellId, 1u, 604u));
-  colour = Mix(Mix(dirt, moss, grass * 0.7f), stone, pebble);
+  const CellSample clods = PeriodicCells(u * 16.0f, v * 16.0f, 16, 602u);
+  const float clod = SmoothStep(0.0f, 0.5f, clods.second - clods.nearest);
+  const float moss =
+      SmoothStep(0.45f, 0.7f, PeriodicFractal(u * 4.0f, v * 4.0f, 4, 3, 0.5f, 603u)) * (1.0f - clod);
+  height = Clamp01(0.45f * soil + 0.3f * clod);
+  const Colour dirt = Mix({0.44f, 0.35f, 0.24f}, {0.60f, 0.49f, 0.34f}, soil);
+  const Colour tint = Scaled(dirt, 0.85f + 0.3f * HashFraction(clods.cellId, 1u, 604u));
+  colour = Mix(Scaled(tint, 0.75f + 0.25f * clod), {0.34f, 0.44f, 0.20f}, moss * 0.8f);
 }
 
 }  // namespace
@@ -170,7 +169,7 @@ SurfaceMaps MakeSurface(const std::string& name, int size) {
   if (name == "pooltiles") return BuildSurface(size, PoolTiles, 2.0f);
   if (name == "metal") return BuildSurface(size, Metal, 1.5f);
   if (name == "wood") return BuildSurface(size, Wood, 1.5f);
-  return BuildSurface(size, Ground, 1.5f);
+  return BuildSurface(size, Ground, 1.0f);
 }
 
 void WriteSurfaceTextures(CDataTree& tree) {
