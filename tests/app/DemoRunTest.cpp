@@ -1,6 +1,8 @@
 // The whole demo, run headless with the generated Data tree and scripted input, the way a person
 // would fly it: the tests read the screenshots and the demo's trace of events and positions.
 
+#include "writers/ThreeDSWriter.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -46,12 +48,22 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 // Runs the program in a folder of its own that sees the generated Data tree.
-DemoRun RunDemo(const std::string& name, const std::string& script, int frames,
-                const std::string& extra = "") {
+// With a level of its own, the folder sees every other part of the generated tree.
+DemoRun RunDemo(const std::string& name, const std::string& script, int frames, const std::string& extra = "",
+                const writers::ThreeDSScene* level = nullptr) {
   const fs::path folder = fs::absolute(name);
   fs::remove_all(folder);
   fs::create_directories(folder);
-  fs::create_directory_symlink(fs::path(ORVEL_BINARY_DIR) / "Data", folder / "Data");
+  const fs::path data = fs::path(ORVEL_BINARY_DIR) / "Data";
+  if (!level) {
+    fs::create_directory_symlink(data, folder / "Data");
+  } else {
+    fs::create_directories(folder / "Data" / "Levels");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data))
+      if (entry.path().filename() != "Levels")
+        fs::create_directory_symlink(entry.path(), folder / "Data" / entry.path().filename());
+    writers::Write3DS((folder / "Data" / "Levels" / "level.3DS").c_str(), *level);
+  }
   std::ofstream(folder / "input.txt") << script;
   const std::string command = "cd " + folder.string() + " && " + ORVEL_BINARY_DIR +
                               "/orvel --hidden --width " + std::to_string(kWidth) + " --height " +
@@ -236,6 +248,59 @@ TEST_F(DemoRunTest, ClickingQuitInTheMenuDeletesTheMusicThenEndsTheProgram) {
   EXPECT_EQ(events[1], "sound system shut down");
   EXPECT_EQ(events[2], "quit");
   EXPECT_TRUE(Matching(run, "frame 30 ").empty()) << "the program went on after Quit";
+}
+
+// A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
+writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
+                         float x1, float y1, float z1) {
+  writers::ThreeDSMesh mesh;
+  mesh.name = name;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float ex = corner & 1 ? x1 : x0, ey = corner & 2 ? y1 : y0, ez = corner & 4 ? z1 : z0;
+    mesh.positions.insert(mesh.positions.end(), {ex, -ez, ey});
+    mesh.texCoords.insert(mesh.texCoords.end(), {corner & 1 ? 1.0f : 0.0f, corner & 4 ? 1.0f : 0.0f});
+  }
+  mesh.indices = {0, 1, 5, 0, 5, 4, 2, 7, 3, 2, 6, 7, 0, 2, 3, 0, 3, 1,
+                  4, 5, 7, 4, 7, 6, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+  writers::ThreeDSFaceGroup group;
+  group.materialName = material;
+  for (uint16_t face = 0; face < 12; ++face) group.faces.push_back(face);
+  mesh.groups.push_back(group);
+  return mesh;
+}
+
+TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipitation) {
+  writers::ThreeDSScene level;
+  for (const char* name : {"ground", "pool.wat", "snow.prc"}) {
+    writers::ThreeDSMaterial material;
+    material.name = name;
+    level.materials.push_back(material);
+  }
+  level.meshes.push_back(Box("BSPfloor", "ground", -600, -10, -600, 600, 0, 600));
+  level.meshes.push_back(Box("OWwater", "pool.wat", -60, -20, 20, 60, 2, 140));
+  level.meshes.push_back(Box("SNsnow", "snow.prc", -150, 0, -120, 150, 120, 200));
+  const DemoRun run = RunDemo("nolights", "", 40, "--no-sound --screenshot 40:shot.png", &level);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Image shot;
+  ASSERT_TRUE(ReadPng("nolights/shot.png", shot));
+  // The floor in the lower part of the picture shows at the ambient level: not black, not flat.
+  long floorSum = 0;
+  std::set<int> floorColours;
+  int brightPoints = 0, waterPixels = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2) {
+      const unsigned char* p = shot.At(x, y);
+      if (y > kHeight * 3 / 4) {
+        floorSum += p[0] + p[1] + p[2];
+        floorColours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+      }
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++brightPoints;
+      if (p[2] > p[0] + 20 && p[1] > p[0] + 15) ++waterPixels;  // the water's blue-green
+    }
+  EXPECT_GT(floorSum, 0);
+  EXPECT_GT(floorColours.size(), 20u);
+  EXPECT_GT(waterPixels, 200) << "no water surface in view";
+  EXPECT_GT(brightPoints, 20) << "no snow in view";
 }
 
 }  // namespace
