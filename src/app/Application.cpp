@@ -6,6 +6,7 @@
 #include "app/base/Log.h"
 #include "app/base/Settings.h"
 #include "app/base/Timer.h"
+#include "physics/ObjectManager.h"
 #include "renderer/Renderer.h"
 
 #include <cstdlib>
@@ -36,6 +37,8 @@ CApplication::~CApplication() {
     delete input;
     input = nullptr;
   }
+  delete log;
+  log = nullptr;
 }
 
 bool CApplication::Init() {
@@ -67,7 +70,11 @@ int CApplication::Run() {
     if (scriptedRun) scriptedRun->BeforeFrame(frameNumber);
     Frame(dt);
     SetWindowTextA(hwnd, "Orvel Engine");
-    if (scriptedRun && scriptedRun->AfterFrame(frameNumber, dt) && hwnd) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (scriptedRun &&
+        scriptedRun->AfterFrame(frameNumber, dt,
+                                g_scene.objectManager ? g_scene.objectManager->dynamicCount : 0) &&
+        hwnd)
+      SendMessageA(hwnd, WM_CLOSE, 0, 0);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!GetMessageA(&message, nullptr, 0, 0)) {

@@ -26,6 +26,10 @@ class CApplication : public CGLWindow {
   void BuildScene();
   void BuildMenu();
   void ProcessControls();
+  void DrawAmbientPass();
+  void DrawShadowVolumes(int light);
+  void DrawLitPass(int light, float dt);
+  void DrawMenu();
   void DrawCreditsOverlay();
   void DrawHelpOverlay();
   void DrawOverlay(unsigned texture, unsigned char& shownFlag);

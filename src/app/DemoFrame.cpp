@@ -12,6 +12,7 @@
 #include "physics/Object.h"
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
+#include "renderer/FrameProfiler.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
@@ -39,11 +40,14 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
 }  // namespace
 
 // One frame in its fixed order. The colour buffer is never cleared (the skybox covers it); depth
-// is cleared once per frame and stencil once per light.
+// is cleared once per frame and stencil once per light. Each pass is a profiler section.
 void CApplication::Frame(float dt) {
-  CRenderer* renderer = CRenderer::Instance();
+  CFrameProfiler::Instance()->BeginFrame(frameNumber);
   const float now = g_clock.Now();
-  CPhysicsWorld::Instance()->Update(0.01f);
+  {
+    CProfileScope section("physics");
+    CPhysicsWorld::Instance()->Update(0.01f);
+  }
   glClear(GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
 
@@ -59,12 +63,99 @@ void CApplication::Frame(float dt) {
   g_camera.mouseDY = g_scene.menuShown ? 0 : g_scene.mouseDY;
   g_camera.Update(dt);
 
-  g_scene.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
+  {
+    CProfileScope section("skybox");
+    g_scene.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
+  }
 
   CLightManager* lights = g_scene.lightManager;
   if (CLight* first = lights->lights.ElementAt(0)) first->position = g_controlledLight.position;
 
-  // Ambient pass.
+  {
+    CProfileScope section("ambient");
+    DrawAmbientPass();
+  }
+  for (int i = 0; i < lights->lightCount; ++i) {
+    {
+      CProfileScope section("light %d shadow volumes", i);
+      DrawShadowVolumes(i);
+    }
+    CProfileScope section("light %d lit pass", i);
+    DrawLitPass(i, dt);
+  }
+
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glStencilFunc(GL_ALWAYS, 0, ~0u);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+
+  {
+    CProfileScope section("occlusion queries");
+    g_scene.objectManager->QueryDynamicVisibility();
+    g_scene.objectManager->QueryStaticVisibility();
+  }
+  {
+    CProfileScope section("character animation");
+    g_player.Update(now);
+    g_creature.Animate(static_cast<int>(now * 25.0f));
+  }
+
+  lights->SelectLight(0);
+  {
+    CProfileScope section("water");
+    g_scene.waterManager->DrawAll(g_camera);
+  }
+
+  // The cloth is simulated on every third frame, each time with that frame's dt.
+  if (g_scene.flagFrameCounter == 2) {
+    CProfileScope section("flag simulation");
+    g_scene.flag->Simulate(dt);
+    g_scene.flagFrameCounter = -1;
+  }
+  ++g_scene.flagFrameCounter;
+
+  {
+    CProfileScope section("particles");
+    g_scene.particleManager->DrawAll(g_camera, false, static_cast<float>(screenWidth * screenHeight), true,
+                                     dt);
+  }
+  {
+    CProfileScope section("coronas");
+    lights->DrawCoronas(1, 0, g_camera);
+  }
+  {
+    CProfileScope section("flare");
+    g_lensFlare.Draw(g_camera);
+  }
+  {
+    CProfileScope section("console and GUI");
+    console->Draw(dt * 400.0f);
+    DrawMenu();
+  }
+
+  glBlendFunc(GL_ONE, GL_ONE);
+  if (g_scene.infoShown) {
+    CProfileScope section("text");
+    font->SetPosition(5.0f, screenHeight * 0.04f);
+    font->Print("FPS: %.0f", frameTimer->FramesPerSecond(1));
+    font->SetPosition(5.0f, screenHeight * 0.071428575f);
+    font->Print("Music Volume: %.1f", g_scene.musicVolume);
+  }
+
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  TraceObjects();
+  {
+    CProfileScope section("swap");
+    Present();
+  }
+  CFrameProfiler::Instance()->EndFrame();
+}
+
+// Objects, characters, the flag and the level at the ambient level.
+void CApplication::DrawAmbientPass() {
+  CLightManager* lights = g_scene.lightManager;
   g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
   g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
   DrawCharacters(g_scene.programC, g_scene.programD, true);
@@ -75,107 +166,77 @@ void CApplication::Frame(float dt) {
   g_scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
   glPopMatrix();
   glDisable(GL_CULL_FACE);
+}
 
-  // One additive, stencil-shadowed pass per light.
-  for (int i = 0; i < lights->lightCount; ++i) {
-    lights->SelectLight(i);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 0, ~0u);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glColorMask(0, 0, 0, 0);
-    glDepthMask(GL_FALSE);
-
-    g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
-    g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
-    g_scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
-
-    glColorMask(1, 1, 1, 1);
-    glDepthFunc(GL_EQUAL);
-    glStencilFunc(GL_EQUAL, 0, ~0u);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-
-    // The caustic frame stays bound on unit 4 with its object planes for the lit programs.
-    renderer->SetActiveTextureUnit(4);
-    renderer->EnableTexture(TEX_2D);
-    glBindTexture(GL_TEXTURE_2D, g_scene.caustics->CurrentTexture());
-    glColor3f(1, 1, 1);
-    g_scene.caustics->Update(dt);
-    const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
-    const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
-    glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
-    glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
-    renderer->SetActiveTextureUnit(4);
-    renderer->DisableTexture(TEX_2D);
-    renderer->SetActiveTextureUnit(0);
-
-    glPushMatrix();
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
-    glPopMatrix();
-    glDisable(GL_CULL_FACE);
-
-    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
-    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
-    if (i == 0) g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
-    DrawCharacters(g_scene.programA, g_scene.programB, false);
-  }
-
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LEQUAL);
+// Selects light i and counts the shadow volumes of the objects and the level into the stencil
+// buffer, with colour and depth writes off.
+void CApplication::DrawShadowVolumes(int light) {
+  CLightManager* lights = g_scene.lightManager;
+  lights->SelectLight(light);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 0, ~0u);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glColorMask(0, 0, 0, 0);
+  glDepthMask(GL_FALSE);
 
-  g_scene.objectManager->QueryDynamicVisibility();
-  g_scene.objectManager->QueryStaticVisibility();
+  g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
+  g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+  g_scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
+}
 
-  g_player.Update(now);
-  g_creature.Animate(static_cast<int>(now * 25.0f));
-
-  lights->SelectLight(0);
-  g_scene.waterManager->DrawAll(g_camera);
-
-  // The cloth is simulated on every third frame, each time with that frame's dt.
-  if (g_scene.flagFrameCounter == 2) {
-    g_scene.flag->Simulate(dt);
-    g_scene.flagFrameCounter = -1;
-  }
-  ++g_scene.flagFrameCounter;
-
-  g_scene.particleManager->DrawAll(g_camera, false, static_cast<float>(screenWidth * screenHeight), true, dt);
-  lights->DrawCoronas(1, 0, g_camera);
-  g_lensFlare.Draw(g_camera);
-  console->Draw(dt * 400.0f);
-
-  if (g_scene.menuShown) {
-    bool overlay = false;
-    if (g_scene.creditsShown) {
-      DrawCreditsOverlay();
-      overlay = true;
-    } else if (g_scene.helpShown) {
-      DrawHelpOverlay();
-      overlay = true;
-    }
-    g_scene.desktop->Frame(g_scene.cursorX, g_scene.cursorY, g_scene.mouseDown, 0.5f, overlay);
-  }
-
+// The additive pass of light i where the stencil count is 0, with the caustics on unit 4.
+void CApplication::DrawLitPass(int light, float dt) {
+  CRenderer* renderer = CRenderer::Instance();
+  CLightManager* lights = g_scene.lightManager;
+  glColorMask(1, 1, 1, 1);
+  glDepthFunc(GL_EQUAL);
+  glStencilFunc(GL_EQUAL, 0, ~0u);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
-  if (g_scene.infoShown) {
-    font->SetPosition(5.0f, screenHeight * 0.04f);
-    font->Print("FPS: %.0f", frameTimer->FramesPerSecond(1));
-    font->SetPosition(5.0f, screenHeight * 0.071428575f);
-    font->Print("Music Volume: %.1f", g_scene.musicVolume);
-  }
 
-  glColor4f(1, 1, 1, 1);
-  glDisable(GL_BLEND);
-  TraceObjects();
-  Present();
+  // The caustic frame stays bound on unit 4 with its object planes for the lit programs; the
+  // animation therefore advances once per light per frame.
+  renderer->SetActiveTextureUnit(4);
+  renderer->EnableTexture(TEX_2D);
+  glBindTexture(GL_TEXTURE_2D, g_scene.caustics->CurrentTexture());
+  glColor3f(1, 1, 1);
+  g_scene.caustics->Update(dt);
+  const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
+  const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
+  glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
+  glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
+  renderer->SetActiveTextureUnit(4);
+  renderer->DisableTexture(TEX_2D);
+  renderer->SetActiveTextureUnit(0);
+
+  glPushMatrix();
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+  glPopMatrix();
+  glDisable(GL_CULL_FACE);
+
+  g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
+  g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
+  if (light == 0) g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+  DrawCharacters(g_scene.programA, g_scene.programB, false);
+}
+
+// The menu and its overlays; with an overlay the desktop draws only its cursor.
+void CApplication::DrawMenu() {
+  if (!g_scene.menuShown) return;
+  bool overlay = false;
+  if (g_scene.creditsShown) {
+    DrawCreditsOverlay();
+    overlay = true;
+  } else if (g_scene.helpShown) {
+    DrawHelpOverlay();
+    overlay = true;
+  }
+  g_scene.desktop->Frame(g_scene.cursorX, g_scene.cursorY, g_scene.mouseDown, 0.5f, overlay);
 }
 
 void CApplication::ProcessControls() {

@@ -39,6 +39,8 @@ CGLWindow::CGLWindow(const char* caption, bool fullscreenWanted, int width, int 
 }
 
 CGLWindow::~CGLWindow() {
+  delete console;
+  console = nullptr;
   if (hglrc) Destroy();
   if (fullscreen) RestoreDisplayMode();
   ShowCursor(true);

@@ -5,6 +5,7 @@
 #include "app/ScriptedRun.h"
 #include "app/base/Settings.h"
 #include "platform/MessageBox.h"
+#include "renderer/FrameProfiler.h"
 #include "platform/Window.h"
 
 #include <cstdio>
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
   try {
     CApplication application(fullscreen, width, height, bits, anisotropy, sound);
     if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
+    // The profiler needs the GL context for its timer queries, and stops while it still exists.
+    if (!options.profile.empty()) CFrameProfiler::Instance()->Start(options.profile.c_str(), true);
     const int quitCode = application.Run();
+    CFrameProfiler::Instance()->Stop();
     exitCode = (application.InitSucceeded() && quitCode == 0) ? 0 : 1;
   } catch (const char* message) {
     MessageBoxA(nullptr, message, nullptr, MB_OK);

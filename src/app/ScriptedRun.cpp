@@ -51,6 +51,8 @@ const char* RunOptionsHelp() {
          "  --stats                print frame statistics at exit\n"
          "  --stats-csv FILE       write every frame time (ms) to FILE\n"
          "  --no-sound             run without sound\n"
+         "  --profile FILE         write every frame's pass timings to FILE (CSV)\n"
+         "  --gl-errors            check glGetError after every frame\n"
          "  --trace                print the demo's events and object positions\n"
          "  --help                 show this text\n";
 }
@@ -75,6 +77,11 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       options.hidden = true;
     } else if (option == "--no-sound") {
       options.noSound = true;
+    } else if (option == "--profile") {
+      if (!value(text)) return false;
+      options.profile = text;
+    } else if (option == "--gl-errors") {
+      options.glErrors = true;
     } else if (option == "--trace") {
       options.trace = true;
     } else if (option == "--stats") {
@@ -227,7 +234,7 @@ bool CScriptedRun::Load(std::string& error) {
 
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
-         options.trace;
+         options.trace || options.glErrors || !options.profile.empty();
 }
 
 void CScriptedRun::BeforeFrame(int frame) {
@@ -257,6 +264,15 @@ void CScriptedRun::BeforeFrame(int frame) {
 }
 
 void CScriptedRun::BeforeSwap(int frame, int width, int height) {
+  if (options.glErrors) {
+    // A bounded drain: a lost context may report an error for ever.
+    for (int i = 0; i < 16; ++i) {
+      const GLenum error = glGetError();
+      if (error == GL_NO_ERROR) break;
+      ++glErrorCount;
+      printf("GL error 0x%04x in frame %d\n", static_cast<unsigned>(error), frame);
+    }
+  }
   for (const CRunOptions::Screenshot& shot : options.screenshots) {
     if (shot.frame != frame) continue;
     if (SaveScreenshot(shot.path.c_str(), width, height))
@@ -266,12 +282,16 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
   }
 }
 
-bool CScriptedRun::AfterFrame(int frame, float seconds) {
-  if (options.stats) frameTimes.push_back(seconds);
+bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
+  if (options.stats) {
+    frameTimes.push_back(seconds);
+    objectCounts.push_back(objectCount);
+  }
   return options.frames > 0 && frame >= options.frames;
 }
 
 void CScriptedRun::Report() const {
+  if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
   if (!options.stats) return;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.
   std::vector<float> steady(frameTimes.begin() + (frameTimes.size() > 1 ? 1 : 0), frameTimes.end());
@@ -286,8 +306,9 @@ void CScriptedRun::Report() const {
       fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
       return;
     }
-    fprintf(file, "frame,ms\n");
-    for (size_t i = 0; i < frameTimes.size(); ++i) fprintf(file, "%zu,%.3f\n", i + 1, frameTimes[i] * 1000.0);
+    fprintf(file, "frame,ms,objects\n");
+    for (size_t i = 0; i < frameTimes.size(); ++i)
+      fprintf(file, "%zu,%.3f,%d\n", i + 1, frameTimes[i] * 1000.0, objectCounts[i]);
     fclose(file);
   }
 }

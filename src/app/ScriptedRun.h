@@ -11,6 +11,8 @@
 //   --stats                print frame statistics at exit
 //   --stats-csv FILE       also write every frame time to FILE
 //   --no-sound             run without the sound system, overriding "config.cfg"
+//   --profile FILE         write every frame's pass timings to FILE (CSV)
+//   --gl-errors            check glGetError after every frame and report the errors
 //   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
@@ -32,6 +34,7 @@ struct CRunOptions {
   bool hidden = false;
   bool noSound = false;
   bool trace = false;
+  bool glErrors = false;
   int frames = 0;  // 0: run until the user quits
   struct Screenshot {
     int frame;
@@ -41,6 +44,7 @@ struct CRunOptions {
   std::string inputScript;
   bool stats = false;
   std::string statsCsv;
+  std::string profile;  // the frame profile's CSV, empty: no profile
   bool help = false;
 };
 
@@ -77,8 +81,9 @@ class CScriptedRun {
   void BeforeFrame(int frame);
   // Called with the frame drawn, before the swap: screenshots.
   void BeforeSwap(int frame, int width, int height);
-  // Called after the frame: records its time; true when the run has its frames.
-  bool AfterFrame(int frame, float seconds);
+  // Called after the frame: records its time and the number of dynamic objects; true when the run
+  // has its frames.
+  bool AfterFrame(int frame, float seconds, int objectCount);
   // Prints the statistics (and writes the CSV) when asked.
   void Report() const;
 
@@ -89,6 +94,8 @@ class CScriptedRun {
   std::vector<CScriptEvent> events;
   size_t nextEvent = 0;
   std::vector<float> frameTimes;
+  std::vector<int> objectCounts;
+  int glErrorCount = 0;
 };
 
 // Reads the back buffer and writes it as a PNG file; false on failure.
