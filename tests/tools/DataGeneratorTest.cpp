@@ -285,7 +285,7 @@ TEST(GeneratedImages, GlyphSheetsCarryTheirGlyphsWhereTheReadersLook) {
         for (int x = column * 32; x < column * 32 + 32; ++x) sum += t.pixels[y * t.stride + x * 4 + 3];
       return sum;
     };
-    EXPECT_GT(cellAlpha('A'), 20000) << font;
+    EXPECT_GT(cellAlpha('A'), 8000) << font;
     EXPECT_GT(cellAlpha('w'), cellAlpha('i')) << font;
     EXPECT_EQ(cellAlpha(' '), 0) << font;
     // The reader takes the first stored row as the top of each glyph: the top of a 'T' (its bar)
@@ -299,6 +299,21 @@ TEST(GeneratedImages, GlyphSheetsCarryTheirGlyphsWhereTheReadersLook) {
       if (ink > 0) bottomRowInk = ink;
     }
     EXPECT_GT(topRowInk, bottomRowInk * 2) << font;
+    // The reader measures a glyph's width from its non-zero alpha columns and advances by 0.625 of
+    // it; that advance must clear the glyph's visible ink, or letters run into each other.
+    for (const char letter : std::string("AMWmow0@")) {
+      const int left = (letter % 16) * 32, rowTop = (letter / 16) * 32;
+      int first = -1, last = -1, inkFirst = -1, inkLast = -1;
+      for (int x = 0; x < 32; ++x) {
+        int alpha = 0;
+        for (int y = rowTop; y < rowTop + 32; ++y)
+          alpha = std::max<int>(alpha, t.pixels[y * t.stride + (left + x) * 4 + 3]);
+        if (alpha > 0) last = x, first = first < 0 ? x : first;
+        if (alpha > 64) inkLast = x, inkFirst = inkFirst < 0 ? x : inkFirst;
+      }
+      ASSERT_GE(inkFirst, 0) << font << " " << letter;
+      EXPECT_GE((last - first + 1) * 0.625f, inkLast - first + 1) << font << " " << letter;
+    }
   }
 }
 

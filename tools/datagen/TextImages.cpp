@@ -6,6 +6,7 @@
 // by character code directly, and the GUI's proportional fonts index by code from the first stored
 // pixel row and measure each glyph's width from its alpha.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ void PremultiplyToWhite(CImage& image) {
 
 // A 16 x 16 sheet of fixed cells; cellCode maps a cell index to the character it holds.
 template <typename CellCode>
-CImage FixedCellSheet(int size, const CTextRaster& raster, CellCode cellCode, bool centred) {
+CImage FixedCellSheet(int size, const CTextRaster& raster, CellCode cellCode) {
   CImage sheet(size, size, {0.0f, 0.0f, 0.0f, 0.0f});
   const int cell = size / 16;
   for (int index = 0; index < 256; ++index) {
@@ -39,8 +40,31 @@ CImage FixedCellSheet(int size, const CTextRaster& raster, CellCode cellCode, bo
     const std::string text(1, static_cast<char>(code));
     const float x0 = static_cast<float>((index % 16) * cell), y0 = static_cast<float>((index / 16) * cell);
     const float advance = raster.Measure(text);
-    const float pen = centred ? x0 + (cell - advance) * 0.5f : x0 + cell * 0.1f;
+    const float pen = x0 + (cell - advance) * 0.5f;  // fixed cells: each glyph centred in its cell
     raster.Draw(sheet, pen, y0 + cell * 0.78f, text, kWhite);
+  }
+  PremultiplyToWhite(sheet);
+  return sheet;
+}
+
+// The GUI's proportional sheet. Its reader advances by five eighths of the width it measures from
+// alpha, so each glyph's measured width is stretched to its real advance divided by 0.625 with one
+// barely visible pixel (alpha 1/255) at that column; the ink itself starts at the cell's second column.
+CImage ProportionalSheet(const CTextRaster& raster) {
+  constexpr int kSize = 512, kCell = 32;
+  CImage sheet(kSize, kSize, {0.0f, 0.0f, 0.0f, 0.0f});
+  for (int code = 33; code < 127; ++code) {
+    const std::string text(1, static_cast<char>(code));
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    if (!raster.InkBox(static_cast<unsigned char>(code), left, top, right, bottom)) continue;
+    const int x0 = (code % 16) * kCell, y0 = (code / 16) * kCell;
+    raster.Draw(sheet, x0 + 1.0f - left, y0 + kCell * 0.75f, text, kWhite);
+    // At least the ink and one column of air, at most the cell.
+    const int ink = static_cast<int>(std::ceil(right - left)) + 1;
+    const int measured =
+        std::min(kCell - 1, std::max(static_cast<int>(std::ceil((ink + 1) / 0.625f)),
+                                     static_cast<int>(std::lround(raster.Measure(text) / 0.625f))));
+    sheet.Set(x0 + measured, y0 + kCell / 2, {0.0f, 0.0f, 0.0f, 1.0f / 255.0f});
   }
   PremultiplyToWhite(sheet);
   return sheet;
@@ -82,14 +106,10 @@ void WriteTextImages(CDataTree& tree) {
   monoSmall.Open("DejaVu Sans Mono", 14, 700, false);
 
   // Application font: fixed cells, cell i holds character i + 32, shown upright.
-  tree.WriteImage("Data/Textures/font.tga",
-                  FixedCellSheet(
-                      512, mono, [](int index) { return index + 32; }, true),
+  tree.WriteImage("Data/Textures/font.tga", FixedCellSheet(512, mono, [](int index) { return index + 32; }),
                   ImageFormat::kTGA32);
   // Console printer: cell c holds character c.
-  tree.WriteImage("Data/Textures/font.bmp",
-                  FixedCellSheet(
-                      256, monoSmall, [](int index) { return index; }, true),
+  tree.WriteImage("Data/Textures/font.bmp", FixedCellSheet(256, monoSmall, [](int index) { return index; }),
                   ImageFormat::kBMP24);
 
   // GUI fonts: 512 x 512 with alpha, glyph c in cell c counted from the first stored row.
@@ -100,10 +120,8 @@ void WriteTextImages(CDataTree& tree) {
   } guiFonts[] = {{"font.tga", 400, false}, {"fontBold.tga", 700, false}, {"fontItalic.tga", 400, true}};
   for (const auto& font : guiFonts) {
     CTextRaster raster;
-    raster.Open("DejaVu Sans", 24, font.weight, font.italic);
-    tree.WriteImage(std::string("Data/GUI/default/") + font.file,
-                    FixedCellSheet(
-                        512, raster, [](int index) { return index; }, false),
+    raster.Open("DejaVu Sans", 18, font.weight, font.italic);
+    tree.WriteImage(std::string("Data/GUI/default/") + font.file, ProportionalSheet(raster),
                     ImageFormat::kTGA32, RowOrder::kTopRowFirst);
   }
 
