@@ -133,8 +133,8 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
   scene.meshes.push_back(FlatQuad(40.0f, 40.0f, 260.0f, 240.0f, 280.0f).ToThreeDS("SNsnow", "snow.prc"));
   scene.meshes.push_back(FlatQuad(pl.x, pl.z, ph.x, ph.z, layout.waterLevel).ToThreeDS("OWpool", "pool.wat"));
   CMesh crate1, crate2;
-  crate1.AddBox({55, 0, 0}, {79, 24, 24}, 24.0f);
-  crate2.AddBox({60, 24, 4}, {76, 40, 20}, 16.0f);
+  crate1.AddBox({290, 0, -60}, {314, 24, -36}, 24.0f);
+  crate2.AddBox({295, 24, -56}, {311, 40, -40}, 16.0f);
   scene.meshes.push_back(crate1.ToThreeDS("SGcrate1", "crate"));
   scene.meshes.push_back(crate2.ToThreeDS("SGcrate2", "crate"));
   scene.meshes.push_back(FlatQuad(300.0f, 330.0f, 320.0f, 350.0f, 0.5f).ToThreeDS("RDmarker", "stone"));
