@@ -288,3 +288,81 @@ TEST(GeneratedPrimitives, FitTheirCollisionShapes) {
         << primitive.name;
   }
 }
+
+// Two faces in one plane, facing the same way and covering the same place, fight over the depth
+// buffer: no level face may lie on another.
+TEST(GeneratedLevel, NoTwoFacesLieOnEachOther) {
+  const std::vector<Triangle> level = LevelGeometry(ReadModel("Data/Levels/level.3DS"));
+  const auto normalOf = [](const Triangle& t) {
+    CVector3 n = CrossOf(Sub(t.b, t.a), Sub(t.c, t.a));
+    const float length = std::sqrt(DotOf(n, n));
+    return CVector3(n.x / length, n.y / length, n.z / length);
+  };
+  // Strictly inside: a point on a shared edge does not count.
+  const auto inside = [](const Triangle& t, const CVector3& n, const CVector3& p) {
+    const CVector3* corners[3] = {&t.a, &t.b, &t.c};
+    for (int i = 0; i < 3; ++i) {
+      const CVector3 edge = Sub(*corners[(i + 1) % 3], *corners[i]);
+      const CVector3 toPoint = Sub(p, *corners[i]);
+      if (DotOf(CrossOf(edge, toPoint), n) <= 0.01f * std::sqrt(DotOf(edge, edge))) return false;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < level.size(); ++i) {
+    const CVector3 ni = normalOf(level[i]);
+    for (size_t j = i + 1; j < level.size(); ++j) {
+      const CVector3 nj = normalOf(level[j]);
+      if (DotOf(ni, nj) < 0.999f || std::fabs(DotOf(ni, Sub(level[j].a, level[i].a))) > 0.01f) continue;
+      const Triangle& a = level[i];
+      const Triangle& b = level[j];
+      const CVector3 centreA((a.a.x + a.b.x + a.c.x) / 3, (a.a.y + a.b.y + a.c.y) / 3,
+                             (a.a.z + a.b.z + a.c.z) / 3);
+      const CVector3 centreB((b.a.x + b.b.x + b.c.x) / 3, (b.a.y + b.b.y + b.c.y) / 3,
+                             (b.a.z + b.b.z + b.c.z) / 3);
+      bool overlap = inside(a, ni, centreB) || inside(b, ni, centreA);
+      for (const CVector3* p : {&b.a, &b.b, &b.c}) overlap = overlap || inside(a, ni, *p);
+      for (const CVector3* p : {&a.a, &a.b, &a.c}) overlap = overlap || inside(b, ni, *p);
+      EXPECT_FALSE(overlap) << "faces " << i << " and " << j << " overlap in the plane through (" << a.a.x
+                            << ", " << a.a.y << ", " << a.a.z << ")";
+    }
+  }
+}
+
+// Faces are one-sided: seen from anywhere a person can stand, every face in plain view shows its
+// front. A face wound the wrong way would be culled from there and show what lies behind it.
+TEST(GeneratedLevel, EveryFaceInViewOfTheOpenShowsItsFront) {
+  const std::vector<Triangle> level = LevelGeometry(ReadModel("Data/Levels/level.3DS"));
+  const CVector3 open[] = {{0, 42, -100},  {150, 80, 150},  {-270, 80, 100}, {-270, 140, -200},
+                           {-135, 50, 20}, {110, -15, 120}, {350, 60, -200}, {-40, 120, 200}};
+  int checked = 0;
+  for (const CVector3& eye : open) {
+    for (size_t i = 0; i < level.size(); ++i) {
+      const Triangle& t = level[i];
+      const CVector3 centre((t.a.x + t.b.x + t.c.x) / 3, (t.a.y + t.b.y + t.c.y) / 3,
+                            (t.a.z + t.b.z + t.c.z) / 3);
+      // In plain view: nothing else is hit before the face's centre, nor before three points
+      // between the centre and the corners (a ray that only grazes an edge does not count).
+      bool plainView = true;
+      CVector3 direction;
+      for (int sample = 0; sample < 4 && plainView; ++sample) {
+        const CVector3* corner = sample == 1 ? &t.a : sample == 2 ? &t.b : &t.c;
+        const CVector3 target = sample == 0 ? centre
+                                            : CVector3(centre.x + 0.6f * (corner->x - centre.x),
+                                                       centre.y + 0.6f * (corner->y - centre.y),
+                                                       centre.z + 0.6f * (corner->z - centre.z));
+        const CVector3 toTarget = Sub(target, eye);
+        const float distance = std::sqrt(DotOf(toTarget, toTarget));
+        const CVector3 unit(toTarget.x / distance, toTarget.y / distance, toTarget.z / distance);
+        if (sample == 0) direction = unit;
+        plainView = Cast(level, eye, unit, distance * 1.001f) >= distance * 0.999f;
+      }
+      if (!plainView) continue;
+      const CVector3 normal = CrossOf(Sub(t.b, t.a), Sub(t.c, t.a));
+      EXPECT_LT(DotOf(normal, direction), 0.0f)
+          << "face " << i << " at (" << centre.x << ", " << centre.y << ", " << centre.z
+          << ") is seen from behind from (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}

@@ -59,31 +59,35 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
   stone.AddRoom({west, 0, south}, {dividerInner, roof, north}, kTexel, 1 | 16 | 32);
   wood.AddQuad({west, roof, south}, {dividerInner, roof, south}, {dividerInner, roof, north},
                {west, roof, north}, kTexel);
-  wood.AddQuad({west, roof, north}, {dividerOuter, roof, north}, {dividerOuter, roof, south},
-               {west, roof, south}, kTexel);
+  // The roof's top lies a unit above the ceiling, as a roof has some thickness; the courtyard face
+  // of the dividing wall rises to meet it.
+  const float roofTop = roof + 1.0f;
+  wood.AddQuad({west, roofTop, north}, {dividerOuter, roofTop, north}, {dividerOuter, roofTop, south},
+               {west, roofTop, south}, kTexel);
+  // The beams' ends and tops lie against the walls and the ceiling, so only three sides are drawn.
   for (float z : {-120.0f, 60.0f, 240.0f})
-    wood.AddBox({west, roof - 12, z - 8}, {dividerInner, roof, z + 8}, 64.0f, 1 | 2 | 4 | 16 | 32);
+    wood.AddBox({west, roof - 12, z - 8}, {dividerInner, roof, z + 8}, 64.0f, 4 | 16 | 32);
 
-  // The dividing wall with its doorway, stone on the hall side, brick on the courtyard side.
-  stone.AddQuad({dividerInner, 0, doorSouth}, {dividerInner, 0, south}, {dividerInner, roof, south},
-                {dividerInner, roof, doorSouth}, kTexel);
-  stone.AddQuad({dividerInner, 0, north}, {dividerInner, 0, doorNorth}, {dividerInner, roof, doorNorth},
-                {dividerInner, roof, north}, kTexel);
-  stone.AddQuad({dividerInner, doorTop, doorNorth}, {dividerInner, doorTop, doorSouth},
-                {dividerInner, roof, doorSouth}, {dividerInner, roof, doorNorth}, kTexel);
-  brick.AddQuad({dividerOuter, 0, south}, {dividerOuter, 0, doorSouth}, {dividerOuter, roof, doorSouth},
-                {dividerOuter, roof, south}, kTexel);
-  brick.AddQuad({dividerOuter, 0, doorNorth}, {dividerOuter, 0, north}, {dividerOuter, roof, north},
-                {dividerOuter, roof, doorNorth}, kTexel);
-  brick.AddQuad({dividerOuter, doorTop, doorSouth}, {dividerOuter, doorTop, doorNorth},
-                {dividerOuter, roof, doorNorth}, {dividerOuter, roof, doorSouth}, kTexel);
-  // Door jambs and lintel.
-  stone.AddQuad({dividerOuter, 0, doorSouth}, {dividerInner, 0, doorSouth},
-                {dividerInner, doorTop, doorSouth}, {dividerOuter, doorTop, doorSouth}, 64.0f);
-  stone.AddQuad({dividerInner, 0, doorNorth}, {dividerOuter, 0, doorNorth},
-                {dividerOuter, doorTop, doorNorth}, {dividerInner, doorTop, doorNorth}, 64.0f);
+  // The dividing wall with its doorway: stone facing the hall (-X), brick facing the courtyard (+X),
+  // door jambs facing into the doorway and the lintel facing down.
+  stone.AddQuad({dividerInner, 0, south}, {dividerInner, 0, doorSouth}, {dividerInner, roof, doorSouth},
+                {dividerInner, roof, south}, kTexel);
+  stone.AddQuad({dividerInner, 0, doorNorth}, {dividerInner, 0, north}, {dividerInner, roof, north},
+                {dividerInner, roof, doorNorth}, kTexel);
   stone.AddQuad({dividerInner, doorTop, doorSouth}, {dividerInner, doorTop, doorNorth},
-                {dividerOuter, doorTop, doorNorth}, {dividerOuter, doorTop, doorSouth}, 64.0f);
+                {dividerInner, roof, doorNorth}, {dividerInner, roof, doorSouth}, kTexel);
+  brick.AddQuad({dividerOuter, 0, doorSouth}, {dividerOuter, 0, south}, {dividerOuter, roofTop, south},
+                {dividerOuter, roofTop, doorSouth}, kTexel);
+  brick.AddQuad({dividerOuter, 0, north}, {dividerOuter, 0, doorNorth}, {dividerOuter, roofTop, doorNorth},
+                {dividerOuter, roofTop, north}, kTexel);
+  brick.AddQuad({dividerOuter, doorTop, doorNorth}, {dividerOuter, doorTop, doorSouth},
+                {dividerOuter, roofTop, doorSouth}, {dividerOuter, roofTop, doorNorth}, kTexel);
+  stone.AddQuad({dividerInner, 0, doorSouth}, {dividerOuter, 0, doorSouth},
+                {dividerOuter, doorTop, doorSouth}, {dividerInner, doorTop, doorSouth}, 64.0f);
+  stone.AddQuad({dividerOuter, 0, doorNorth}, {dividerInner, 0, doorNorth},
+                {dividerInner, doorTop, doorNorth}, {dividerOuter, doorTop, doorNorth}, 64.0f);
+  stone.AddQuad({dividerOuter, doorTop, doorSouth}, {dividerOuter, doorTop, doorNorth},
+                {dividerInner, doorTop, doorNorth}, {dividerInner, doorTop, doorSouth}, 64.0f);
 
   // Courtyard walls (brick, facing in) with their tops, and a row of stone columns.
   brick.AddRoom({dividerOuter, 0, south}, {east, wallTop, north}, kTexel, 2 | 16 | 32);
@@ -96,6 +100,22 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
   for (float x : {-40.0f, 70.0f, 180.0f, 290.0f})
     stone.AddBox({x - 9, 0, 300}, {x + 9, 120, 318}, 64.0f, 1 | 2 | 8 | 16 | 32);
 
+  // A stone rim around the pool; the side strips stop at the end strips so no two faces overlap.
+  const float rim = 8.0f, rimHeight = 4.0f;
+  stone.AddBox({pl.x - rim, 0, ph.z}, {ph.x + rim, rimHeight, ph.z + rim}, 32.0f, 1 | 2 | 8 | 16 | 32);
+  stone.AddBox({pl.x - rim, 0, pl.z - rim}, {ph.x + rim, rimHeight, pl.z}, 32.0f, 1 | 2 | 8 | 16 | 32);
+  stone.AddBox({pl.x - rim, 0, pl.z}, {pl.x, rimHeight, ph.z}, 32.0f, 1 | 2 | 8);
+  stone.AddBox({ph.x, 0, pl.z}, {ph.x + rim, rimHeight, ph.z}, 32.0f, 1 | 2 | 8);
+
+  // Pillars holding the hall's roof, clear of the beams, the fire, the door and the creature.
+  for (float x : {-330.0f, -190.0f})
+    for (float z : {-150.0f, 290.0f})
+      stone.AddBox({x - 8, 0, z - 8}, {x + 8, roof, z + 8}, 64.0f, 1 | 2 | 16 | 32);
+
+  // A low plinth under the player's pedestal.
+  stone.AddBox({layout.playerFeet.x - 38, 0, layout.playerFeet.z - 38},
+               {layout.playerFeet.x + 38, 5, layout.playerFeet.z + 38}, 32.0f, 1 | 2 | 8 | 16 | 32);
+
   // The player's pedestal, with its top exactly where the player's feet land.
   stone.AddBox({layout.playerFeet.x - 30, 0, layout.playerFeet.z - 30},
                {layout.playerFeet.x + 30, layout.playerFeet.y, layout.playerFeet.z + 30}, 64.0f,
@@ -104,7 +124,7 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
   // A brazier for the fire in the hall, and a metal door in the hall's west wall.
   const Vec3 fire = {-330.0f, 14.0f, 200.0f};
   metal.AddBox({fire.x - 12, 0, fire.z - 12}, {fire.x + 12, fire.y, fire.z + 12}, 32.0f, 1 | 2 | 8 | 16 | 32);
-  metal.AddQuad({west + 0.5f, 0, 40}, {west + 0.5f, 0, 110}, {west + 0.5f, 100, 110}, {west + 0.5f, 100, 40},
+  metal.AddQuad({west + 0.5f, 0, 110}, {west + 0.5f, 0, 40}, {west + 0.5f, 100, 40}, {west + 0.5f, 100, 110},
                 64.0f);
 
   writers::ThreeDSScene scene;
