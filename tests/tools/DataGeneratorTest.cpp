@@ -385,6 +385,31 @@ TEST(GeneratedModels, PlayerPartsHoldTheirTagsAndEveryAnimationFrame) {
   const int idle = entries[22][0] + rebase, stand = entries[11][0];
   EXPECT_GT(largestMove(lower, idle, idle + entries[22][1] / 4), 0.5f);
   EXPECT_GT(largestMove(upper, stand, stand + entries[11][1] / 4), 1.0f);
+
+  // While idling the feet stay planted: the soles stay on the ground (24 units below the legs'
+  // origin, where the placement puts the pedestal's top) and do not slide.
+  const CMD3Surface& legs = lower.surfaces[0];
+  const int vertices = legs.header.numVerts;
+  float firstX = 0.0f, firstY = 0.0f;
+  for (int frame = idle; frame < idle + entries[22][1]; ++frame) {
+    float lowest = 1e9f, soleX = 0.0f, soleY = 0.0f;
+    int soleCount = 0;
+    for (int v = 0; v < vertices; ++v)
+      lowest = std::min(lowest, legs.vertices[frame * vertices + v].xyz[2] / 64.0f);
+    for (int v = 0; v < vertices; ++v) {
+      const CMD3Vertex& vertex = legs.vertices[frame * vertices + v];
+      if (vertex.xyz[2] / 64.0f > lowest + 0.1f) continue;
+      soleX += vertex.xyz[0] / 64.0f;
+      soleY += vertex.xyz[1] / 64.0f;
+      ++soleCount;
+    }
+    soleX /= soleCount;
+    soleY /= soleCount;
+    if (frame == idle) firstX = soleX, firstY = soleY;
+    EXPECT_NEAR(lowest, -24.0f, 0.1f) << "frame " << frame;
+    EXPECT_NEAR(soleX, firstX, 0.3f) << "frame " << frame;
+    EXPECT_NEAR(soleY, firstY, 0.3f) << "frame " << frame;
+  }
 }
 
 // Contact values make physical sense: ice is slippery against anything, metal and plastic bounce

@@ -124,10 +124,9 @@ LegsPose PoseLegs(int animation, float phase) {
   LegsPose pose;
   const float s = std::sin(kTwoPi * phase), c = std::cos(kTwoPi * phase);
   switch (animation) {
-    case 22:  // idle: the weight shifts from foot to foot and the knees give a little
-      pose.pelvis = {1.2f * s, 0.0f, 0.0f};
-      pose.pelvisRoll = 0.05f * s;
-      pose.crouch = 0.8f + 0.6f * c * c;
+    case 22:  // idle: the hips rock from side to side and the knees give; the feet stay planted
+      pose.pelvisRoll = 0.06f * s;
+      pose.crouch = 0.6f + 1.6f * c * c;
       break;
     case 23:  // crouched idle
       pose.crouch = 7.0f + 0.5f * s;
