@@ -129,9 +129,7 @@ void PlayHat(CLoopBuffer& out, float start, float gain, CRandom& random) {
   }
 }
 
-}  // namespace
-
-// The piece as interleaved stereo samples, normalised; exposed for the loop test through the file.
+// The piece as interleaved stereo samples, normalised to a peak of 0.85.
 std::vector<float> ComposeMusic() {
   const float barLength = 4.0f * kBeat;
   CLoopBuffer buffer(FrameAt(barLength * kBars));
@@ -192,6 +190,8 @@ std::vector<float> ComposeMusic() {
   for (float& sample : interleaved) sample *= scale;
   return interleaved;
 }
+
+}  // namespace
 
 void WriteMusic(CDataTree& tree) {
   const std::string relative = "Data/Music/Music.ogg";
