@@ -191,4 +191,11 @@ const char* GLExtensionString(const char* driverExtensions) {
 
 bool IsNVOcclusionQueryEmulated() { return g_nvEmulated; }
 
+bool IsSoftwareRasterizer() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  return strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe") ||
+         strstr(renderer, "Software Rasterizer");
+}
+
 }  // namespace platform

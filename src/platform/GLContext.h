@@ -51,4 +51,7 @@ namespace platform {
 // The driver's extension string, with GL_NV_occlusion_query appended when it is provided by us.
 const char* GLExtensionString(const char* driverExtensions);
 bool IsNVOcclusionQueryEmulated();
+// True when the context draws on the CPU (Mesa's llvmpipe or softpipe). Its anisotropic filtering
+// can take seconds for a single textured draw, so the renderer leaves it off there.
+bool IsSoftwareRasterizer();
 }  // namespace platform

@@ -40,6 +40,10 @@ CRenderer::CRenderer() {
   LogMessage(log, false, "Supported Extensions:\n%s", platform::GLExtensionString(glExtensions));
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
   glGetError();  // a driver without anisotropic filtering leaves 0 and an error flag
+  if (platform::IsSoftwareRasterizer() && maxAnisotropy > 1.0f) {
+    maxAnisotropy = 1.0f;
+    LogMessage(log, false, "Anisotropic filtering is off: the software rasterizer is far too slow with it.");
+  }
   ResetState();
 }
 

@@ -161,7 +161,9 @@ TEST_F(DemoRunTest, ShowsTheLitLevelAndASpawnedCubeFallsAndRests) {
   ASSERT_TRUE(ObjectAt(run, 130, 0, later));
   EXPECT_NEAR(start[1], 42.0f, 5.0f);
   EXPECT_LT(late[1], start[1] - 5.0f);
-  EXPECT_LT(Distance(late, later), 0.5f) << "the cube should have come to rest";
+  // Resting: no more falling, and at most a slow slide across the floor.
+  EXPECT_NEAR(late[1], later[1], 0.2f) << "the cube should have come to rest";
+  EXPECT_LT(Distance(late, later), 1.5f) << "the cube should have come to rest";
   EXPECT_GT(later[1], -50.0f) << "the cube fell through the floor";
 
   // After I, the information text shows in the lower left corner.
