@@ -237,6 +237,8 @@ bool CScriptedRun::Active() const {
          options.trace || options.glErrors || !options.profile.empty();
 }
 
+// Text is typed one character per frame, as a person types: the console takes at most one of
+// each character per frame.
 void CScriptedRun::BeforeFrame(int frame) {
   while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
     const CScriptEvent& event = events[nextEvent++];
@@ -245,7 +247,7 @@ void CScriptedRun::BeforeFrame(int frame) {
         platform::InjectKey(event.name.c_str(), event.down);
         break;
       case CScriptEvent::TEXT:
-        platform::InjectText(event.name.c_str());
+        pendingText += event.name;
         break;
       case CScriptEvent::MOUSE:
         platform::InjectMouseMotion(event.x, event.y);
@@ -260,6 +262,14 @@ void CScriptedRun::BeforeFrame(int frame) {
         platform::InjectFocus(event.down);
         break;
     }
+  }
+  if (!pendingText.empty()) {
+    // A UTF-8 character is its lead byte and the continuation bytes after it.
+    size_t length = 1;
+    while (length < pendingText.size() && (static_cast<unsigned char>(pendingText[length]) & 0xC0) == 0x80)
+      ++length;
+    platform::InjectText(pendingText.substr(0, length).c_str());
+    pendingText.erase(0, length);
   }
 }
 

@@ -18,7 +18,8 @@
 //
 // An input script has one event per line, "<frame> <event> <arguments>"; '#' starts a comment.
 // Events of frame N happen just before frame N is drawn (frames count from 1):
-//   N key NAME down|up     N tap NAME (down at N, up at N+1)     N text CHARACTERS
+//   N key NAME down|up     N tap NAME (down at N, up at N+1)
+//   N text CHARACTERS      typed from frame N on, one character per frame
 //   N mouse DX DY          N button B down|up (B: 0 left, 1 right, 2 middle, 3 extra)
 //   N click B              N wheel DELTA        N focus lost|gained
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
@@ -94,6 +95,7 @@ class CScriptedRun {
   std::vector<CScriptEvent> events;
   size_t nextEvent = 0;
   std::vector<float> frameTimes;
+  std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
   int glErrorCount = 0;
 };

@@ -205,7 +205,14 @@ bool InjectKey(const char* keyName, bool down) {
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = key->scancode;
   event.key.keysym.sym = SDL_GetKeyFromScancode(key->scancode);
-  return PushEvent(event);
+  if (!PushEvent(event)) return false;
+  // A real keyboard also types the key's character, which the console reads; a script does too.
+  const SDL_Keycode sym = event.key.keysym.sym;
+  if (down && sym >= 32 && sym < 127) {
+    const char text[2] = {static_cast<char>(sym), '\0'};
+    InjectText(text);
+  }
+  return true;
 }
 
 void InjectText(const char* utf8) {

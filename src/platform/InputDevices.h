@@ -179,6 +179,7 @@ bool AcquireMouse();
 unsigned char DIKFromName(const char* name);
 
 // Scripted input: events that travel the same path as real ones (window messages and device state).
+// A key press also types the key's character (unshifted), as a keyboard does.
 bool InjectKey(const char* keyName, bool down);  // false for an unknown key name
 void InjectText(const char* utf8);
 void InjectMouseMotion(int dx, int dy);
