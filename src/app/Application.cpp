@@ -8,6 +8,7 @@
 #include "app/base/Timer.h"
 #include "physics/ObjectManager.h"
 #include "renderer/Renderer.h"
+#include "text/Font.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +38,8 @@ CApplication::~CApplication() {
     delete input;
     input = nullptr;
   }
+  delete font;
+  font = nullptr;
   delete log;
   log = nullptr;
 }
