@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-ORVEL_BUILD_DIR=build bash scripts/build.sh Release
+ORVEL_BUILD_DIR=build bash scripts/build.sh RelWithDebInfo
 cd build
 if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
   echo "demo: running in a window (Escape opens the menu; Quit ends the program)"
