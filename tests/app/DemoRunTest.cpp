@@ -194,6 +194,31 @@ TEST_F(DemoRunTest, HoldingASpawnKeySpawnsOnceAndReleasingAllKeysRearms) {
   EXPECT_NE(spawns[1].find("sphere.3DS"), std::string::npos);
 }
 
+TEST_F(DemoRunTest, WFliesTheCameraForwardAndTheMouseTurnsIt) {
+  const DemoRun run = RunDemo("fly",
+                              "5 key W down\n"
+                              "25 key W up\n"
+                              "30 mouse 785 0\n"  // a quarter turn at 0.002 radians a count
+                              "35 key W down\n"
+                              "55 key W up\n",
+                              60, "--no-sound");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  FrameState start, afterFirst, turned, afterSecond;
+  ASSERT_TRUE(StateAt(run, 4, start));
+  ASSERT_TRUE(StateAt(run, 28, afterFirst));
+  ASSERT_TRUE(StateAt(run, 33, turned));
+  ASSERT_TRUE(StateAt(run, 58, afterSecond));
+  // The camera starts looking along +z: W moves it that way and nowhere else.
+  EXPECT_GT(afterFirst.camera[2] - start.camera[2], 1.0f);
+  EXPECT_NEAR(afterFirst.camera[0], start.camera[0], 0.01f);
+  EXPECT_NEAR(afterFirst.camera[1], start.camera[1], 0.01f);
+  // After a quarter turn W moves it sideways instead.
+  const float along = afterSecond.camera[2] - turned.camera[2];
+  const float across = afterSecond.camera[0] - turned.camera[0];
+  EXPECT_GT(std::fabs(across), 1.0f);
+  EXPECT_LT(std::fabs(along), std::fabs(across) * 0.1f);
+}
+
 TEST_F(DemoRunTest, KeypadMovesTheLightWithTheMenuOpenAndTheConsoleStopsTheCamera) {
   const DemoRun run = RunDemo("controls",
                               "3 tap Escape\n"
