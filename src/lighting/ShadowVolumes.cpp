@@ -22,28 +22,58 @@ bool ModeAllowed(int mode, const CCapabilities& caps) {
   }
 }
 
-// The wrapping modes: back faces count up, front faces down, each in one drawing of the volume.
-void SetSeparateOperations() {
+// Objects: the near cap is the faces that look at the light, so seen from a shadowed point the
+// volume's far side is a GL back face; back faces count up, front faces down.
+void SetObjectSeparateOperations() {
   glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
   glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
   glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
 }
 
-void SetTwoSidedOperations() {
+void SetObjectTwoSidedOperations() {
   glActiveStencilFaceEXT(GL_BACK);
   glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
   glActiveStencilFaceEXT(GL_FRONT);
   glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
 }
 
-// The clamping mode draws back faces first, so that a count is never taken below zero before the
-// face that balances it arrives.
-void SetTwoPassOperations(int pass) {
+// The clamping mode draws the counting-up side first, so that a count is never taken below zero
+// before the face that balances it arrives.
+void SetObjectTwoPassOperations(int pass) {
   if (pass == 0) {
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
   } else {
     glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+  }
+}
+
+// The level: a triangle casts when the light is behind the plane of the normal the level file
+// gave it, which is the side it is seen from. Its prism starts at a cap that turns away from the
+// light, so it is wound the other way round from an object's volume: front faces count up, back
+// faces down. Counted the objects' way, a level shadow would come out at -1, which the clamping
+// mode loses and an object shadow on the same pixel cancels.
+void SetLevelSeparateOperations() {
+  glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
+  glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+  glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+}
+
+void SetLevelTwoSidedOperations() {
+  glActiveStencilFaceEXT(GL_BACK);
+  glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
+  glActiveStencilFaceEXT(GL_FRONT);
+  glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
+}
+
+// Front faces (back faces culled) count up first, back faces count down after.
+void SetLevelTwoPassOperations(int pass) {
+  if (pass == 0) {
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
+  } else {
+    glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
   }
 }
@@ -92,16 +122,16 @@ void CShadowVolumes::SetLevelStencil(int mode, int pass) {
   switch (mode) {
     case SEPARATE:
       glDisable(GL_CULL_FACE);
-      SetSeparateOperations();
+      SetLevelSeparateOperations();
       break;
     case TWO_SIDED:
       glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
       glDisable(GL_CULL_FACE);
-      SetTwoSidedOperations();
+      SetLevelTwoSidedOperations();
       break;
     default:
       glEnable(GL_CULL_FACE);
-      SetTwoPassOperations(pass);
+      SetLevelTwoPassOperations(pass);
       break;
   }
 }
@@ -123,13 +153,13 @@ void CShadowVolumes::BeginObjectVolumes(int mode) {
 void CShadowVolumes::SetObjectStencil(int mode, int pass) {
   switch (mode) {
     case SEPARATE:
-      SetSeparateOperations();
+      SetObjectSeparateOperations();
       break;
     case TWO_SIDED:
-      SetTwoSidedOperations();
+      SetObjectTwoSidedOperations();
       break;
     default:
-      SetTwoPassOperations(pass);
+      SetObjectTwoPassOperations(pass);
       break;
   }
 }

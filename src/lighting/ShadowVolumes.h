@@ -4,13 +4,14 @@
 // Volumes are counted by the depth-fail rule: a volume face changes the stencil value only where
 // it lies behind the depth already drawn, so the count also holds with the camera inside a volume.
 //
-// Both kinds of volume come out wound the same way in the world: the near cap runs
-// counter-clockwise as seen from the light, and the rest of the volume follows it. Under the
-// camera's left-handed projection with clockwise front faces, the face behind a shadowed point
-// is then a GL back face. So both kinds add 1 on back faces and
-// subtract 1 on front faces: a shadowed pixel counts up, never down, which keeps the clamping
-// two-pass mode equal to the wrapping modes and keeps a level shadow and an object shadow on the
-// same pixel from cancelling each other.
+// The two kinds of volume are wound opposite ways round. An object's volume is capped by the faces
+// that look at the light, so the face behind a shadowed point is a GL back face (clockwise front
+// faces under the camera's projection): objects add 1 on back faces and subtract 1 on front faces.
+// A level triangle casts when the light is behind the plane of the normal the level file gave it
+// (the side the triangle is seen from), so its prism is capped by a face turned away from the
+// light and the level adds 1 on front faces and subtracts 1 on back faces. Either way a shadowed
+// pixel counts up, never down, which keeps the clamping two-pass mode equal to the wrapping modes
+// and keeps a level shadow and an object shadow on the same pixel from cancelling each other.
 
 struct CCapabilities;
 

@@ -15,9 +15,11 @@
 #include "physics/ObjectManager.h"
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
+#include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
 #include "scene/Polygon.h"
 #include "support/GLTestContext.h"
+#include "writers/ThreeDSWriter.h"
 
 namespace {
 
@@ -78,11 +80,40 @@ void DrawFloor(float grey) {
   glEnd();
 }
 
+// A triangle made the way the level makes its triangles: written to a 3DS file by our writer, read
+// back by the engine's reader, built with the triangle constructor and then given the file's
+// vertex normal of its first vertex as its plane normal. That normal points to the side the
+// triangle is seen from, the opposite of the constructor's, and it decides which triangles cast.
+CPolygon LevelBuiltTriangle(const CVector3& p0, const CVector3& p1, const CVector3& p2) {
+  writers::ThreeDSScene scene;
+  writers::ThreeDSMesh mesh;
+  mesh.name = "BSPshadow";
+  // The file is Z up: engine (x, y, z) is file (x, -z, y).
+  for (const CVector3& p : {p0, p1, p2}) mesh.positions.insert(mesh.positions.end(), {p.x, -p.z, p.y});
+  mesh.indices = {0, 1, 2};
+  scene.meshes.push_back(mesh);
+  const char* path = "level_triangle.3DS";
+  EXPECT_TRUE(writers::Write3DS(path, scene));
+  C3DSLoader loader;
+  C3DSModel model;
+  EXPECT_TRUE(loader.Import3DS(&model, path));
+  EXPECT_EQ(model.objects.size(), 1u);
+  if (model.objects.empty() || model.objects[0].faces.empty()) return CPolygon(p0, p1, p2);
+  const C3DSObject& object = model.objects[0];
+  const int* corner = object.faces[0].vertIndex;
+  CPolygon triangle(object.verts[corner[0]], object.verts[corner[1]], object.verts[corner[2]]);
+  const CVector3 constructed = triangle.normal;
+  triangle.SetNormal(object.normals[corner[0]]);
+  EXPECT_LT(constructed.Dot(triangle.normal), -0.99f) << "the file's normal should face the other way";
+  return triangle;
+}
+
 // A horizontal level triangle at `height` over x in [x0, x0 + size] and z in [z0 - size, z0],
-// with its right angle at (x0 + size, z0), wound so that a light above it is behind its plane.
+// with its right angle at (x0 + size, z0), seen from below (a ceiling), so that a light above it is
+// behind its plane.
 CPolygon LevelTriangle(float x0, float height, float z0, float size) {
-  return CPolygon(CVector3(x0, height, z0), CVector3(x0 + size, height, z0),
-                  CVector3(x0 + size, height, z0 - size));
+  return LevelBuiltTriangle(CVector3(x0, height, z0), CVector3(x0 + size, height, z0 - size),
+                            CVector3(x0 + size, height, z0));
 }
 
 class ShadowVolumeTest : public ::testing::Test {
@@ -238,9 +269,9 @@ TEST(ShadowStencilModeTest, ForcedModeWinsOnlyWhereTheDriverCanDoItAndUnknownMod
   EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::SEPARATE);
 }
 
-// The box throws its shadow to +x of the light's foot, the level triangle further along; the two
-// overlap in one corner. Every mode must see the same stencil image, with a shadowed pixel
-// counted up, so a pixel in both shadows stays dark.
+// The box throws its shadow to +x of the light's foot, the level triangle (made as the level makes
+// it) further along; the two overlap in one corner. Every mode must see the same stencil image,
+// with a shadowed pixel counted up, so a pixel in both shadows stays dark.
 TEST_F(ShadowVolumeTest, BoxAndLevelTriangleShadowTheFloorAlikeInEveryMode) {
   AddBox(CVector3(0.0f, 10.0f, 0.0f), false);
   CPolygon triangle = LevelTriangle(-10.0f, 20.0f, 0.0f, 8.0f);
@@ -261,9 +292,10 @@ TEST_F(ShadowVolumeTest, BoxAndLevelTriangleShadowTheFloorAlikeInEveryMode) {
     ForcedMode forced(mode);
     const char* name = CShadowVolumes::ModeName(mode);
     const std::vector<unsigned char> stencil = DrawFrame(camera, &tree);
-    EXPECT_NE(StencilOf(stencil, camera, boxShadow), 0) << name;
-    EXPECT_NE(StencilOf(stencil, camera, triangleShadow), 0) << name;
-    EXPECT_NE(StencilOf(stencil, camera, bothShadows), 0) << name;
+    // Each shadow counts one up; where both fall the counts add.
+    EXPECT_EQ(StencilOf(stencil, camera, boxShadow), 1) << name;
+    EXPECT_EQ(StencilOf(stencil, camera, triangleShadow), 1) << name;
+    EXPECT_EQ(StencilOf(stencil, camera, bothShadows), 2) << name;
     EXPECT_EQ(StencilOf(stencil, camera, lit), 0) << name;
     EXPECT_EQ(StencilOf(stencil, camera, litBeyond), 0) << name;
     const int litRed = RedOf(camera, lit);

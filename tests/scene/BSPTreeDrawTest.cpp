@@ -9,7 +9,9 @@
 #include "lighting/LightManager.h"
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
+#include "scene/3DSLoader.h"
 #include "support/GLTestContext.h"
+#include "writers/ThreeDSWriter.h"
 
 namespace {
 
@@ -404,6 +406,29 @@ TEST_F(BSPTreeDrawTest, EachPassKeepsOrResetsTheMapsOfThePolygonBefore) {
   }
 }
 
+// A level triangle made as the level makes it: through a 3DS file of our writer and the engine's
+// reader, with the file's vertex normal of its first vertex as its plane normal.
+std::unique_ptr<CPolygon> LevelBuiltTriangle(const CVector3& p0, const CVector3& p1, const CVector3& p2) {
+  writers::ThreeDSScene scene;
+  writers::ThreeDSMesh mesh;
+  mesh.name = "BSPprism";
+  // The file is Z up: engine (x, y, z) is file (x, -z, y).
+  for (const CVector3& p : {p0, p1, p2}) mesh.positions.insert(mesh.positions.end(), {p.x, -p.z, p.y});
+  mesh.indices = {0, 1, 2};
+  scene.meshes.push_back(mesh);
+  EXPECT_TRUE(writers::Write3DS("prism_triangle.3DS", scene));
+  C3DSLoader loader;
+  C3DSModel model;
+  EXPECT_TRUE(loader.Import3DS(&model, "prism_triangle.3DS"));
+  if (model.objects.empty() || model.objects[0].faces.empty()) return std::make_unique<CPolygon>(p0, p1, p2);
+  const C3DSObject& object = model.objects[0];
+  const int* corner = object.faces[0].vertIndex;
+  auto triangle =
+      std::make_unique<CPolygon>(object.verts[corner[0]], object.verts[corner[1]], object.verts[corner[2]]);
+  triangle->SetNormal(object.normals[corner[0]]);
+  return triangle;
+}
+
 // The frame's stencil fill state before the level's shadow volumes.
 void BeginShadowFill() {
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -417,11 +442,11 @@ void BeginShadowFill() {
 
 TEST_F(BSPTreeDrawTest, ShadowVolumesMarkTheShadowInTheStencilInEveryStencilMode) {
   // A small triangle of the level at z = 20 facing +z, away from a light at z = 5, and a receiving
-  // wall at z = 50 already in the depth buffer. The shadow falls on the wall's middle. It carries
-  // the normal of its own winding (the triangle constructor's).
-  auto triangle = std::make_unique<CPolygon>(CVector3(-2, -2, 20), CVector3(0, 2, 20), CVector3(2, -2, 20));
-  ASSERT_FLOAT_EQ(triangle->normal.z, 1.0f);
-  triangle->SetNormal(CVector3(0, 0, 1));
+  // wall at z = 50 already in the depth buffer. The shadow falls on the wall's middle. It is made
+  // as the level makes it, so its normal is the file's, which points against the constructor's.
+  auto triangle = LevelBuiltTriangle(CVector3(-2, -2, 20), CVector3(2, -2, 20), CVector3(0, 2, 20));
+  ASSERT_NEAR(triangle->normal.z, 1.0f, 1e-5f);
+  ASSERT_EQ(triangle->ClassifyPoint(CVector3(0, 0, 5)), CPolygon::BEHIND);
   level.push_back(triangle.get());
   owned.push_back(std::move(triangle));
   CBSPTree tree(level);
