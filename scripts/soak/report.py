@@ -124,8 +124,11 @@ def main():
                 index = len(clock) - 1
             frame = index + 1 if wall >= clock[0] - frames[0][1] / 1000.0 else 0
             placed.append((wall - start, frame, int(frames[index][2]) if frame else 0, kb))
-    elif frames:
-        failures.append("no memory samples could be placed on frames")
+    else:
+        # Without frame times (a crash writes none) the samples are still shown, on no frame.
+        placed = [(wall - samples[0][0], -1, 0, kb) for wall, kb in samples]
+        if frames:
+            failures.append("no memory samples could be placed on frames")
 
     # Per spawned object: RSS against the object count while spawning. The first of each of the six
     # primitives also pays for first-use work (its shader variants, the allocator's first pages), so
@@ -169,7 +172,7 @@ def main():
         out("| run time | %.0f s of frames, mean frame %.2f ms |" % (sum(r[1] for r in frames) / 1000.0,
                                                                    statistics.fmean(steady)))
     if placed:
-        out("| resident memory | %.1f MiB at frame 1, %.1f MiB peak, %.1f MiB at the end |"
+        out("| resident memory | %.1f MiB at the start, %.1f MiB peak, %.1f MiB at the end |"
             % (next((p[3] for p in placed if p[1] > 0), placed[0][3]) / 1024.0,
                max(p[3] for p in placed) / 1024.0, placed[-1][3] / 1024.0))
     if per_object_kb is not None:
@@ -187,7 +190,8 @@ def main():
         step = max(1, len(placed) // 25)
         shown = placed[::step] + ([placed[-1]] if (len(placed) - 1) % step else [])
         for seconds, frame, objects, kb in shown:
-            out("| %.0f | %s | %d | %.1f |" % (seconds, frame if frame else "start-up", objects, kb / 1024.0))
+            where = {0: "start-up", -1: "?"}.get(frame, frame)
+            out("| %.0f | %s | %d | %.1f |" % (seconds, where, objects, kb / 1024.0))
         out("")
 
     if frames:
