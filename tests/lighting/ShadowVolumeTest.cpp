@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
 #include "scene/Polygon.h"
+#include "scene/level/Level.h"
 #include "support/GLTestContext.h"
 #include "writers/ThreeDSWriter.h"
 
@@ -474,6 +477,101 @@ TEST_F(ShadowVolumeTest, EachObjectKeepsItsOwnVisibilityAmongMany) {
   DrawFrame(camera, nullptr);
   EXPECT_EQ(drawnInAmbient, 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(manager.dynamicVisible[i], 1) << i;
+}
+
+// The generated demo level, drawn as the frame draws it for the courtyard's light alone, seen from
+// above the player's pedestal: the pedestal's top faces up into that light and must come out
+// brighter in the lit pass than at the ambient level, while the ground in the pedestal's shadow
+// keeps the ambient level.
+TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
+  ASSERT_GL_CONTEXT();
+  const std::string data = std::string(ORVEL_BINARY_DIR);
+  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
+      << "the build generates the Data tree";
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(data.c_str()), 0);
+
+  CLevel level;
+  CLightManager lights;
+  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
+  level.Build(nullptr, nullptr, &lights, nullptr);
+  CBSPTree tree(level.renderPolygons);
+  tree.Triangulate();
+  int courtyard = -1;
+  for (int i = 0; i < lights.lightCount; ++i) {
+    if (lights.lights.ElementAt(i)->position.y > 100.0f) courtyard = i;
+  }
+  ASSERT_GE(courtyard, 0) << "the courtyard's light hangs high over the level";
+  const CVector3 lightPosition = lights.lights.ElementAt(courtyard)->position;
+
+  CCamera camera = DownwardCamera(CVector3(0.0f, 110.0f, 0.0f));
+  GLTestContext::Reset();
+  camera.Update(0.0f);
+  const CVector3 pedestalTop(12.0f, 30.0f, 12.0f);
+  // On the ground just past the plinth, on the pedestal's side away from the light: the ray to
+  // the light runs through the pedestal.
+  ASSERT_GT(lightPosition.x, 60.0f);
+  ASSERT_GT(lightPosition.z, 0.0f);
+  const CVector3 groundInShadow(-48.0f, 0.0f, -10.0f);
+  int topX = 0, topY = 0, shadowX = 0, shadowY = 0;
+  ASSERT_TRUE(PixelOf(camera, pedestalTop, topX, topY));
+  ASSERT_TRUE(PixelOf(camera, groundInShadow, shadowX, shadowY));
+
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    SCOPED_TRACE(CShadowVolumes::ModeName(mode));
+    GLTestContext::Reset();
+    camera.Update(0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    tree.Render(RENDER_PASS_AMBIENT, camera, &lights, true);
+    glDisable(GL_CULL_FACE);
+    unsigned char ambientTop[4], ambientShadow[4];
+    GLTestContext::Pixel(topX, topY, ambientTop);
+    GLTestContext::Pixel(shadowX, shadowY, ambientShadow);
+
+    lights.SelectLight(courtyard);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glDepthFunc(GL_LESS);
+    glColorMask(0, 0, 0, 0);
+    glDepthMask(GL_FALSE);
+    tree.Render(RENDER_PASS_SHADOW_VOLUME, camera, &lights, false);
+    EXPECT_EQ(GLTestContext::StencilAt(topX, topY), 0);
+    EXPECT_EQ(GLTestContext::StencilAt(shadowX, shadowY), 1);
+
+    glColorMask(1, 1, 1, 1);
+    glDepthFunc(GL_EQUAL);
+    glStencilFunc(GL_EQUAL, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    tree.Render(RENDER_PASS_LIGHT, camera, &lights, true);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glFinish();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    unsigned char litTop[4], litShadow[4];
+    GLTestContext::Pixel(topX, topY, litTop);
+    GLTestContext::Pixel(shadowX, shadowY, litShadow);
+    const int ambientTopSum = ambientTop[0] + ambientTop[1] + ambientTop[2];
+    const int litTopSum = litTop[0] + litTop[1] + litTop[2];
+    EXPECT_GT(litTopSum, ambientTopSum + 60) << "the pedestal's top gets no light";
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(litShadow[c], ambientShadow[c]) << "channel " << c;
+  }
+  ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace
