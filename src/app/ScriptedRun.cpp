@@ -36,6 +36,15 @@ bool ParseDownUp(const std::string& word, bool& down) {
   return false;
 }
 
+// A tap or a click: down in its frame, up in the next.
+void AddPressAndRelease(CScriptEvent event, std::vector<CScriptEvent>& events) {
+  event.down = true;
+  events.push_back(event);
+  event.down = false;
+  event.frame += 1;
+  events.push_back(event);
+}
+
 }  // namespace
 
 const char* RunOptionsHelp() {
@@ -148,11 +157,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
         if (!(words >> b) || !ParseDownUp(b, event.down)) return fail("key needs down or up");
         events.push_back(event);
       } else {
-        event.down = true;
-        events.push_back(event);
-        event.down = false;
-        event.frame += 1;
-        events.push_back(event);
+        AddPressAndRelease(event, events);
       }
     } else if (kind == "text") {
       std::string rest;
@@ -175,11 +180,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
         if (!(words >> b) || !ParseDownUp(b, event.down)) return fail("button needs down or up");
         events.push_back(event);
       } else {
-        event.down = true;
-        events.push_back(event);
-        event.down = false;
-        event.frame += 1;
-        events.push_back(event);
+        AddPressAndRelease(event, events);
       }
     } else if (kind == "wheel") {
       if (!(words >> a) || !ParseInt(a.c_str(), event.x)) return fail("wheel needs a whole number");
