@@ -206,9 +206,10 @@ def main():
             buckets.setdefault(int(objects) // 50, []).append(ms)
         for bucket in sorted(buckets):
             times = buckets[bucket]
-            out("| %d-%d | %d | %.2f | %.2f | %.2f |" % (bucket * 50, bucket * 50 + 49, len(times),
-                                                       statistics.fmean(times), statistics.median(times),
-                                                       max(times)))
+            top = min(bucket * 50 + 49, objects_at_end) if bucket == max(buckets) else bucket * 50 + 49
+            label = "%d-%d" % (bucket * 50, top) if top > bucket * 50 else "%d" % top
+            out("| %s | %d | %.2f | %.2f | %.2f |" % (label, len(times), statistics.fmean(times),
+                                                    statistics.median(times), max(times)))
         out("")
 
     with open(args.output, "w") as report:

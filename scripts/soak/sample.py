@@ -39,7 +39,7 @@ def main():
         code = None
         while code is None:
             kb = resident_kb(process.pid)
-            if kb is not None:
+            if kb:  # none before the program has mapped its first page
                 rss.write("%.3f,%d\n" % (time.time(), kb))
                 rss.flush()
             if time.time() - started > args.limit:
