@@ -20,8 +20,11 @@ namespace {
 
 std::vector<uint8_t> SolidTGA(int channels, uint8_t r, uint8_t g, uint8_t b, int size = 4) {
   std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(size) * size * channels);
   for (int i = 0; i < size * size; ++i) {
-    pixels.insert(pixels.end(), {r, g, b});
+    pixels.push_back(r);
+    pixels.push_back(g);
+    pixels.push_back(b);
     if (channels == 4) pixels.push_back(255);
   }
   return writers::BuildTGA(size, size, channels, pixels);
