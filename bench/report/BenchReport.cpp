@@ -84,12 +84,15 @@ std::vector<double> ReadFrameTimes(const std::string& text, int skipFrames, int&
     if (line.empty()) continue;
     if (header) {
       header = false;
-      if (line == "frame,ms") continue;
+      if (line == "frame,ms" || line == "frame,ms,objects") continue;
     }
+    // frame,ms with an optional third column, the number of objects in that frame.
     const std::vector<std::string> fields = Fields(line);
     int frame = 0;
+    int objects = 0;
     double ms = 0;
-    if (fields.size() != 2 || !ParseInt(fields[0], frame) || !ParseNumber(fields[1], ms) || ms < 0) {
+    if (fields.size() < 2 || fields.size() > 3 || !ParseInt(fields[0], frame) ||
+        !ParseNumber(fields[1], ms) || ms < 0 || (fields.size() == 3 && !ParseInt(fields[2], objects))) {
       ++bad;
       continue;
     }

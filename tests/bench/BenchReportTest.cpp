@@ -38,11 +38,13 @@ TEST(BenchReportTest, SummaryTakesTheMedianAndTheNearestRankPercentile) {
 
 TEST(BenchReportTest, FrameTimesSkipTheWarmUpAndCountDamagedLines) {
   const std::string csv =
-      "frame,ms\n1,900.0\n2,40.0\n3,30.5\r\n4,abc\n5\n6,-2\n7,1e999\nx,3\n8,31.5\n9,32.0,7\n\n10,29.0";
+      "frame,ms,objects\n1,900.0,0\n2,40.0\n3,30.5\r\n4,abc\n5\n6,-2\n7,1e999\nx,3\n8,31.5,4\n9,32.0,7,1\n11,"
+      "33.0,"
+      "many\n\n10,29.0";
   int bad = 0;
   const std::vector<double> times = ReadFrameTimes(csv, 2, bad);
   EXPECT_EQ(times, (std::vector<double>{30.5, 31.5, 29.0}));
-  EXPECT_EQ(bad, 6);
+  EXPECT_EQ(bad, 7);
   EXPECT_TRUE(ReadFrameTimes("", 0, bad).empty());
   EXPECT_EQ(bad, 0);
 }
