@@ -492,11 +492,12 @@ TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(data.c_str()), 0);
 
-  CLevel level;
-  CLightManager lights;
+  // As in the program, the level and what it builds live until the process ends.
+  static CLevel& level = *new CLevel();
+  static CLightManager& lights = *new CLightManager();
   ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
   level.Build(nullptr, nullptr, &lights, nullptr);
-  CBSPTree tree(level.renderPolygons);
+  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
   tree.Triangulate();
   int courtyard = -1;
   for (int i = 0; i < lights.lightCount; ++i) {

@@ -75,11 +75,13 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
       continue;
     }
     if (kind == NOTHING) continue;
+    // An entity whose manager was not given has nowhere to live and is not built.
     if (kind == STATIC_OBJECT) {
+      if (!objectManager) continue;
       CObject* staticObject = new CObject();
       staticObject->LoadFromModel(model, index, true);
       staticObject->SetRenderMode(2);
-      if (objectManager) objectManager->AddStaticObject(staticObject, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      objectManager->AddStaticObject(staticObject, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
       continue;
     }
 
@@ -129,40 +131,47 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
                           (boxMax.z + boxMin.z) * 0.5f);
     switch (kind) {
       case LIGHT: {
+        if (!lightManager) break;
         CLight* light = new CLight();
         light->position = centre;
         light->Load(Formatted("Data//Lights//%s", materialName).c_str());
-        if (lightManager) lightManager->AddLight(light);
+        lightManager->AddLight(light);
         break;
       }
       case PARTICLES: {
+        if (!particleManager && !lightManager) break;
         CParticleSystem* system = new CParticleSystem();
         system->SetPosition(centre);
         system->Load(materialName);
-        if (system->hasLight) {
+        if (system->hasLight && lightManager) {
           CLight* light = new CLight();
           light->position = CVector3(centre.x, centre.y + 5.0f, centre.z);
           light->Load(system->lightPath);
           light->coronaEnabled = 0;
-          if (lightManager) lightManager->AddLight(light);
+          lightManager->AddLight(light);
         }
-        if (particleManager) particleManager->AddSystem(system);
+        if (particleManager)
+          particleManager->AddSystem(system);
+        else
+          delete system;  // read only for its light
         break;
       }
       case PRECIPITATION: {
+        if (!particleManager) break;
         CPrecipitationEmitter* emitter =
             new CPrecipitationEmitter(centre, boxMax.y, boxMax.x - boxMin.x, boxMax.z - boxMin.z);
         emitter->Load(materialName);
         emitter->Allocate();
-        if (particleManager) particleManager->AddEmitter(emitter);
+        particleManager->AddEmitter(emitter);
         break;
       }
       case WATER: {
+        if (!waterManager) break;
         CWater* water =
             new CWater(materialName, CVector3(centre.x, boxMax.y, centre.z),
                        CVector3(boxMax.x - boxMin.x, boxMax.y, boxMax.z - boxMin.z), boxMin, boxMax);
         water->GenerateWaves();
-        if (waterManager) waterManager->AddWater(water);
+        waterManager->AddWater(water);
         break;
       }
       case QUAD:
