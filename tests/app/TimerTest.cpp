@@ -22,7 +22,7 @@ TEST(TimerTest, DeltasAddUpToTheElapsedCounterTime) {
   int64_t now = 0;
   QueryPerformanceCounter(&now);
   const double elapsed = static_cast<double>(now - timer.startCount) / timer.frequency;
-  EXPECT_NEAR(sum, elapsed, 0.002);
+  EXPECT_NEAR(sum, elapsed, 0.005);  // only the moment between the last Delta and this read
   EXPECT_GE(sum, 0.010);
 }
 
@@ -31,13 +31,18 @@ TEST(TimerTest, FramesPerSecondMeasuresFromItsOwnPreviousCall) {
   CTimer timer;
   ASSERT_TRUE(timer.Start());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const float slow = timer.FramesPerSecond(1);  // first call: since Start
-  EXPECT_NEAR(slow, 10.0f, 3.0f);
-  timer.Delta(1);  // the other operation keeps its own last count
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const float fast = timer.FramesPerSecond(1);
-  EXPECT_GT(fast, 40.0f);
-  EXPECT_LT(fast, 110.0f);
+  const float first = timer.FramesPerSecond(1);  // first call: since Start
+  EXPECT_LE(first, 10.1f);
+  EXPECT_GT(first, 1.0f);
+  // Delta keeps a count of its own: FramesPerSecond still measures from its previous call, at least
+  // 100 ms ago (at most 10 per second), not from Delta's, 50 ms ago (20 per second). Sleeping can
+  // only take longer, so the bounds hold on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  timer.Delta(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const float second = timer.FramesPerSecond(1);
+  EXPECT_LE(second, 10.1f);
+  EXPECT_GT(second, 1.0f);
 }
 
 TEST(SystemClockTest, TickModeIsAbsoluteAndIgnoresReset) {
