@@ -118,19 +118,27 @@ void CFlag::Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole,
   glPopMatrix();
 }
 
-void CFlag::DrawCloth(int useCallerPrograms) {
+// The state both parts start with: programs on (the flag's own pair unless the caller's are
+// bound), the scale and the part's parameter, and its texture on unit 0.
+void CFlag::BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fragmentProgram,
+                      int partParameter, unsigned texture) {
   CRenderer* renderer = CRenderer::Instance();
   renderer->EnablePrograms();
   if (useCallerPrograms == 0) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, clothFragmentProgram);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, clothVertexProgram);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
   }
   glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, scale, scale, scale, 1.0f);
-  const float parameter = static_cast<float>(clothParameter);
+  const float parameter = static_cast<float>(partParameter);
   glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, parameter, parameter, parameter, 1.0f);
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, clothTexture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void CFlag::DrawCloth(int useCallerPrograms) {
+  CRenderer* renderer = CRenderer::Instance();
+  BeginPart(useCallerPrograms, clothVertexProgram, clothFragmentProgram, clothParameter, clothTexture);
   glClientActiveTextureARB(GL_TEXTURE0_ARB);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -156,17 +164,7 @@ void CFlag::DrawCloth(int useCallerPrograms) {
 
 void CFlag::DrawPole(int useCallerPrograms) {
   CRenderer* renderer = CRenderer::Instance();
-  renderer->EnablePrograms();
-  if (useCallerPrograms == 0) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, poleFragmentProgram);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, poleVertexProgram);
-  }
-  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, scale, scale, scale, 1.0f);
-  const float parameter = static_cast<float>(poleParameter);
-  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, parameter, parameter, parameter, 1.0f);
-  renderer->SetActiveTextureUnit(0);
-  renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, poleTexture);
+  BeginPart(useCallerPrograms, poleVertexProgram, poleFragmentProgram, poleParameter, poleTexture);
   glBegin(GL_TRIANGLE_STRIP);
   for (int i = 0; i <= kPoleSegments; ++i) {
     const float angle = i * 0.3926991f;

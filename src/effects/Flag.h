@@ -46,6 +46,8 @@ class CFlag {
   void Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms);
   void DrawCloth(int useCallerPrograms);
   void DrawPole(int useCallerPrograms);
+  void BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fragmentProgram, int partParameter,
+                 unsigned texture);
 
   CFlagVertex vertices[kVertexCount];
   unsigned short stripIndices[kStripIndexCount] = {};
