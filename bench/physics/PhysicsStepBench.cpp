@@ -1,9 +1,17 @@
 // Step time of the physics world with 100, 500 and 1000 dynamic boxes and spheres dropped onto a
 // level floor, through the engine's world (the Newton-style layer, its material groups and the
 // per-face level callback), and the same scene built directly on Bullet. Prints one line per count:
-// the mean step time while the bodies fall and settle, while they rest, and the layer's overhead.
+// the median step time over the runs while the bodies fall and settle, while they rest, and the
+// layer's overhead; then the bodies still awake at the end of each phase and how far the two
+// scenes' bodies ended apart, which shows that both sides simulate the same thing.
 //
-// Usage: physics_bench [steps]   (steps per phase, 200 by default)
+// The plain-Bullet scene uses the values the layer gives Bullet: the same broadphase, solver and
+// sleeping thresholds, the contact error reduction and mixing of the pair softness, the pair
+// friction and elasticity on every contact, and the layer's restitution threshold.
+//
+// Usage: physics_bench [steps [runs [count [engine|bullet]]]]
+//   steps per phase (200 by default), runs per count (3), a single body count (100, 500 and 1000),
+//   one side alone (both), for a profiler.
 
 #include <btBulletDynamicsCommon.h>
 #include <unistd.h>
@@ -29,6 +37,16 @@ constexpr int kFloorCells = 40;         // per side
 constexpr float kFloorCellSize = 4.0f;  // 160 x 160 units
 constexpr float kSpacing = 3.0f;        // between dropped bodies
 constexpr int kPerRow = 40;
+
+// Every pair file of the engine's scene holds these values (thousandths, as in the files).
+constexpr const char* kPairFile = "50 400 1 750 750";
+constexpr float kSoftness = 0.05f;
+constexpr float kElasticity = 0.4f;
+constexpr float kFriction = 0.75f;
+// What the layer makes of them and of its world (Newton.h, NewtonWorld.cpp).
+constexpr float kContactErp = 0.2f * (1.0f - kSoftness);
+constexpr float kContactCfm = 0.01f * kSoftness;
+constexpr float kRestitutionThreshold = 4.0f;
 
 // The level stand-in: a floor of kFloorCells^2 quads, two triangles each, gently rolling so that
 // contacts land on many faces, with the six surface kinds in stripes.
@@ -71,7 +89,7 @@ void WritePairFiles() {
     CPhysicsWorld::PairPath(index, path, sizeof(path));
     FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "w");
     if (!file) continue;
-    std::fputs("50 400 1 750 750", file);
+    std::fputs(kPairFile, file);
     std::fclose(file);
   }
 }
@@ -80,24 +98,38 @@ double Milliseconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-struct Timing {
-  double settling = 0;  // mean ms per step while falling and settling
-  double resting = 0;   // mean ms per step afterwards
+struct Position {
+  float x = 0, y = 0, z = 0;
 };
 
-template <typename StepFunction>
-Timing Measure(StepFunction step, int steps) {
-  Timing timing;
+// One run of one scene: the mean step time of each phase, the bodies awake in the last step of
+// each phase and the bodies' positions at the end.
+struct Run {
+  double settling = 0;  // mean ms per step while falling and settling
+  double resting = 0;   // mean ms per step afterwards
+  int awakeSettling = 0;
+  int awakeResting = 0;
+  std::vector<Position> positions;
+};
+
+template <typename StepFunction, typename AwakeFunction>
+void Measure(StepFunction step, AwakeFunction awake, int steps, Run& run) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) step();
-  timing.settling = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
+  run.settling = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
+  run.awakeSettling = awake();
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) step();
-  timing.resting = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
-  return timing;
+  run.resting = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
+  run.awakeResting = awake();
 }
 
-Timing RunEngine(const Floor& floor, int count, int steps) {
+// The layer runs a body's transform callback for each body that moved in the step, as the engine's
+// objects use it to keep their matrices.
+int transformCalls = 0;
+void CountTransform(const NewtonBody*, const float*) { ++transformCalls; }
+
+Run RunEngine(const Floor& floor, int count, int steps) {
   CPhysicsWorld world;
   std::vector<CCollisionFace> faces;
   for (size_t t = 0; t < floor.kinds.size(); ++t)
@@ -105,28 +137,49 @@ Timing RunEngine(const Floor& floor, int count, int steps) {
   world.BuildLevelCollision(faces, true);
   const int groups[6] = {world.concreteGroup, world.metalGroup,   world.woodGroup,
                          world.groundGroup,   world.plasticGroup, world.iceGroup};
+  std::vector<NewtonBody*> bodies;
   for (int i = 0; i < count; ++i) {
     NewtonCollision* shape = (i % 2 == 0) ? NewtonCreateBox(world.World(), 2, 2, 2, nullptr)
                                           : NewtonCreateSphere(world.World(), 1, 1, 1, nullptr);
     NewtonBody* body = NewtonCreateBody(world.World(), shape);
     NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
+    NewtonBodySetTransformCallback(body, CountTransform);
     NewtonBodySetMassMatrix(body, 1, 1, 1, 1);
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     DropPosition(i, matrix[12], matrix[13], matrix[14]);
     NewtonBodySetMatrix(body, matrix);
     NewtonBodySetMaterialGroupID(body, groups[i % 6]);
     NewtonReleaseCollision(world.World(), shape);
+    bodies.push_back(body);
   }
-  return Measure([&] { world.Update(kStep); }, steps);
+  Run run;
+  Measure(
+      [&] {
+        transformCalls = 0;
+        world.Update(kStep);
+      },
+      [] { return transformCalls; }, steps, run);
+  for (NewtonBody* body : bodies) {
+    float matrix[16];
+    NewtonBodyGetMatrix(body, matrix);
+    run.positions.push_back({matrix[12], matrix[13], matrix[14]});
+  }
+  return run;
 }
 
-Timing RunBullet(const Floor& floor, int count, int steps) {
+Run RunBullet(const Floor& floor, int count, int steps) {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
   world.setGravity(btVector3(0, -kGravity, 0));
+  // The layer's solver values: its restitution threshold, and every contact's error reduction and
+  // mixing from the pair softness, which Bullet applies to all contacts alike when set here.
+  btContactSolverInfo& solverInfo = world.getSolverInfo();
+  solverInfo.m_restitutionVelocityThreshold = kRestitutionThreshold;
+  solverInfo.m_erp = solverInfo.m_erp2 = kContactErp;
+  solverInfo.m_globalCfm = kContactCfm;
 
   btTriangleMesh mesh;
   for (size_t t = 0; t < floor.kinds.size(); ++t) {
@@ -134,11 +187,13 @@ Timing RunBullet(const Floor& floor, int count, int steps) {
     mesh.addTriangle(btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8]));
   }
   btBvhTriangleMeshShape floorShape(&mesh, true);
-  // Bullet multiplies the two bodies' values: a floor of 1 leaves the bodies' own values on the
-  // floor contacts, as the engine's level pairs give them.
+  // Bullet multiplies the two bodies' values: square roots on every body give each contact, with the
+  // floor or between bodies, the pair's friction and elasticity, as the engine's pairs do.
+  const float friction = std::sqrt(kFriction);
+  const float restitution = std::sqrt(kElasticity);
   btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
-  floorInfo.m_restitution = 1.0f;
-  floorInfo.m_friction = 1.0f;
+  floorInfo.m_restitution = restitution;
+  floorInfo.m_friction = friction;
   btRigidBody floorBody(floorInfo);
   world.addRigidBody(&floorBody);
 
@@ -156,21 +211,61 @@ Timing RunBullet(const Floor& floor, int count, int steps) {
     btRigidBody::btRigidBodyConstructionInfo info(
         1, motionStates.back().get(), (i % 2 == 0) ? static_cast<btCollisionShape*>(&box) : &sphere,
         btVector3(1, 1, 1));
-    info.m_restitution = 0.4f;
-    info.m_friction = 0.75f;
+    info.m_restitution = restitution;
+    info.m_friction = friction;
     bodies.emplace_back(new btRigidBody(info));
     world.addRigidBody(bodies.back().get());
   }
-  const Timing timing = Measure([&] { world.stepSimulation(kStep, 1, kStep); }, steps);
-  for (auto& body : bodies) world.removeRigidBody(body.get());
+  Run run;
+  Measure([&] { world.stepSimulation(kStep, 1, kStep); },
+          [&] {
+            int awake = 0;
+            for (const auto& body : bodies) awake += body->isActive() ? 1 : 0;
+            return awake;
+          },
+          steps, run);
+  for (auto& body : bodies) {
+    const btVector3& origin = body->getWorldTransform().getOrigin();
+    run.positions.push_back({origin.x(), origin.y(), origin.z()});
+    world.removeRigidBody(body.get());
+  }
   world.removeRigidBody(&floorBody);
-  return timing;
+  return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Mean and largest distance between the same body's final positions in the two scenes.
+void Separation(const Run& engine, const Run& bullet, double& mean, double& largest) {
+  mean = largest = 0;
+  const size_t count = std::min(engine.positions.size(), bullet.positions.size());
+  for (size_t i = 0; i < count; ++i) {
+    const double dx = engine.positions[i].x - bullet.positions[i].x;
+    const double dy = engine.positions[i].y - bullet.positions[i].y;
+    const double dz = engine.positions[i].z - bullet.positions[i].z;
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    mean += distance;
+    largest = std::max(largest, distance);
+  }
+  if (count) mean /= static_cast<double>(count);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  std::vector<int> counts = {100, 500, 1000};
+  if (argc > 3) counts = {std::max(1, std::atoi(argv[3]))};
+  const std::string only = argc > 4 ? argv[4] : "";
+  if (!only.empty() && only != "engine" && only != "bullet") {
+    std::fprintf(stderr, "the side is engine or bullet, not %s\n", only.c_str());
+    return 1;
+  }
   char folder[] = "/tmp/orvel-physics-bench-XXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0) {
     std::fprintf(stderr, "cannot make a working folder\n");
@@ -178,19 +273,39 @@ int main(int argc, char** argv) {
   }
   WritePairFiles();
   const Floor floor = MakeFloor();
-  std::printf("%zu level triangles, %d steps of %.2f s per phase\n", floor.kinds.size(), steps, kStep);
-  std::printf("%8s | %12s %12s | %12s %12s | %9s %9s\n", "bodies", "engine fall", "engine rest",
-              "bullet fall", "bullet rest", "overhead", "(rest)");
-  for (int count : {100, 500, 1000}) {
-    const Timing engine = RunEngine(floor, count, steps);
-    const Timing bullet = RunBullet(floor, count, steps);
-    std::printf("%8d | %9.3f ms %9.3f ms | %9.3f ms %9.3f ms | %8.1f%% %8.1f%%\n", count, engine.settling,
-                engine.resting, bullet.settling, bullet.resting,
-                100.0 * (engine.settling / bullet.settling - 1.0),
-                100.0 * (engine.resting / bullet.resting - 1.0));
+  std::printf("%zu level triangles, %d steps of %.2f s per phase, median of %d runs\n", floor.kinds.size(),
+              steps, kStep, runs);
+  std::printf("%8s | %12s %12s | %12s %12s | %9s %9s | %15s %15s | %s\n", "bodies", "engine fall",
+              "engine rest", "bullet fall", "bullet rest", "overhead", "(rest)", "awake eng/bul", "(rest)",
+              "apart mean/max");
+  for (int count : counts) {
+    std::vector<double> engineFall, engineRest, bulletFall, bulletRest;
+    Run engine, bullet;
+    // Alternating, so that a busy moment of the machine falls on both sides alike.
+    for (int run = 0; run < runs; ++run) {
+      if (only != "bullet") engine = RunEngine(floor, count, steps);
+      if (only != "engine") bullet = RunBullet(floor, count, steps);
+      engineFall.push_back(engine.settling);
+      engineRest.push_back(engine.resting);
+      bulletFall.push_back(bullet.settling);
+      bulletRest.push_back(bullet.resting);
+    }
+    const double ef = Median(engineFall), er = Median(engineRest);
+    const double bf = Median(bulletFall), br = Median(bulletRest);
+    // A side left out (for a profiler) has no overhead to show.
+    auto overhead = [](double engineMs, double bulletMs) {
+      return engineMs > 0 && bulletMs > 0 ? 100.0 * (engineMs / bulletMs - 1.0) : std::nan("");
+    };
+    double apartMean = 0, apartLargest = 0;
+    Separation(engine, bullet, apartMean, apartLargest);
+    std::printf(
+        "%8d | %9.3f ms %9.3f ms | %9.3f ms %9.3f ms | %8.1f%% %8.1f%% | %7d/%-7d %7d/%-7d | %.3f/%.3f\n",
+        count, ef, er, bf, br, overhead(ef, bf), overhead(er, br), engine.awakeSettling, bullet.awakeSettling,
+        engine.awakeResting, bullet.awakeResting, apartMean, apartLargest);
     // Machine-readable lines for the benchmark report.
     std::printf("result \"engine step, resting\" %d %.4f ms\nresult \"bullet step, resting\" %d %.4f ms\n",
-                count, engine.resting, count, bullet.resting);
+                count, er, count, br);
+    std::fflush(stdout);
   }
   return 0;
 }
