@@ -156,10 +156,20 @@ void CApplication::Frame(float dt) {
 // Objects, characters, the flag and the level at the ambient level.
 void CApplication::DrawAmbientPass() {
   CLightManager* lights = g_scene.lightManager;
-  g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
-  g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
-  DrawCharacters(g_scene.programC, g_scene.programD, true);
-  g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+  {
+    CProfileScope section("objects");
+    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+  }
+  {
+    CProfileScope section("characters");
+    DrawCharacters(g_scene.programC, g_scene.programD, true);
+  }
+  {
+    CProfileScope section("flag");
+    g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+  }
+  CProfileScope section("level");
   glPushMatrix();
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
@@ -181,8 +191,12 @@ void CApplication::DrawShadowVolumes(int light) {
   glColorMask(0, 0, 0, 0);
   glDepthMask(GL_FALSE);
 
-  g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
-  g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+  {
+    CProfileScope section("objects");
+    g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
+    g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+  }
+  CProfileScope section("level");
   g_scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
 }
 
@@ -212,16 +226,25 @@ void CApplication::DrawLitPass(int light, float dt) {
   renderer->DisableTexture(TEX_2D);
   renderer->SetActiveTextureUnit(0);
 
-  glPushMatrix();
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-  g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
-  glPopMatrix();
-  glDisable(GL_CULL_FACE);
-
-  g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
-  g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
-  if (light == 0) g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+  {
+    CProfileScope section("level");
+    glPushMatrix();
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+  }
+  {
+    CProfileScope section("objects");
+    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
+  }
+  if (light == 0) {
+    CProfileScope section("flag");
+    g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+  }
+  CProfileScope section("characters");
   DrawCharacters(g_scene.programA, g_scene.programB, false);
 }
 

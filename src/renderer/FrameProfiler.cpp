@@ -51,7 +51,7 @@ CFrameProfiler* CFrameProfiler::Instance() {
   return &profiler;
 }
 
-bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers) {
+bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers, bool finish) {
   Stop();
   file = std::fopen(csvPath, "w");
   if (!file) {
@@ -60,6 +60,7 @@ bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers) {
   }
   std::fprintf(file, "frame,pass,depth,cpu_ms,gpu_ms\n");
   gpuTimers = wantGPUTimers && InitGPUTimers();
+  finishSections = finish;
   for (Frame& frame : frames) frame.number = -1;
   current = -1;
   depth = 0;
@@ -125,6 +126,7 @@ void CFrameProfiler::BeginFrame(int number) {
   current = slot;
   depth = 0;
   refusedThisFrame = false;
+  if (finishSections) glFinish();
   frameStart = Clock::now();
   Stamp(frame.whole.queries[0]);
 }
@@ -133,6 +135,7 @@ void CFrameProfiler::EndFrame() {
   if (!file || current < 0) return;
   while (depth > 0) End();  // a section left open ends with its frame
   Frame& frame = frames[current];
+  if (finishSections) glFinish();
   Stamp(frame.whole.queries[1]);
   frame.whole.cpuMs = Milliseconds(Clock::now() - frameStart);
   current = -1;
@@ -162,6 +165,7 @@ bool CFrameProfiler::Begin(const char* name, int index) {
   section.queries[0] = queryPool[current][2 + 2 * number];
   section.queries[1] = queryPool[current][3 + 2 * number];
   openSection[depth] = number;
+  if (finishSections) glFinish();
   Stamp(section.queries[0]);
   openStart[depth++] = Clock::now();
   return true;
@@ -171,6 +175,7 @@ void CFrameProfiler::End() {
   if (!file || current < 0 || depth == 0) return;
   --depth;
   Section& section = frames[current].sections[openSection[depth]];
+  if (finishSections) glFinish();
   section.cpuMs = Milliseconds(Clock::now() - openStart[depth]);
   Stamp(section.queries[1]);
 }

@@ -32,14 +32,17 @@ class CFrameProfiler {
   static CFrameProfiler* Instance();
 
   // Opens csvPath and starts profiling. gpuTimers asks for GL timestamps as well; they are used only
-  // when a GL context is current and its driver lists GL_ARB_timer_query. False (with a message on
-  // standard error) when the file cannot be written.
-  bool Start(const char* csvPath, bool gpuTimers);
+  // when a GL context is current and its driver lists GL_ARB_timer_query. finishSections makes every
+  // section wait for the renderer (glFinish) when it opens and when it closes, so that its CPU time
+  // includes drawing its own pixels: on a software renderer that is the only honest split, at the
+  // price of a slower frame. False (with a message on standard error) when the file cannot be written.
+  bool Start(const char* csvPath, bool gpuTimers, bool finishSections = false);
   // Reads every timestamp still pending, writes the last frames and closes the file.
   void Stop();
 
   bool Enabled() const { return file != nullptr; }
   bool UsesGPUTimers() const { return gpuTimers; }
+  bool FinishesSections() const { return finishSections; }
 
   void BeginFrame(int frame);
   void EndFrame();
@@ -74,6 +77,7 @@ class CFrameProfiler {
 
   std::FILE* file = nullptr;
   bool gpuTimers = false;
+  bool finishSections = false;
   unsigned queryPool[kFramesInFlight][2 * (kMaxSections + 1)] = {};
   Frame frames[kFramesInFlight];
   int current = -1;  // slot of the open frame, -1 outside a frame
