@@ -7,6 +7,7 @@
 #include "app/base/Settings.h"
 #include "app/base/Timer.h"
 #include "physics/ObjectManager.h"
+#include "platform/Clock.h"
 #include "renderer/Renderer.h"
 #include "text/Font.h"
 
@@ -26,7 +27,8 @@ CApplication::CApplication(bool fullscreen, int width, int height, int bits, flo
   screenBits = bits;
   demoPathEnabled = g_settings.demoPath;
   soundEnabled = sound;
-  srand(static_cast<unsigned>(time(nullptr)));
+  // A run on the fixed clock is meant to repeat itself exactly, random numbers included.
+  srand(platform::FixedClockInUse() ? 1u : static_cast<unsigned>(time(nullptr)));
   log = new CLog("Engine.log", "Engine");
   if (soundEnabled) g_scene.soundManager = new CSoundManager();
   initSucceeded = CApplication::Init();

@@ -4,8 +4,10 @@
 #include "app/DemoScene.h"
 #include "app/ScriptedRun.h"
 #include "app/base/Settings.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "renderer/FrameProfiler.h"
+#include "renderer/Renderer.h"
 #include "platform/Window.h"
 
 #include <cstdio>
@@ -51,13 +53,18 @@ int main(int argc, char** argv) {
   // A person can answer message boxes only in a plain, visible run.
   platform::SetInteractiveMessageBoxes(!options.hidden && !scriptedRun.Active() && platform::HasDisplay());
 
+  if (options.fixedStepMs > 0) platform::UseFixedClock(options.fixedStepMs);
+
   // Scripts read the exit status: 0 after a normal quit, 1 when the program cannot start.
   int exitCode = 1;
   try {
     CApplication application(fullscreen, width, height, bits, anisotropy, sound);
     if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
+    // The renderer exists once the window's GL context does; the flag is read only when drawing.
+    CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
     // The profiler needs the GL context for its timer queries, and stops while it still exists.
-    if (!options.profile.empty()) CFrameProfiler::Instance()->Start(options.profile.c_str(), true);
+    if (!options.profile.empty())
+      CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
     const int quitCode = application.Run();
     CFrameProfiler::Instance()->Stop();
     exitCode = (application.InitSucceeded() && quitCode == 0) ? 0 : 1;

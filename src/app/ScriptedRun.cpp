@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/InputDevices.h"
 #include "renderer/GLExtensions.h"
@@ -61,7 +62,10 @@ const char* RunOptionsHelp() {
          "  --stats-csv FILE       write every frame time (ms) to FILE\n"
          "  --no-sound             run without sound\n"
          "  --profile FILE         write every frame's pass timings to FILE (CSV)\n"
+         "  --profile-finish       with --profile, finish each pass before timing it\n"
          "  --gl-errors            check glGetError after every frame\n"
+         "  --fixed-time MS        clocks advance MS per frame, fixed random seed\n"
+         "  --reference-drawing    draw with the plain per-polygon paths (slow)\n"
          "  --trace                print the demo's events and object positions\n"
          "  --help                 show this text\n";
 }
@@ -89,8 +93,22 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
     } else if (option == "--profile") {
       if (!value(text)) return false;
       options.profile = text;
+    } else if (option == "--profile-finish") {
+      options.profileFinish = true;
     } else if (option == "--gl-errors") {
       options.glErrors = true;
+    } else if (option == "--reference-drawing") {
+      options.referenceDrawing = true;
+    } else if (option == "--fixed-time") {
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const double ms = strtod(text, &end);
+      if (end == text || *end != '\0' || !(ms > 0.0 && ms <= 1000.0)) {
+        error =
+            "option --fixed-time needs milliseconds between 0 and 1000, not \"" + std::string(text) + "\"";
+        return false;
+      }
+      options.fixedStepMs = ms;
     } else if (option == "--trace") {
       options.trace = true;
     } else if (option == "--stats") {
@@ -235,12 +253,14 @@ bool CScriptedRun::Load(std::string& error) {
 
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
-         options.trace || options.glErrors || !options.profile.empty();
+         options.trace || options.glErrors || !options.profile.empty() || options.fixedStepMs > 0 ||
+         options.referenceDrawing;
 }
 
 // Text is typed one character per frame, as a person types: the console takes at most one of
 // each character per frame.
 void CScriptedRun::BeforeFrame(int frame) {
+  platform::AdvanceFixedClock();
   while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
     const CScriptEvent& event = events[nextEvent++];
     switch (event.kind) {
@@ -294,6 +314,9 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
 }
 
 bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
+  const auto now = std::chrono::steady_clock::now();
+  if (platform::FixedClockInUse()) seconds = std::chrono::duration<float>(now - lastFrameEnd).count();
+  lastFrameEnd = now;
   if (options.stats) {
     frameTimes.push_back(seconds);
     objectCounts.push_back(objectCount);

@@ -12,7 +12,14 @@
 //   --stats-csv FILE       also write every frame time to FILE
 //   --no-sound             run without the sound system, overriding "config.cfg"
 //   --profile FILE         write every frame's pass timings to FILE (CSV)
+//   --profile-finish       with --profile: finish each pass before timing it (slower frames, but
+//                          each pass is charged with its own pixels on a software renderer)
 //   --gl-errors            check glGetError after every frame and report the errors
+//   --fixed-time MS        the clocks move on MS milliseconds per frame and the random numbers
+//                          start from a fixed seed: a script then draws the same pictures on every
+//                          run (frame statistics still measure real time)
+//   --reference-drawing    draw with the plain per-polygon paths instead of the batched ones (slow;
+//                          what the batched drawing is checked against)
 //   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
@@ -25,6 +32,7 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,6 +54,9 @@ struct CRunOptions {
   bool stats = false;
   std::string statsCsv;
   std::string profile;  // the frame profile's CSV, empty: no profile
+  bool profileFinish = false;
+  double fixedStepMs = 0.0;  // 0: the clocks run in real time
+  bool referenceDrawing = false;
   bool help = false;
 };
 
@@ -98,6 +109,8 @@ class CScriptedRun {
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
   int glErrorCount = 0;
+  // With the fixed clock the frame's own time says nothing: frames are timed here instead.
+  std::chrono::steady_clock::time_point lastFrameEnd = std::chrono::steady_clock::now();
 };
 
 // Reads the back buffer and writes it as a PNG file; false on failure.

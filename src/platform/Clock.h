@@ -13,4 +13,11 @@ namespace platform {
 void InitTimerSubsystem();
 // Milliseconds since SDL started, as SDL_GetTicks.
 uint32_t GetSDLTicks();
+
+// For runs that must draw the same pictures every time: from the call on, every clock above stands
+// still except that AdvanceFixedClock moves it on by stepMs. Must be called before any timer is
+// started (counter readings taken before are in another unit).
+void UseFixedClock(double stepMs);
+void AdvanceFixedClock();
+bool FixedClockInUse();
 }  // namespace platform

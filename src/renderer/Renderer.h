@@ -74,6 +74,9 @@ class CRenderer {
   int activeUnit = 0;
   int texGenMode[kTexGenCacheSize] = {};
   CLog* log = nullptr;
+  // Draws with the plain per-polygon paths instead of the batched ones that give the same pixels:
+  // what the batched paths are checked against, and a way to tell whether one of them is at fault.
+  bool referenceDrawing = false;
 
  private:
   CRenderer();

@@ -12,10 +12,30 @@ bool Parse(std::vector<const char*> words, CRunOptions& options, std::string& er
 TEST(ScriptedRunTest, ParsesEveryOption) {
   CRunOptions options;
   std::string error;
-  ASSERT_TRUE(Parse(
-      {"--width", "640", "--height", "480", "--windowed", "--hidden", "--frames", "30", "--screenshot",
-       "10:a.png", "--screenshot", "30:b.png", "--input", "s.txt", "--stats-csv", "f.csv", "--no-sound"},
-      options, error))
+  ASSERT_TRUE(Parse({"--width",
+                     "640",
+                     "--height",
+                     "480",
+                     "--windowed",
+                     "--hidden",
+                     "--frames",
+                     "30",
+                     "--screenshot",
+                     "10:a.png",
+                     "--screenshot",
+                     "30:b.png",
+                     "--input",
+                     "s.txt",
+                     "--stats-csv",
+                     "f.csv",
+                     "--no-sound",
+                     "--fixed-time",
+                     "12.5",
+                     "--reference-drawing",
+                     "--profile",
+                     "p.csv",
+                     "--profile-finish"},
+                    options, error))
       << error;
   EXPECT_EQ(options.width, 640);
   EXPECT_EQ(options.height, 480);
@@ -26,12 +46,24 @@ TEST(ScriptedRunTest, ParsesEveryOption) {
   EXPECT_EQ(options.screenshots[1].path, "b.png");
   EXPECT_EQ(options.inputScript, "s.txt");
   EXPECT_EQ(options.statsCsv, "f.csv");
+  EXPECT_DOUBLE_EQ(options.fixedStepMs, 12.5);
+  EXPECT_TRUE(options.referenceDrawing && options.profileFinish);
+  EXPECT_EQ(options.profile, "p.csv");
 }
 
 TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--frames"},           {"--frames", "0"}, {"--width", "wide"}, {"--screenshot", "a.png"},
-      {"--screenshot", "5:"}, {"--bogus"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--width", "wide"},
+      {"--screenshot", "a.png"},
+      {"--screenshot", "5:"},
+      {"--bogus"},
+      {"--fixed-time"},
+      {"--fixed-time", "0"},
+      {"--fixed-time", "-5"},
+      {"--fixed-time", "25ms"},
+      {"--fixed-time", "5000"},
   };
   for (const auto& words : bad) {
     CRunOptions options;
