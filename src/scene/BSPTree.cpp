@@ -152,6 +152,17 @@ void CBSPTree::Triangulate() {
       }
     }
   }
+  shadowVolume.reset();
+}
+
+std::vector<const CPolygon*> CBSPTree::Triangles() const {
+  std::vector<const CPolygon*> triangles;
+  for (const std::unique_ptr<CBSPNode>& node : nodes) {
+    if (!node->isLeaf) continue;
+    for (const CPolygon* polygon : node->polygons)
+      if (polygon->vertexCount == 3) triangles.push_back(polygon);
+  }
+  return triangles;
 }
 
 namespace {
@@ -215,8 +226,6 @@ struct CBSPTree::CPassState {
   // The polygon whose material state is in force, and whether its GL_TRIANGLES primitive is open.
   const CPolygon* stateOf = nullptr;
   bool primitiveOpen = false;
-  CVector3 lightPosition;
-  int stencilMode = CShadowVolumes::TWO_PASS;
 
   void EndPrimitive() {
     if (primitiveOpen) glEnd();
@@ -273,22 +282,44 @@ struct CBSPTree::CPassState {
 
 void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull) {
   if (root == nullptr) return;
+  CRenderer* renderer = CRenderer::Instance();
+  if (pass == RENDER_PASS_SHADOW_VOLUME) {
+    if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
+    if (!camera.frustum.BoxInside(root->bounds)) return;
+    const CVector3& light = lightManager->currentLight->position;
+    const int mode = CShadowVolumes::ModeFor(renderer->caps);
+    if (renderer->referenceDrawing) {
+      DrawShadowPrisms(light, mode);
+      return;
+    }
+    if (!shadowVolume) shadowVolume = std::make_unique<CLevelShadowVolume>(Triangles());
+    shadowVolume->Draw(light, mode);
+    return;
+  }
   CPassState state;
   state.pass = pass;
   state.frustum = &camera.frustum;
   state.eye = camera.position;
-  state.cull = cull && pass != RENDER_PASS_SHADOW_VOLUME;
-  state.renderer = CRenderer::Instance();
-  if (pass == RENDER_PASS_SHADOW_VOLUME) {
-    if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
-    state.lightPosition = lightManager->currentLight->position;
-    state.stencilMode = CShadowVolumes::ModeFor(state.renderer->caps);
-  }
+  state.cull = cull;
+  state.renderer = renderer;
   const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;
-  if (programs) state.renderer->EnablePrograms();
+  if (programs) renderer->EnablePrograms();
   if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
   state.ReleaseMaterialState();
-  if (programs) state.renderer->DisablePrograms();
+  if (programs) renderer->DisablePrograms();
+}
+
+// Each casting triangle's own prism, with the stencil state set again for every one, once per pass
+// of the mode.
+void CBSPTree::DrawShadowPrisms(const CVector3& light, int mode) const {
+  for (const CPolygon* polygon : Triangles()) {
+    if (polygon->ClassifyPoint(light) != CPolygon::BEHIND) continue;
+    for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
+      CShadowVolumes::SetLevelStencil(mode, pass);
+      polygon->DrawShadowVolume(light);
+    }
+    CShadowVolumes::EndLevelVolume(mode);
+  }
 }
 
 // Near side first: for the eye in front of or on the splitter, the front child.
@@ -310,16 +341,6 @@ void CBSPTree::Visit(const CBSPNode* node, CPassState& state) {
 
 void CBSPTree::DrawPolygon(const CPolygon& polygon, CPassState& state) {
   const int pass = state.pass;
-  if (pass == RENDER_PASS_SHADOW_VOLUME) {
-    if (polygon.ClassifyPoint(state.lightPosition) != CPolygon::BEHIND) return;
-    // The stencil state is set again for every casting triangle, once per pass of the mode.
-    for (int stencilPass = 0; stencilPass < CShadowVolumes::PassCount(state.stencilMode); ++stencilPass) {
-      CShadowVolumes::SetLevelStencil(state.stencilMode, stencilPass);
-      polygon.DrawShadowVolume(state.lightPosition);
-    }
-    CShadowVolumes::EndLevelVolume(state.stencilMode);
-    return;
-  }
   if (pass != RENDER_PASS_BLACK && pass != RENDER_PASS_TEXTURED && pass != RENDER_PASS_AMBIENT &&
       pass != RENDER_PASS_LIGHT) {
     return;

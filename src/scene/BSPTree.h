@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/BSPNode.h"
+#include "scene/LevelShadowVolume.h"
 #include "scene/Polygon.h"
 #include "scene/RenderPass.h"
 
@@ -37,8 +38,13 @@ class CBSPTree {
   // Draws one pass of the leaves' triangles, nearer side of each splitter first. Nothing is drawn
   // when the root box is outside the frustum; with cull set, so is every node whose box is outside
   // and every triangle with no vertex inside. The shadow-volume pass ignores cull: a triangle out
-  // of view still shadows what is in view. lightManager gives the current light of that pass.
+  // of view still shadows what is in view. lightManager gives the current light of that pass; the
+  // shadow volumes of all the triangles the light is behind are drawn as one volume (see
+  // CLevelShadowVolume), which counts the same as drawing each triangle's prism.
   void Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
+
+  // The triangles the passes draw, leaf by leaf.
+  std::vector<const CPolygon*> Triangles() const;
 
   CBSPNode* root = nullptr;
 
@@ -47,8 +53,11 @@ class CBSPTree {
   CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
   void Visit(const CBSPNode* node, CPassState& state);
   void DrawPolygon(const CPolygon& polygon, CPassState& state);
+  void DrawShadowPrisms(const CVector3& light, int mode) const;
 
   // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
   std::vector<std::unique_ptr<CBSPNode>> nodes;
   std::vector<std::unique_ptr<CPolygon>> ownedPolygons;
+  // Made on the first shadow pass from the triangles as they are then.
+  std::unique_ptr<CLevelShadowVolume> shadowVolume;
 };

@@ -153,16 +153,18 @@ void CPolygon::Split(const CPolygon& splitter, std::unique_ptr<CPolygon>& frontO
 
 // Every casting triangle gets a prism of its own, with no silhouette search: the level is drawn
 // with one stencil set-up per triangle, and a closed prism counts right whatever its neighbours do.
+CVector3 CPolygon::ExtrudedVertex(const CVector3& vertex, const CVector3& lightPosition) {
+  CVector3 away;
+  away.SetDifference(vertex, lightPosition);
+  away.Normalize();
+  return CVector3(vertex.x + kShadowExtrusion * away.x, vertex.y + kShadowExtrusion * away.y,
+                  vertex.z + kShadowExtrusion * away.z);
+}
+
 void CPolygon::DrawShadowVolume(const CVector3& lightPosition) const {
   if (vertexCount < 3) return;
   std::vector<CVector3> extruded(vertexCount);
-  for (int i = 0; i < vertexCount; ++i) {
-    CVector3 away;
-    away.SetDifference(vertices[i], lightPosition);
-    away.Normalize();
-    extruded[i].Set(vertices[i].x + kShadowExtrusion * away.x, vertices[i].y + kShadowExtrusion * away.y,
-                    vertices[i].z + kShadowExtrusion * away.z);
-  }
+  for (int i = 0; i < vertexCount; ++i) extruded[i] = ExtrudedVertex(vertices[i], lightPosition);
   glBegin(GL_TRIANGLES);
   for (int i = 0; i < vertexCount; ++i) glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
   glEnd();

@@ -55,6 +55,8 @@ class CPolygon {
   // pushed kShadowExtrusion away from the light, and the pushed polygon reversed. The caller sets
   // up the stencil operations.
   void DrawShadowVolume(const CVector3& lightPosition) const;
+  // A vertex of the volume's far end: vertex pushed kShadowExtrusion straight away from the light.
+  static CVector3 ExtrudedVertex(const CVector3& vertex, const CVector3& lightPosition);
 
   CMaterial material;
   std::vector<CVector3> vertices;

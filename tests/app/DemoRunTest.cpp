@@ -330,4 +330,44 @@ TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipita
   EXPECT_GT(brightPoints, 20) << "no snow in view";
 }
 
+// The batched drawing (the level's shadows as one volume, consecutive polygons of one material in
+// one primitive, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on
+// the fixed clock: the pictures may differ only in isolated pixels, at most 1 in 5,000, where the
+// plain drawing leaves a crack between two pieces of one shadow. The same run twice gives the same
+// bytes: the fixed clock makes the comparison fair.
+TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedFlight) {
+  std::ifstream flightFile(std::string(ORVEL_SOURCE_DIR) + "/bench/demo-flight.txt");
+  ASSERT_TRUE(flightFile.good());
+  std::stringstream flight;
+  flight << flightFile.rdbuf();
+  const int shots[] = {60, 140, 220, 300, 400};
+  std::string screenshots;
+  for (int frame : shots)
+    screenshots += " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
+  const std::string fixed = "--no-sound --fixed-time 25" + screenshots;
+  const char* names[] = {"batched", "batched-again", "plain"};
+  const std::string extras[] = {fixed, fixed, fixed + " --reference-drawing"};
+  for (int run = 0; run < 3; ++run)
+    ASSERT_EQ(RunDemo(names[run], flight.str(), 400, extras[run]).exitCode, 0) << names[run];
+
+  for (int frame : shots) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    Image images[3];
+    for (int run = 0; run < 3; ++run)
+      ASSERT_TRUE(ReadPng(std::string(names[run]) + "/shot" + std::to_string(frame) + ".png", images[run]));
+    EXPECT_EQ(images[0].rgb, images[1].rgb) << "two runs on the fixed clock drew different pictures";
+    int differing = 0, darkPixels = 0;
+    for (size_t i = 0; i < images[0].rgb.size(); i += 3) {
+      if (images[0].rgb[i] != images[2].rgb[i] || images[0].rgb[i + 1] != images[2].rgb[i + 1] ||
+          images[0].rgb[i + 2] != images[2].rgb[i + 2])
+        ++differing;
+      if (images[0].rgb[i] + images[0].rgb[i + 1] + images[0].rgb[i + 2] < 30) ++darkPixels;
+    }
+    const int pixels = images[0].width * images[0].height;
+    std::printf("frame %d: %d of %d pixels differ from the plain drawing\n", frame, differing, pixels);
+    EXPECT_LE(differing, pixels / 5000) << differing << " of " << pixels << " pixels differ";
+    EXPECT_LT(darkPixels, pixels / 2) << "the picture should show the lit level";
+  }
+}
+
 }  // namespace

@@ -575,4 +575,94 @@ TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
   ASSERT_EQ(chdir(previous), 0);
 }
 
+std::vector<unsigned char> StencilBuffer() {
+  std::vector<unsigned char> stencil(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+               stencil.data());
+  return stencil;
+}
+
+// The level's volume is drawn as one outline volume; the plain drawing gives each casting
+// triangle its own prism. On the demo level, from the start and looking round, down and into the
+// hall, for every light and every stencil mode, the same pixels are in shadow but for a few
+// isolated ones: where the two triangulations of a shared side fail the depth test differently by
+// rounding, the plain drawing leaves a stray count that the outline volume does not. (The counts
+// inside a shadow may differ the same way, 2 against 3, which the picture cannot show.)
+TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
+  ASSERT_GL_CONTEXT();
+  const std::string data = std::string(ORVEL_BINARY_DIR);
+  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
+      << "the build generates the Data tree";
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(data.c_str()), 0);
+  static CLevel& level = *new CLevel();
+  static CLightManager& lights = *new CLightManager();
+  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
+  level.Build(nullptr, nullptr, &lights, nullptr);
+  ASSERT_GT(lights.lightCount, 0);
+  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
+  tree.Triangulate();
+
+  struct View {
+    CVector3 position;
+    float yaw, pitch;
+  };
+  const View views[] = {{CVector3(0.0f, 42.0f, -100.0f), 0.0f, 0.0f},
+                        {CVector3(0.0f, 42.0f, -100.0f), 1.6f, 0.0f},
+                        {CVector3(0.0f, 42.0f, -100.0f), -2.4f, 0.3f},
+                        {CVector3(0.0f, 110.0f, 0.0f), 0.0f, kHalfPi}};
+  CRenderer* renderer = CRenderer::Instance();
+  const int pixels = GLTestContext::Width() * GLTestContext::Height();
+  int shadowedPixels = 0;
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    for (int light = 0; light < lights.lightCount; ++light) {
+      lights.SelectLight(light);
+      for (const View& view : views) {
+        SCOPED_TRACE(::testing::Message() << CShadowVolumes::ModeName(mode) << ", light " << light << ", yaw "
+                                          << view.yaw << ", pitch " << view.pitch);
+        CCamera camera(1.2f, 1.0f, 1.0f, 10000000.0f, view.position);
+        camera.yaw = view.yaw;
+        camera.pitch = view.pitch;
+        std::vector<unsigned char> counts[2];
+        for (int reference = 0; reference < 2; ++reference) {
+          GLTestContext::Reset();
+          camera.Update(0.0f);
+          glEnable(GL_DEPTH_TEST);
+          glDepthFunc(GL_LEQUAL);
+          glDepthMask(GL_TRUE);
+          glFrontFace(GL_CW);
+          glCullFace(GL_BACK);
+          tree.Render(RENDER_PASS_AMBIENT, camera, &lights, true);
+          glDisable(GL_CULL_FACE);
+          glEnable(GL_STENCIL_TEST);
+          glStencilFunc(GL_ALWAYS, 0, ~0u);
+          glDepthFunc(GL_LESS);
+          glColorMask(0, 0, 0, 0);
+          glDepthMask(GL_FALSE);
+          renderer->referenceDrawing = reference == 1;
+          tree.Render(RENDER_PASS_SHADOW_VOLUME, camera, &lights, false);
+          renderer->referenceDrawing = false;
+          glColorMask(1, 1, 1, 1);
+          glDepthMask(GL_TRUE);
+          glDisable(GL_STENCIL_TEST);
+          counts[reference] = StencilBuffer();
+        }
+        // The lit pass draws where the count is 0: that is what the picture shows.
+        int differing = 0;
+        for (int i = 0; i < pixels; ++i) {
+          if ((counts[0][i] == 0) != (counts[1][i] == 0)) ++differing;
+          if (counts[1][i] != 0) ++shadowedPixels;
+        }
+        EXPECT_LE(differing, pixels / 10000) << differing << " of " << pixels << " pixels differ";
+      }
+    }
+  }
+  EXPECT_GT(shadowedPixels, pixels) << "the views see level shadows";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(chdir(previous), 0);
+}
+
 }  // namespace
