@@ -152,6 +152,7 @@ void CBSPTree::Triangulate() {
       }
     }
   }
+  vertexArrays.reset();
   shadowVolume.reset();
 }
 
@@ -163,6 +164,21 @@ std::vector<const CPolygon*> CBSPTree::Triangles() const {
       if (polygon->vertexCount == 3) triangles.push_back(polygon);
   }
   return triangles;
+}
+
+void CBSPTree::PrepareBatches() {
+  if (vertexArrays) return;
+  const std::vector<const CPolygon*> triangles = Triangles();
+  leafFirstTriangle.clear();
+  int first = 0;
+  for (const std::unique_ptr<CBSPNode>& node : nodes) {
+    if (!node->isLeaf) continue;
+    leafFirstTriangle[node.get()] = first;
+    for (const CPolygon* polygon : node->polygons)
+      if (polygon->vertexCount == 3) ++first;
+  }
+  vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
+  shadowVolume = std::make_unique<CLevelShadowVolume>(triangles);
 }
 
 namespace {
@@ -226,9 +242,16 @@ struct CBSPTree::CPassState {
   // The polygon whose material state is in force, and whether its GL_TRIANGLES primitive is open.
   const CPolygon* stateOf = nullptr;
   bool primitiveOpen = false;
+  // The runs are collected here and drawn from arrays; null for the plain immediate drawing.
+  CLevelVertexArrays* arrays = nullptr;
 
   void EndPrimitive() {
-    if (primitiveOpen) glEnd();
+    if (primitiveOpen) {
+      if (arrays)
+        arrays->Draw(pass);
+      else
+        glEnd();
+    }
     primitiveOpen = false;
   }
 
@@ -292,11 +315,15 @@ void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* ligh
       DrawShadowPrisms(light, mode);
       return;
     }
-    if (!shadowVolume) shadowVolume = std::make_unique<CLevelShadowVolume>(Triangles());
+    PrepareBatches();
     shadowVolume->Draw(light, mode);
     return;
   }
   CPassState state;
+  if (!renderer->referenceDrawing) {
+    PrepareBatches();
+    state.arrays = vertexArrays.get();
+  }
   state.pass = pass;
   state.frustum = &camera.frustum;
   state.eye = camera.position;
@@ -332,14 +359,17 @@ void CBSPTree::Visit(const CBSPNode* node, CPassState& state) {
     Visit(eyeBehind ? node->front : node->back, state);
     return;
   }
+  // Triangles are numbered as Triangles() lists them, culled or not.
+  int triangle = state.arrays ? leafFirstTriangle.at(node) : 0;
   for (const CPolygon* polygon : node->polygons) {
     if (polygon->vertexCount != 3) continue;
+    const int number = triangle++;
     if (state.cull && !state.frustum->PointsInside(polygon->vertices.data(), 3)) continue;
-    DrawPolygon(*polygon, state);
+    DrawPolygon(*polygon, number, state);
   }
 }
 
-void CBSPTree::DrawPolygon(const CPolygon& polygon, CPassState& state) {
+void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state) {
   const int pass = state.pass;
   if (pass != RENDER_PASS_BLACK && pass != RENDER_PASS_TEXTURED && pass != RENDER_PASS_AMBIENT &&
       pass != RENDER_PASS_LIGHT) {
@@ -349,6 +379,11 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, CPassState& state) {
   if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material)) {
     state.ReleaseMaterialState();
     state.SetMaterialState(polygon);
+  }
+  if (state.arrays) {
+    state.arrays->Add(triangle);
+    state.primitiveOpen = true;
+    return;
   }
   if (!state.primitiveOpen) {
     glBegin(GL_TRIANGLES);

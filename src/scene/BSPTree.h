@@ -5,10 +5,12 @@
 // level's stencil shadow volumes for the current light.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/BSPNode.h"
 #include "scene/LevelShadowVolume.h"
+#include "scene/LevelVertexArrays.h"
 #include "scene/Polygon.h"
 #include "scene/RenderPass.h"
 
@@ -40,7 +42,9 @@ class CBSPTree {
   // and every triangle with no vertex inside. The shadow-volume pass ignores cull: a triangle out
   // of view still shadows what is in view. lightManager gives the current light of that pass; the
   // shadow volumes of all the triangles the light is behind are drawn as one volume (see
-  // CLevelShadowVolume), which counts the same as drawing each triangle's prism.
+  // CLevelShadowVolume), which counts the same as drawing each triangle's prism. The other passes
+  // draw each run of one material state from vertex arrays (CLevelVertexArrays). With the
+  // renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
   void Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
   // The triangles the passes draw, leaf by leaf.
@@ -52,12 +56,16 @@ class CBSPTree {
   struct CPassState;
   CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
   void Visit(const CBSPNode* node, CPassState& state);
-  void DrawPolygon(const CPolygon& polygon, CPassState& state);
+  void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
+  // Makes the arrays and the shadow volume from the triangles as they are now.
+  void PrepareBatches();
   void DrawShadowPrisms(const CVector3& light, int mode) const;
 
   // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
   std::vector<std::unique_ptr<CBSPNode>> nodes;
   std::vector<std::unique_ptr<CPolygon>> ownedPolygons;
-  // Made on the first shadow pass from the triangles as they are then.
+  // Made on the first pass from the triangles as they are then; Triangulate drops them.
+  std::unique_ptr<CLevelVertexArrays> vertexArrays;
   std::unique_ptr<CLevelShadowVolume> shadowVolume;
+  std::unordered_map<const CBSPNode*, int> leafFirstTriangle;  // the number of each leaf's first triangle
 };

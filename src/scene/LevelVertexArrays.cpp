@@ -1,0 +1,89 @@
+#include "scene/LevelVertexArrays.h"
+
+#include "renderer/GLExtensions.h"
+#include "scene/Polygon.h"
+#include "scene/RenderPass.h"
+#include "scene/TangentSpace.h"
+
+namespace {
+
+void Append(std::vector<float>& values, const CVector3& v, int size) {
+  values.push_back(v.x);
+  values.push_back(v.y);
+  if (size == 3) values.push_back(v.z);
+}
+
+}  // namespace
+
+CLevelVertexArrays::CLevelVertexArrays(const std::vector<const CPolygon*>& triangles) {
+  for (const CPolygon* polygon : triangles) {
+    const std::vector<CVector3>& v = polygon->vertices;
+    const std::vector<CVector3>& uv = polygon->texCoords;
+    CVector3 tangent, binormal, frameNormal;
+    ComputeTangentSpace(v.data(), uv.data(), polygon->normal, tangent, binormal, frameNormal);
+    const CVector3 negatedBinormal(-binormal.x, -binormal.y, -binormal.z);
+    for (int i = 0; i < 3; ++i) {
+      Append(positions, v[i], 3);
+      Append(texCoords, uv[i], 2);
+      Append(tangents, tangent, 3);
+      Append(binormals, negatedBinormal, 3);
+      Append(frameNormals, frameNormal, 3);
+      Append(faceNormals, polygon->normal, 3);
+    }
+  }
+}
+
+void CLevelVertexArrays::Add(int triangle) {
+  const unsigned first = 3u * static_cast<unsigned>(triangle);
+  pending.push_back(first);
+  pending.push_back(first + 1);
+  pending.push_back(first + 2);
+}
+
+void CLevelVertexArrays::SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit) {
+  const float* v = &values[static_cast<size_t>(vertex) * size];
+  if (size == 2)
+    glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, v[0], v[1]);
+  else
+    glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, v[0], v[1], v[2]);
+}
+
+void CLevelVertexArrays::Draw(int pass) {
+  if (pending.empty()) return;
+  const bool textured = pass != RENDER_PASS_BLACK;
+  const bool tangentFrame = pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT;
+  const std::vector<float>& normals = pass == RENDER_PASS_AMBIENT ? frameNormals : faceNormals;
+
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, positions.data());
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glNormalPointer(GL_FLOAT, 0, normals.data());
+  const struct {
+    const std::vector<float>* values;
+    int size;
+    bool used;
+  } units[3] = {{&texCoords, 2, textured}, {&tangents, 3, tangentFrame}, {&binormals, 3, tangentFrame}};
+  for (int unit = 0; unit < 3; ++unit) {
+    if (!units[unit].used) continue;
+    glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(units[unit].size, GL_FLOAT, 0, units[unit].values->data());
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending.size()), GL_UNSIGNED_INT, pending.data());
+  for (int unit = 2; unit >= 0; --unit) {
+    if (!units[unit].used) continue;
+    glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+
+  // What immediate drawing leaves current: the last vertex's attributes. Later drawers that send
+  // no normal or texture coordinates of their own go on seeing the same values.
+  const unsigned last = pending.back();
+  for (int unit = 0; unit < 3; ++unit)
+    if (units[unit].used) SetCurrent(*units[unit].values, last, units[unit].size, unit);
+  const float* n = &normals[static_cast<size_t>(last) * 3];
+  glNormal3f(n[0], n[1], n[2]);
+  pending.clear();
+}

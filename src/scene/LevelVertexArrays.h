@@ -1,0 +1,39 @@
+#pragma once
+// The level's triangles as vertex arrays, for the passes that draw them with their materials.
+//
+// The level never moves, so every attribute the passes send for a triangle (position, texture
+// coordinates, the tangent frame the parallax programs read on units 1 and 2, the normal) is worked
+// out once. A pass walks the tree as before and collects the triangles of each run of one material
+// state; the run is one glDrawElements from these arrays instead of five GL calls per vertex. The
+// values are the same floats the immediate drawing sends, so the pixels are the same.
+
+#include <vector>
+
+class CPolygon;
+
+class CLevelVertexArrays {
+ public:
+  // The triangles (three-vertex polygons, not owned), numbered in this order.
+  explicit CLevelVertexArrays(const std::vector<const CPolygon*>& triangles);
+
+  // Queues triangle number triangle for the next Draw.
+  void Add(int triangle);
+  bool Empty() const { return pending.empty(); }
+  // Draws the queued triangles with the attributes the pass sends (the black pass: normals; the
+  // textured pass: texture coordinates on unit 0 too; the ambient and light passes: the tangent
+  // frame as well, with the frame's own normal in the ambient pass and the polygon's in the light
+  // pass) and empties the queue. The current normal and texture coordinates are left as the last
+  // vertex left them in immediate drawing, and every array is disabled again.
+  void Draw(int pass);
+
+ private:
+  static void SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit);
+
+  std::vector<float> positions;     // 3 per vertex
+  std::vector<float> texCoords;     // 2 per vertex, unit 0
+  std::vector<float> tangents;      // 3 per vertex, unit 1
+  std::vector<float> binormals;     // 3 per vertex, unit 2, negated as the programs expect
+  std::vector<float> frameNormals;  // 3 per vertex: the tangent frame's normal (ambient pass)
+  std::vector<float> faceNormals;   // 3 per vertex: the polygon's plane normal (other passes)
+  std::vector<unsigned> pending;    // vertex indices, three per queued triangle
+};

@@ -1,0 +1,119 @@
+// The demo level drawn pass by pass from the level's vertex arrays and in plain immediate mode,
+// polygon by polygon: the same pixels, and the same current attributes left behind for whatever
+// is drawn next.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "lighting/LightManager.h"
+#include "renderer/Camera.h"
+#include "renderer/Renderer.h"
+#include "scene/BSPTree.h"
+#include "scene/level/Level.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+struct CurrentAttributes {
+  float normal[4] = {};
+  float texCoords[3][4] = {};
+  bool operator==(const CurrentAttributes& other) const {
+    for (int i = 0; i < 3; ++i)
+      if (normal[i] != other.normal[i]) return false;
+    for (int unit = 0; unit < 3; ++unit)
+      for (int i = 0; i < 4; ++i)
+        if (texCoords[unit][i] != other.texCoords[unit][i]) return false;
+    return true;
+  }
+};
+
+CurrentAttributes ReadCurrentAttributes() {
+  CurrentAttributes current;
+  glGetFloatv(GL_CURRENT_NORMAL, current.normal);
+  for (int unit = 0; unit < 3; ++unit) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, current.texCoords[unit]);
+  }
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  CRenderer::Instance()->activeUnit = 0;
+  return current;
+}
+
+TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) {
+  ASSERT_GL_CONTEXT();
+  const std::string data = std::string(ORVEL_BINARY_DIR);
+  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
+      << "the build generates the Data tree";
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(data.c_str()), 0);
+  // As in the program, the level and what it builds live until the process ends.
+  static CLevel& level = *new CLevel();
+  static CLightManager& lights = *new CLightManager();
+  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
+  level.Build(nullptr, nullptr, &lights, nullptr);
+  ASSERT_GT(lights.lightCount, 0);
+  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
+  tree.Triangulate();
+
+  struct View {
+    float yaw, pitch;
+  };
+  const View views[] = {{0.0f, 0.0f}, {1.6f, 0.1f}, {-2.4f, 0.3f}, {3.1f, -0.2f}};
+  const int passes[] = {RENDER_PASS_BLACK, RENDER_PASS_TEXTURED, RENDER_PASS_AMBIENT, RENDER_PASS_LIGHT};
+  CRenderer* renderer = CRenderer::Instance();
+  lights.SelectLight(0);
+  int backgroundPixels = 0, pixels = 0;
+  for (int pass : passes) {
+    for (const View& view : views) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", yaw " << view.yaw);
+      CCamera camera(1.2f, 1.0f, 1.0f, 10000000.0f, CVector3(0.0f, 42.0f, -100.0f));
+      camera.yaw = view.yaw;
+      camera.pitch = view.pitch;
+      std::vector<unsigned char> images[2];
+      CurrentAttributes after[2];
+      for (int reference = 0; reference < 2; ++reference) {
+        GLTestContext::Reset();
+        // A known current state before the pass, so that what the pass leaves is its own.
+        glNormal3f(0.25f, 0.5f, 0.75f);
+        for (int unit = 0; unit < 3; ++unit) glMultiTexCoord4fARB(GL_TEXTURE0_ARB + unit, 9, 8, 7, 6);
+        camera.Update(0.0f);
+        glColor3f(1, 1, 1);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        renderer->referenceDrawing = reference == 1;
+        tree.Render(pass, camera, &lights, true);
+        renderer->referenceDrawing = false;
+        glDisable(GL_CULL_FACE);
+        glFinish();
+        images[reference] = GLTestContext::ReadPixels();
+        after[reference] = ReadCurrentAttributes();
+      }
+      ASSERT_EQ(images[0].size(), images[1].size());
+      int differing = 0;
+      for (size_t i = 0; i < images[0].size(); i += 4) {
+        if (images[0][i] != images[1][i] || images[0][i + 1] != images[1][i + 1] ||
+            images[0][i + 2] != images[1][i + 2])
+          ++differing;
+        // Reset clears to the test context's colour; drawn pixels change it.
+        if (images[1][i] == images[1][0] && images[1][i + 1] == images[1][1] &&
+            images[1][i + 2] == images[1][2])
+          ++backgroundPixels;
+        ++pixels;
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_TRUE(after[0] == after[1])
+          << "normal " << after[0].normal[0] << " against " << after[1].normal[0];
+    }
+  }
+  EXPECT_LT(backgroundPixels, pixels / 2) << "the views should look at the level";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
