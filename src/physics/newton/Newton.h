@@ -15,6 +15,9 @@
 //   capsule's height is its whole length, caps included; the chamfer cylinder is the convex hull
 //   of a disk of thickness `height` whose rim is rounded with radius height / 2, `radius` being the
 //   outer radius. Convex hulls keep Bullet's small collision margin around their points.
+// - As in Newton, a world hands out one shared collision for every convex primitive or hull made
+//   from the same values (and offset matrix); each create still gives the caller a reference of its
+//   own. Tree collisions are never shared.
 // - A tree collision is a BVH triangle mesh; polygons are split into fans, every triangle keeping
 //   the face attribute of its polygon. The optimise flag is accepted; the tree is always a BVH. A
 //   tree without faces collides with nothing.

@@ -4,12 +4,24 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "physics/newton/Newton.h"
+
+// What a convex primitive was made from: its kind and the bits of every number given for it, the
+// offset matrix included, so that only shapes made from identical values are shared.
+struct NewtonShapeKey {
+  int kind = 0;
+  std::vector<std::uint32_t> values;
+  bool operator<(const NewtonShapeKey& other) const {
+    return std::tie(kind, values) < std::tie(other.kind, other.values);
+  }
+};
 
 struct NewtonCollision {
   int references = 1;
@@ -20,6 +32,10 @@ struct NewtonCollision {
   bool isTree = false;
   std::unique_ptr<btTriangleMesh> treeMesh;
   std::vector<int> faceAttributes;  // one per triangle of treeMesh, in the order added
+
+  // The world whose shape cache lists this collision under cacheKey; null when it is not listed.
+  NewtonWorld* cacheOwner = nullptr;
+  NewtonShapeKey cacheKey;
 };
 
 // Carries Bullet's writes of a body's transform to the body's transform callback.
@@ -130,7 +146,11 @@ struct NewtonWorld {
   NewtonGroupFilter groupFilter;
 
   std::vector<NewtonBody*> bodies;  // in creation order
-  int groupCount = 1;               // group 0 is the default group
+  // Identical convex primitives share one collision, as in Newton: the bodies of one object kind
+  // then read one shape in collision detection instead of a copy each. Holds no reference; a
+  // collision leaves it when its last reference is released.
+  std::map<NewtonShapeKey, NewtonCollision*> shapeCache;
+  int groupCount = 1;  // group 0 is the default group
   std::map<std::pair<int, int>, NewtonMaterialPair> pairs;
   NewtonMaterialPair defaultPairValues;
 

@@ -37,6 +37,9 @@ NewtonWorld::~NewtonWorld() {
     }
   }
   bodies.clear();
+  // Collisions the caller still holds outlive the world and its cache.
+  for (auto& entry : shapeCache) entry.second->cacheOwner = nullptr;
+  shapeCache.clear();
 }
 
 const NewtonMaterialPair& NewtonWorld::Pair(int group0, int group1) const {

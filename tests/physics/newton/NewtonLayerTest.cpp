@@ -377,6 +377,129 @@ TEST_F(NewtonLayerTest, EmptyTreeCollidesWithNothing) {
   EXPECT_LT(Height(box), -5.0f);
 }
 
+using MakeCollision = NewtonCollision* (*)(const NewtonWorld*);
+
+// Two collisions made from values that differ in one place only: the kind, one size, one hull point,
+// the offset matrix or its presence.
+struct ShapePair {
+  const char* name;
+  MakeCollision first;
+  MakeCollision second;
+};
+
+constexpr float kShifted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kCube[24] = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
+                             -1, -1, 1,  1, -1, 1,  -1, 1, 1,  1, 1, 1};
+
+const ShapePair kShapePairs[] = {
+    {"box x", [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateBox(w, 3, 2, 2, nullptr); }},
+    {"box y", [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 3, 2, nullptr); }},
+    {"box z", [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 3, nullptr); }},
+    {"box and sphere", [](const NewtonWorld* w) { return NewtonCreateBox(w, 1, 1, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 1, 1, nullptr); }},
+    {"sphere x", [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 1, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateSphere(w, 2, 1, 1, nullptr); }},
+    {"sphere y", [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 1, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 2, 1, nullptr); }},
+    {"sphere z", [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 1, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateSphere(w, 1, 1, 2, nullptr); }},
+    {"cylinder radius", [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 2, 4, nullptr); }},
+    {"cylinder height", [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 1, 5, nullptr); }},
+    {"cylinder and cone", [](const NewtonWorld* w) { return NewtonCreateCylinder(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCone(w, 1, 4, nullptr); }},
+    {"cone radius", [](const NewtonWorld* w) { return NewtonCreateCone(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCone(w, 2, 4, nullptr); }},
+    {"cone height", [](const NewtonWorld* w) { return NewtonCreateCone(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCone(w, 1, 5, nullptr); }},
+    {"cone and capsule", [](const NewtonWorld* w) { return NewtonCreateCone(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 4, nullptr); }},
+    {"capsule radius", [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1.5f, 4, nullptr); }},
+    {"capsule height", [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 5, nullptr); }},
+    {"capsule and chamfer cylinder",
+     [](const NewtonWorld* w) { return NewtonCreateCapsule(w, 1, 4, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateChamferCylinder(w, 1, 4, nullptr); }},
+    {"chamfer cylinder radius",
+     [](const NewtonWorld* w) { return NewtonCreateChamferCylinder(w, 3, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateChamferCylinder(w, 4, 1, nullptr); }},
+    {"chamfer cylinder height",
+     [](const NewtonWorld* w) { return NewtonCreateChamferCylinder(w, 3, 1, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateChamferCylinder(w, 3, 2, nullptr); }},
+    {"hull point", [](const NewtonWorld* w) { return NewtonCreateConvexHull(w, 8, kCube, 12, nullptr); },
+     [](const NewtonWorld* w) {
+       float moved[24];
+       std::copy(kCube, kCube + 24, moved);
+       moved[23] = 2;
+       return NewtonCreateConvexHull(w, 8, moved, 12, nullptr);
+     }},
+    {"hull point count",
+     [](const NewtonWorld* w) { return NewtonCreateConvexHull(w, 8, kCube, 12, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateConvexHull(w, 7, kCube, 12, nullptr); }},
+    {"offset or none", [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, nullptr); },
+     [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, kIdentity); }},
+    {"offset", [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, kIdentity); },
+     [](const NewtonWorld* w) { return NewtonCreateBox(w, 2, 2, 2, kShifted); }},
+};
+
+TEST_F(NewtonLayerTest, PrimitivesShareACollisionOnlyWhenMadeFromTheSameValues) {
+  for (const ShapePair& pair : kShapePairs) {
+    NewtonCollision* first = pair.first(world);
+    NewtonCollision* again = pair.first(world);
+    NewtonCollision* second = pair.second(world);
+    NewtonCollision* secondAgain = pair.second(world);
+    EXPECT_EQ(first, again) << pair.name;
+    EXPECT_EQ(second, secondAgain) << pair.name;
+    EXPECT_NE(first, second) << pair.name;
+    for (NewtonCollision* collision : {first, again, second, secondAgain})
+      NewtonReleaseCollision(world, collision);
+  }
+}
+
+TEST_F(NewtonLayerTest, SharedCollisionLastsUntilItsLastReferenceIsReleased) {
+  BuildFloor(1, 1);
+  NewtonCollision* spare = NewtonCreateBox(world, 2, 2, 2, nullptr);
+  // Each body takes a reference and Drop releases the caller's: the bodies keep the shape alive.
+  NewtonBody* left = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), -5, 3, 0);
+  NewtonBody* right = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 5, 3, 0);
+  NewtonReleaseCollision(world, spare);
+  Run(200);
+  EXPECT_NEAR(Height(left), 1.0f, 0.03f);
+  EXPECT_NEAR(Height(right), 1.0f, 0.03f);
+}
+
+TEST_F(NewtonLayerTest, ReleasedCollisionIsNotHandedOutAgain) {
+  BuildFloor(1, 1);
+  NewtonReleaseCollision(world, NewtonCreateBox(world, 2, 2, 2, nullptr));
+  // Shapes of other sizes, which may take the released one's memory.
+  std::vector<NewtonCollision*> others;
+  for (int i = 0; i < 8; ++i) others.push_back(NewtonCreateBox(world, 4 + i, 4 + i, 4 + i, nullptr));
+  NewtonBody* box = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 0, 3, 0);
+  Run(200);
+  EXPECT_NEAR(Height(box), 1.0f, 0.03f);
+  for (NewtonCollision* other : others) NewtonReleaseCollision(world, other);
+}
+
+TEST_F(NewtonLayerTest, CollisionHeldPastItsWorldCanStillBeUsedAndReleased) {
+  NewtonCollision* kept = NewtonCreateSphere(world, 1, 1, 1, nullptr);
+  NewtonDestroy(world);
+  world = NewtonCreate(Allocate, Release);
+  objectGroup = NewtonMaterialCreateGroupID(world);
+  floorGroup = NewtonMaterialCreateGroupID(world);
+  BuildFloor(1, 1);
+  NewtonBody* sphere = Drop(kept, 0, 3, 0);
+  NewtonBody* fresh = Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), 5, 3, 0);
+  Run(100);
+  EXPECT_NEAR(Height(sphere), 1.0f, 0.05f);
+  EXPECT_NEAR(Height(fresh), 1.0f, 0.05f);
+}
+
 TEST_F(NewtonLayerTest, GroupIdsAreDistinctAndTheDefaultGroupIsOwnId) {
   const int defaultGroup = NewtonMaterialGetDefaultGroupID(world);
   const int another = NewtonMaterialCreateGroupID(world);
