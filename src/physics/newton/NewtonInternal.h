@@ -124,6 +124,7 @@ struct NewtonWorld {
   NewtonWorld(NewtonAllocMemory allocate, NewtonFreeMemory release);
   ~NewtonWorld();
 
+  // The pair of two groups: the defaults until one of its values is set.
   const NewtonMaterialPair& Pair(int group0, int group1) const;
   NewtonMaterialPair& EditPair(int group0, int group1);
 
@@ -153,6 +154,12 @@ struct NewtonWorld {
   int groupCount = 1;  // group 0 is the default group
   std::map<std::pair<int, int>, NewtonMaterialPair> pairs;
   NewtonMaterialPair defaultPairValues;
+  // Pair() runs for every touching body pair of a step and every new broadphase pair: for groups
+  // below kPairTableGroups it reads a table of pointers into `pairs` (whose nodes never move) or to
+  // the defaults, instead of searching. Filled on first use after a pair or a group was added.
+  static constexpr int kPairTableGroups = 64;
+  mutable std::vector<const NewtonMaterialPair*> pairTable;
+  mutable int pairTableGroups = -1;  // the groups the table covers; -1 when it is out of date
 
   btVector3 worldMin{-100, -100, -100};
   btVector3 worldMax{100, 100, 100};

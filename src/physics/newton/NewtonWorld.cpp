@@ -42,9 +42,28 @@ NewtonWorld::~NewtonWorld() {
   shapeCache.clear();
 }
 
-const NewtonMaterialPair& NewtonWorld::Pair(int group0, int group1) const {
+static const NewtonMaterialPair& FindPair(const std::map<std::pair<int, int>, NewtonMaterialPair>& pairs,
+                                          const NewtonMaterialPair& defaults, int group0, int group1) {
   const auto found = pairs.find(std::make_pair(std::min(group0, group1), std::max(group0, group1)));
-  return found == pairs.end() ? defaultPairValues : found->second;
+  return found == pairs.end() ? defaults : found->second;
+}
+
+const NewtonMaterialPair& NewtonWorld::Pair(int group0, int group1) const {
+  const int covered = std::min(groupCount, kPairTableGroups);
+  if (pairTableGroups != covered) {
+    pairTable.resize(static_cast<size_t>(covered) * covered);
+    for (int row = 0; row < covered; ++row) {
+      for (int column = 0; column < covered; ++column) {
+        pairTable[static_cast<size_t>(row) * covered + column] =
+            &FindPair(pairs, defaultPairValues, row, column);
+      }
+    }
+    pairTableGroups = covered;
+  }
+  if (group0 >= 0 && group1 >= 0 && group0 < covered && group1 < covered) {
+    return *pairTable[static_cast<size_t>(group0) * covered + group1];
+  }
+  return FindPair(pairs, defaultPairValues, group0, group1);
 }
 
 NewtonMaterialPair& NewtonWorld::EditPair(int group0, int group1) {
@@ -55,6 +74,8 @@ NewtonMaterialPair& NewtonWorld::EditPair(int group0, int group1) {
     fresh.id0 = group0;
     fresh.id1 = group1;
     found = pairs.emplace(key, fresh).first;
+    // The table points the two groups at the defaults.
+    pairTableGroups = -1;
   }
   return found->second;
 }

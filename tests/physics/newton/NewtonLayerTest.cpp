@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -232,6 +233,38 @@ TEST_F(NewtonLayerTest, NonCollidablePairPassesThrough) {
   EXPECT_LT(Height(box), -5.0f);
   EXPECT_EQ(callbackLog.begins, 0);
   EXPECT_EQ(callbackLog.processes, 0);
+}
+
+TEST_F(NewtonLayerTest, PairSetBetweenStepsReachesTheNextContacts) {
+  // A sphere resting on the floor has its contacts worked out every step before the pair is set.
+  struct Case {
+    const char* name;
+    bool newGroup;
+  };
+  for (const Case& c : {Case{"new pair of groups in use", false}, Case{"pair of a group made later", true}}) {
+    TearDown();
+    SetUp();
+    BuildFloor(1, 1);
+    Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), -5, 1, 0);
+    Run(20);
+    const int group = c.newGroup ? NewtonMaterialCreateGroupID(world) : objectGroup;
+    NewtonMaterialSetDefaultElasticity(world, group, floorGroup, 0.8f);
+    NewtonBody* lively = Drop(NewtonCreateSphere(world, 1, 1, 1, nullptr), 5, 10, 0);
+    NewtonBodySetMaterialGroupID(lively, group);
+    // Falling 9 units at elasticity 0.8 comes back up about 0.64 x 9; the default 0.4 gives 0.16 x 9.
+    EXPECT_GT(ReboundHeight(lively, 1.2f, 150), 4.0f) << c.name;
+  }
+}
+
+TEST_F(NewtonLayerTest, PairTurnedNonCollidableAfterStepsLetsTheBodyThrough) {
+  BuildFloor(1, 1);
+  NewtonBody* box = Drop(NewtonCreateBox(world, 2, 2, 2, nullptr), 0, 3, 0);
+  Run(100);
+  ASSERT_NEAR(Height(box), 1.0f, 0.03f);
+  NewtonMaterialSetDefaultCollidable(world, objectGroup, floorGroup, 0);
+  NewtonBodySetVelocity(box, std::array<float, 3>{0, -1, 0}.data());
+  Run(60);
+  EXPECT_LT(Height(box), -5.0f);
 }
 
 TEST_F(NewtonLayerTest, ProcessCallbackSeesTheAttributeOfTheTouchedTriangle) {
