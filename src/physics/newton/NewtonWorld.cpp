@@ -162,9 +162,13 @@ void NewtonWorld::ProcessContacts() {
       }
       const float softness = std::clamp(material.softness, 0.0f, 1.0f);
       point.m_combinedRestitution = material.elasticity;
-      const bool sliding = SlipSpeed(point, objectA, objectB) > kStaticSlipSpeed;
-      point.m_combinedFriction = sliding ? 0.5f * (material.kineticFriction[0] + material.kineticFriction[1])
-                                         : 0.5f * (material.staticFriction[0] + material.staticFriction[1]);
+      const float staticFriction = 0.5f * (material.staticFriction[0] + material.staticFriction[1]);
+      const float kineticFriction = 0.5f * (material.kineticFriction[0] + material.kineticFriction[1]);
+      // The slip speed only chooses between the two coefficients; equal ones need no choice.
+      point.m_combinedFriction =
+          staticFriction == kineticFriction || !(SlipSpeed(point, objectA, objectB) > kStaticSlipSpeed)
+              ? staticFriction
+              : kineticFriction;
       point.m_contactERP = std::max(0.2f * (1.0f - softness), 0.01f);
       point.m_contactCFM = 0.01f * softness;
       point.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP | BT_CONTACT_FLAG_HAS_CONTACT_CFM;
