@@ -22,6 +22,9 @@ constexpr int kKindSurfaces[CPhysicsWorld::kObjectKindCount] = {1, 2, 3, 4, 7, 1
 
 // The pair being processed: set by ContactBegin, read by LevelContactProcess in the same step.
 CCollisionPair* currentPair = nullptr;
+// The kind of the object touching the level in that pair (-1 for a pair of two objects), found once
+// per pair rather than for each of its contacts.
+int currentObjectKind = -1;
 // The world whose step is running; the level callback needs its groups.
 const CPhysicsWorld* steppingWorld = nullptr;
 
@@ -121,6 +124,17 @@ int ContactBegin(const NewtonMaterial* material, const NewtonBody* body0, const 
     pair->body1 = body1;
   }
   currentPair = pair;
+  currentObjectKind = -1;
+  const CPhysicsWorld* world = steppingWorld;
+  if (world && body0 && body1) {
+    const int group0 = NewtonBodyGetMaterialGroupID(body0);
+    const int group1 = NewtonBodyGetMaterialGroupID(body1);
+    if (group0 == world->levelGroup) {
+      currentObjectKind = world->ObjectKindIndexOfGroup(group1);
+    } else if (group1 == world->levelGroup) {
+      currentObjectKind = world->ObjectKindIndexOfGroup(group0);
+    }
+  }
   return 1;
 }
 
@@ -132,13 +146,10 @@ void ContactEnd(const NewtonMaterial*) {}
 // face's kind and the object's kind replaces the object-level defaults for this contact.
 int LevelContactProcess(const NewtonMaterial* material, const NewtonContact*) {
   const CPhysicsWorld* world = steppingWorld;
-  if (!world || !currentPair) return 1;
+  const int objectKind = currentObjectKind;
+  if (!world || !currentPair || objectKind < 0) return 1;
   const int faceKind = KindIndexOfSurface(static_cast<int>(NewtonMaterialGetContactFaceAttribute(material)));
-  const NewtonBody* objectBody = NewtonBodyGetMaterialGroupID(currentPair->body0) == world->levelGroup
-                                     ? currentPair->body1
-                                     : currentPair->body0;
-  const int objectKind = world->ObjectKindIndexOfGroup(NewtonBodyGetMaterialGroupID(objectBody));
-  if (faceKind < 0 || objectKind < 0) return 1;
+  if (faceKind < 0) return 1;
 
   const CCollisionPair& record = world->pairs[CPhysicsWorld::kFirstLevelFacePair +
                                               faceKind * CPhysicsWorld::kObjectKindCount + objectKind];
