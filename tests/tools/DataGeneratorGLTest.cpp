@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "models/MD3Player.h"
 #include "models/MD5Model.h"
@@ -42,9 +43,29 @@ GLuint SolidTexture(GLubyte r, GLubyte g, GLubyte b) {
   return texture;
 }
 
+// A 16 x 16 texture of smoothly varying colours (the seed shifts them), linearly filtered, so that
+// every pixel of a quad reads a different blend.
+GLuint PatternTexture(int seed) {
+  GLubyte pixels[16 * 16 * 3];
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (int c = 0; c < 3; ++c)
+        pixels[(y * 16 + x) * 3 + c] =
+            static_cast<GLubyte>(40 + (x * (7 + c) + y * (5 + seed) + seed * 31) % 200);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
 // Draws a full-window quad facing the viewer with the given fragment program and the parallax
-// vertex program, the light at lightZ in eye space; returns the centre pixel's red value.
-int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWeight, GLubyte decal) {
+// vertex program, the light at lightZ in eye space and the textures on units 0..4; returns the
+// window's pixels.
+std::vector<unsigned char> DrawParallaxQuadWith(const char* fragmentProgram, float lightZ,
+                                                float causticWeight, const GLuint (&units)[5]) {
   GLTestContext::Reset();
   GLint error = 0;
   const GLuint vertex =
@@ -53,8 +74,6 @@ int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWei
   const GLuint fragment = CompileProgram(
       GL_FRAGMENT_PROGRAM_ARB, ReadText(InTree(std::string("Data/ShadersNV/") + fragmentProgram)), &error);
   EXPECT_EQ(error, -1);
-  const GLuint units[5] = {SolidTexture(decal, decal, decal), SolidTexture(128, 128, 255),
-                           SolidTexture(128, 128, 128), 0, SolidTexture(255, 255, 255)};
   for (int unit = 0; unit < 5; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glBindTexture(GL_TEXTURE_2D, units[unit]);
@@ -83,9 +102,20 @@ int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWei
   glEnd();
   glDisable(GL_VERTEX_PROGRAM_ARB);
   glDisable(GL_FRAGMENT_PROGRAM_ARB);
-  unsigned char pixel[4];
-  GLTestContext::Pixel(GLTestContext::Width() / 2, GLTestContext::Height() / 2, pixel);
-  return pixel[0];
+  return GLTestContext::ReadPixels();
+}
+
+// The same with solid textures: the decal grey, a flat normal, a middle height and white caustics;
+// returns the centre pixel's red value.
+int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWeight, GLubyte decal) {
+  const GLuint units[5] = {SolidTexture(decal, decal, decal), SolidTexture(128, 128, 255),
+                           SolidTexture(128, 128, 128), 0, SolidTexture(255, 255, 255)};
+  const std::vector<unsigned char> pixels =
+      DrawParallaxQuadWith(fragmentProgram, lightZ, causticWeight, units);
+  const size_t centre = (static_cast<size_t>(GLTestContext::Height() / 2) * GLTestContext::Width() +
+                         GLTestContext::Width() / 2) *
+                        4;
+  return pixels[centre];
 }
 
 }  // namespace
@@ -103,7 +133,7 @@ TEST(GeneratedProgramsGL, EveryProgramCompilesOnThisDriver) {
                          << reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
     ++programs;
   }
-  EXPECT_EQ(programs, 18);
+  EXPECT_EQ(programs, 20);
 }
 
 TEST(GeneratedProgramsGL, LitPassShowsTheLightSideAndTheAmbientPassTheAmbientLevel) {
@@ -118,6 +148,27 @@ TEST(GeneratedProgramsGL, LitPassShowsTheLightSideAndTheAmbientPassTheAmbientLev
   const int plain = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 0.0f, 100);
   const int caustic = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 1.0f, 100);
   EXPECT_GT(caustic, plain + 50);
+}
+
+// Materials without caustics light with the program that leaves them out: at weight 0 it must
+// draw exactly what the caustic program draws, whatever the caustic frame holds.
+TEST(GeneratedProgramsGL, TheLitProgramWithoutCausticsDrawsWhatTheCausticProgramDrawsAtWeightZero) {
+  ASSERT_GL_CONTEXT();
+  const GLuint units[5] = {PatternTexture(1), PatternTexture(2), PatternTexture(3), 0, PatternTexture(4)};
+  for (float lightZ : {0.5f, 2.0f, 6.0f}) {
+    SCOPED_TRACE(lightZ);
+    const std::vector<unsigned char> caustic =
+        DrawParallaxQuadWith("parallax_diffuse.fp", lightZ, 0.0f, units);
+    const std::vector<unsigned char> plain =
+        DrawParallaxQuadWith("parallax_diffuse_nocaustics.fp", lightZ, 0.0f, units);
+    EXPECT_TRUE(caustic == plain) << "the two programs differ at weight 0";
+    int lit = 0;
+    for (size_t i = 0; i < plain.size(); i += 4) lit += plain[i] > 20 ? 1 : 0;
+    EXPECT_GT(lit, static_cast<int>(plain.size() / 8)) << "the quad should be lit";
+  }
+  // At weight 1 the caustic frame shows: the programs are not simply the same.
+  EXPECT_FALSE(DrawParallaxQuadWith("parallax_diffuse.fp", 2.0f, 1.0f, units) ==
+               DrawParallaxQuadWith("parallax_diffuse_nocaustics.fp", 2.0f, 1.0f, units));
 }
 
 // The creature loads from the path the program asks for, with its textures and an animation that

@@ -52,7 +52,8 @@ std::vector<std::string> ExpectedPaths() {
       "Data/Models/hellknight/hellknight.md5mesh",
   };
   for (const char* folder : {"Data/Shaders/", "Data/ShadersNV/"})
-    for (const char* program : {"parallax.vp", "parallax_diffuse.fp", "parallax_ambient.fp"})
+    for (const char* program :
+         {"parallax.vp", "parallax_diffuse.fp", "parallax_diffuse_nocaustics.fp", "parallax_ambient.fp"})
       paths.push_back(std::string(folder) + program);
   for (int frame = 0; frame < 31; ++frame) {
     char name[64];

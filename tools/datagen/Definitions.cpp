@@ -18,10 +18,12 @@ void WriteConfiguration(CDataTree& tree) {
 namespace {
 
 // A material: the parallax programs, the colour, normal and height maps of one surface image set in
-// slots 0..2, and the surface kind. The light parameter weights the caustics in the lit pass.
+// slots 0..2, and the surface kind. The light parameter weights the caustics in the lit pass; a
+// material without them takes the lit program that leaves them out.
 std::string MaterialText(const MaterialInfo& material) {
   const std::string base = "Data//Textures//" + material.textures;
-  std::string text = "ASM parallax_diffuse.fp parallax.vp parallax_ambient.fp\n";
+  const char* lit = material.causticWeight != 0 ? "parallax_diffuse.fp" : "parallax_diffuse_nocaustics.fp";
+  std::string text = std::string("ASM ") + lit + " parallax.vp parallax_ambient.fp\n";
   text += base + ".tga DECALMAP 100\n";
   text += base + "_normal.tga NORMALMAP 100\n";
   text += base + "_height.tga HEIGHTMAP 100\n";

@@ -69,39 +69,49 @@ std::string ParallaxVertexProgram() {
          "END\n";
 }
 
-std::string ParallaxDiffuseProgram() {
-  return std::string(
-             "!!ARBfp1.0\n"
-             "# Lit pass: parallax offset, normal-mapped diffuse light with GL_LIGHT0's colour and\n"
-             "# attenuation, and the caustics of unit 4 weighted by the material's parameter.\n"
-             "PARAM lightColour = state.light[0].diffuse;\n"
-             "PARAM attenuation = state.light[0].attenuation;\n"
-             "PARAM causticWeight = program.env[5];\n"
-             "PARAM constants = { 1.0, 4.0, 0.0, 0.0 };\n"
-             "TEMP colour, bump, light, lightTangent, distance, falloff, diffuse, caustic;\n") +
-         kParallaxOffset +
-         "TEX colour, texcoord, texture[0], 2D;\n"
-         "TEX bump, texcoord, texture[1], 2D;\n"
-         "MAD bump.xyz, bump, parallax.z, parallax.w;\n"
-         "DP3 distance.x, fragment.texcoord[4], fragment.texcoord[4];\n"
-         "RSQ distance.y, distance.x;\n"
-         "MUL light.xyz, fragment.texcoord[4], distance.y;\n"
-         "RCP distance.z, distance.y;\n"
-         "MAD falloff.x, attenuation.z, distance.x, attenuation.x;\n"
-         "MAD falloff.x, attenuation.y, distance.z, falloff.x;\n"
-         "MAX falloff.x, falloff.x, constants.x;\n"
-         "RCP falloff.x, falloff.x;\n"
-         "DP3 lightTangent.x, light, tangent;\n"
-         "DP3 lightTangent.y, light, binormal;\n"
-         "DP3 lightTangent.z, light, normal;\n"
-         "DP3_SAT diffuse.x, bump, lightTangent;\n"
-         "# A surface turned away from the light stays dark even where its bumps lean towards it.\n"
-         "MUL_SAT diffuse.y, lightTangent.z, constants.y;\n"
-         "MUL diffuse.x, diffuse.x, diffuse.y;\n"
-         "MUL diffuse.x, diffuse.x, falloff.x;\n"
-         "TEX caustic, fragment.texcoord[6], texture[4], 2D;\n"
-         "MAD caustic.rgb, caustic, causticWeight.x, constants.x;\n"
-         "MUL colour.rgb, colour, caustic;\n"
+// The lit pass. With caustics set, the caustic frame on unit 4 is weighted by the material's
+// parameter: at weight 0 it multiplies the colour by exactly 1 (0 * c + 1), so the materials
+// without caustics use the same program with those three instructions and their texture read left
+// out, which gives the same pixels for less work.
+std::string ParallaxDiffuseProgram(bool caustics) {
+  std::string text =
+      std::string(
+          "!!ARBfp1.0\n"
+          "# Lit pass: parallax offset, normal-mapped diffuse light with GL_LIGHT0's colour and\n") +
+      (caustics ? "# attenuation, and the caustics of unit 4 weighted by the material's parameter.\n"
+                : "# attenuation.\n") +
+      "PARAM lightColour = state.light[0].diffuse;\n"
+      "PARAM attenuation = state.light[0].attenuation;\n" +
+      (caustics ? "PARAM causticWeight = program.env[5];\n" : "") +
+      "PARAM constants = { 1.0, 4.0, 0.0, 0.0 };\n" +
+      (caustics ? "TEMP colour, bump, light, lightTangent, distance, falloff, diffuse, caustic;\n"
+                : "TEMP colour, bump, light, lightTangent, distance, falloff, diffuse;\n") +
+      kParallaxOffset +
+      "TEX colour, texcoord, texture[0], 2D;\n"
+      "TEX bump, texcoord, texture[1], 2D;\n"
+      "MAD bump.xyz, bump, parallax.z, parallax.w;\n"
+      "DP3 distance.x, fragment.texcoord[4], fragment.texcoord[4];\n"
+      "RSQ distance.y, distance.x;\n"
+      "MUL light.xyz, fragment.texcoord[4], distance.y;\n"
+      "RCP distance.z, distance.y;\n"
+      "MAD falloff.x, attenuation.z, distance.x, attenuation.x;\n"
+      "MAD falloff.x, attenuation.y, distance.z, falloff.x;\n"
+      "MAX falloff.x, falloff.x, constants.x;\n"
+      "RCP falloff.x, falloff.x;\n"
+      "DP3 lightTangent.x, light, tangent;\n"
+      "DP3 lightTangent.y, light, binormal;\n"
+      "DP3 lightTangent.z, light, normal;\n"
+      "DP3_SAT diffuse.x, bump, lightTangent;\n"
+      "# A surface turned away from the light stays dark even where its bumps lean towards it.\n"
+      "MUL_SAT diffuse.y, lightTangent.z, constants.y;\n"
+      "MUL diffuse.x, diffuse.x, diffuse.y;\n"
+      "MUL diffuse.x, diffuse.x, falloff.x;\n";
+  if (caustics)
+    text +=
+        "TEX caustic, fragment.texcoord[6], texture[4], 2D;\n"
+        "MAD caustic.rgb, caustic, causticWeight.x, constants.x;\n"
+        "MUL colour.rgb, colour, caustic;\n";
+  return text +
          "MUL colour.rgb, colour, lightColour;\n"
          "MUL result.color.rgb, colour, diffuse.x;\n"
          "MOV result.color.a, colour.a;\n"
@@ -228,7 +238,8 @@ void WritePrograms(CDataTree& tree) {
     std::string text;
   } programs[] = {
       {"parallax.vp", ParallaxVertexProgram()},
-      {"parallax_diffuse.fp", ParallaxDiffuseProgram()},
+      {"parallax_diffuse.fp", ParallaxDiffuseProgram(true)},
+      {"parallax_diffuse_nocaustics.fp", ParallaxDiffuseProgram(false)},
       {"parallax_ambient.fp", ParallaxAmbientProgram()},
       {"water.vp", WaterVertexProgram()},
       {"water.fp", WaterFragmentProgram()},
