@@ -2,15 +2,16 @@
 // level floor, through the engine's world (the Newton-style layer, its material groups and the
 // per-face level callback), and the same scene built directly on Bullet. Prints one line per count:
 // the median step time over the runs while the bodies fall and settle, while they rest, and the
-// layer's overhead; then the bodies still awake at the end of each phase and how far the two
-// scenes' bodies ended apart, which shows that both sides simulate the same thing.
+// layer's overhead from the medians and from the fastest runs (the least disturbed on a shared
+// machine); then the bodies still awake at the end of each phase and how far the two scenes' bodies
+// ended apart, which shows that both sides simulate the same thing.
 //
 // The plain-Bullet scene uses the values the layer gives Bullet: the same broadphase, solver and
 // sleeping thresholds, the contact error reduction and mixing of the pair softness, the pair
 // friction and elasticity on every contact, and the layer's restitution threshold.
 //
 // Usage: physics_bench [steps [runs [count [engine|bullet]]]]
-//   steps per phase (200 by default), runs per count (3), a single body count (100, 500 and 1000),
+//   steps per phase (200 by default), runs per count (5), a single body count (100, 500 and 1000),
 //   one side alone (both), for a profiler.
 
 #include <btBulletDynamicsCommon.h>
@@ -239,6 +240,8 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
+double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
 // Mean and largest distance between the same body's final positions in the two scenes.
 void Separation(const Run& engine, const Run& bullet, double& mean, double& largest) {
   mean = largest = 0;
@@ -258,7 +261,7 @@ void Separation(const Run& engine, const Run& bullet, double& mean, double& larg
 
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   std::vector<int> counts = {100, 500, 1000};
   if (argc > 3) counts = {std::max(1, std::atoi(argv[3]))};
   const std::string only = argc > 4 ? argv[4] : "";
@@ -275,9 +278,9 @@ int main(int argc, char** argv) {
   const Floor floor = MakeFloor();
   std::printf("%zu level triangles, %d steps of %.2f s per phase, median of %d runs\n", floor.kinds.size(),
               steps, kStep, runs);
-  std::printf("%8s | %12s %12s | %12s %12s | %9s %9s | %15s %15s | %s\n", "bodies", "engine fall",
-              "engine rest", "bullet fall", "bullet rest", "overhead", "(rest)", "awake eng/bul", "(rest)",
-              "apart mean/max");
+  std::printf("%8s | %12s %12s | %12s %12s | %9s %9s | %9s %9s | %15s %15s | %s\n", "bodies", "engine fall",
+              "engine rest", "bullet fall", "bullet rest", "overhead", "(rest)", "fastest", "(rest)",
+              "awake eng/bul", "(rest)", "apart mean/max");
   for (int count : counts) {
     std::vector<double> engineFall, engineRest, bulletFall, bulletRest;
     Run engine, bullet;
@@ -298,10 +301,12 @@ int main(int argc, char** argv) {
     };
     double apartMean = 0, apartLargest = 0;
     Separation(engine, bullet, apartMean, apartLargest);
-    std::printf(
-        "%8d | %9.3f ms %9.3f ms | %9.3f ms %9.3f ms | %8.1f%% %8.1f%% | %7d/%-7d %7d/%-7d | %.3f/%.3f\n",
-        count, ef, er, bf, br, overhead(ef, bf), overhead(er, br), engine.awakeSettling, bullet.awakeSettling,
-        engine.awakeResting, bullet.awakeResting, apartMean, apartLargest);
+    const double fastestFall = overhead(Fastest(engineFall), Fastest(bulletFall));
+    const double fastestRest = overhead(Fastest(engineRest), Fastest(bulletRest));
+    std::printf("%8d | %9.3f ms %9.3f ms | %9.3f ms %9.3f ms | %8.1f%% %8.1f%% | %8.1f%% %8.1f%% | ", count,
+                ef, er, bf, br, overhead(ef, bf), overhead(er, br), fastestFall, fastestRest);
+    std::printf("%7d/%-7d %7d/%-7d | %.3f/%.3f\n", engine.awakeSettling, bullet.awakeSettling,
+                engine.awakeResting, bullet.awakeResting, apartMean, apartLargest);
     // Machine-readable lines for the benchmark report.
     std::printf("result \"engine step, resting\" %d %.4f ms\nresult \"bullet step, resting\" %d %.4f ms\n",
                 count, er, count, br);
