@@ -179,6 +179,24 @@ void CBSPTree::PrepareBatches() {
   }
   vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
   shadowVolume = std::make_unique<CLevelShadowVolume>(triangles);
+  materialsBindTheirLitSlots = true;
+  for (const CPolygon* polygon : triangles)
+    for (int slot = 0; slot < 3; ++slot)
+      if (!polygon->material.maps[slot].used) materialsBindTheirLitSlots = false;
+}
+
+// Whether the pass adds its colour to the frame (GL_ONE, GL_ONE) without writing depth: then each
+// pixel's result is the sum of its fragments whatever their order, and the light pass may draw its
+// triangles material by material rather than in the walk's order.
+bool CBSPTree::AddsWithoutDepthWrites() {
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  GLint source = 0, destination = 0, equation = 0;
+  glGetIntegerv(GL_BLEND_SRC, &source);
+  glGetIntegerv(GL_BLEND_DST, &destination);
+  glGetIntegerv(GL_BLEND_EQUATION, &equation);
+  return glIsEnabled(GL_BLEND) && !depthWrites && source == GL_ONE && destination == GL_ONE &&
+         equation == GL_FUNC_ADD;
 }
 
 namespace {
@@ -244,15 +262,52 @@ struct CBSPTree::CPassState {
   bool primitiveOpen = false;
   // The runs are collected here and drawn from arrays; null for the plain immediate drawing.
   CLevelVertexArrays* arrays = nullptr;
+  int lastTriangle = -1;  // the number of the last triangle drawn, in the walk's order
+  // With grouping on, the walk only sorts the triangles into groups of one material state, drawn
+  // group by group afterwards.
+  struct CGroup {
+    const CPolygon* first;
+    std::vector<int> triangles;
+  };
+  bool grouping = false;
+  std::vector<CGroup> groups;
+  const CPolygon* lastPolygon = nullptr;
 
   void EndPrimitive() {
     if (primitiveOpen) {
       if (arrays)
-        arrays->Draw(pass);
+        arrays->Flush();
       else
         glEnd();
     }
     primitiveOpen = false;
+  }
+
+  void Group(const CPolygon& polygon, int triangle) {
+    lastPolygon = &polygon;
+    lastTriangle = triangle;
+    for (CGroup& group : groups) {
+      if (SameState(pass, group.first->material, polygon.material)) {
+        group.triangles.push_back(triangle);
+        return;
+      }
+    }
+    groups.push_back({&polygon, {triangle}});
+  }
+
+  // The groups in the order they were first met; then the state the last polygon of the walk
+  // would have left, so that whatever is drawn next finds the same textures and parameters.
+  void DrawGroups() {
+    for (const CGroup& group : groups) {
+      ReleaseMaterialState();
+      SetMaterialState(*group.first);
+      for (int triangle : group.triangles) arrays->Add(triangle);
+      primitiveOpen = true;
+    }
+    if (lastPolygon && stateOf && !SameState(pass, stateOf->material, lastPolygon->material)) {
+      ReleaseMaterialState();
+      SetMaterialState(*lastPolygon);
+    }
   }
 
   // Undoes the state of one material as each pass does after each of its polygons.
@@ -320,19 +375,23 @@ void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* ligh
     return;
   }
   CPassState state;
-  if (!renderer->referenceDrawing) {
-    PrepareBatches();
-    state.arrays = vertexArrays.get();
-  }
   state.pass = pass;
   state.frustum = &camera.frustum;
   state.eye = camera.position;
   state.cull = cull;
   state.renderer = renderer;
+  if (!renderer->referenceDrawing) {
+    PrepareBatches();
+    state.arrays = vertexArrays.get();
+    state.grouping = pass == RENDER_PASS_LIGHT && materialsBindTheirLitSlots && AddsWithoutDepthWrites();
+    state.arrays->Begin(pass);
+  }
   const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;
   if (programs) renderer->EnablePrograms();
   if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
+  if (state.grouping) state.DrawGroups();
   state.ReleaseMaterialState();
+  if (state.arrays) state.arrays->End(state.lastTriangle);
   if (programs) renderer->DisablePrograms();
 }
 
@@ -376,6 +435,10 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
     return;
   }
 
+  if (state.grouping) {
+    state.Group(polygon, triangle);
+    return;
+  }
   if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material)) {
     state.ReleaseMaterialState();
     state.SetMaterialState(polygon);
@@ -383,6 +446,7 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
   if (state.arrays) {
     state.arrays->Add(triangle);
     state.primitiveOpen = true;
+    state.lastTriangle = triangle;
     return;
   }
   if (!state.primitiveOpen) {

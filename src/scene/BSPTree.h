@@ -43,8 +43,9 @@ class CBSPTree {
   // of view still shadows what is in view. lightManager gives the current light of that pass; the
   // shadow volumes of all the triangles the light is behind are drawn as one volume (see
   // CLevelShadowVolume), which counts the same as drawing each triangle's prism. The other passes
-  // draw each run of one material state from vertex arrays (CLevelVertexArrays). With the
-  // renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
+  // draw each run of one material state from vertex arrays (CLevelVertexArrays); the light pass,
+  // when it adds its light without depth writes as the frame draws it, draws one run per material.
+  // With the renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
   void Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
   // The triangles the passes draw, leaf by leaf.
@@ -59,6 +60,7 @@ class CBSPTree {
   void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
   // Makes the arrays and the shadow volume from the triangles as they are now.
   void PrepareBatches();
+  static bool AddsWithoutDepthWrites();
   void DrawShadowPrisms(const CVector3& light, int mode) const;
 
   // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
@@ -68,4 +70,7 @@ class CBSPTree {
   std::unique_ptr<CLevelVertexArrays> vertexArrays;
   std::unique_ptr<CLevelShadowVolume> shadowVolume;
   std::unordered_map<const CBSPNode*, int> leafFirstTriangle;  // the number of each leaf's first triangle
+  // Every triangle's material binds the three maps the light pass reads, so that no triangle
+  // depends on what the one drawn before it left bound.
+  bool materialsBindTheirLitSlots = false;
 };

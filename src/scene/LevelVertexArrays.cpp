@@ -48,42 +48,64 @@ void CLevelVertexArrays::SetCurrent(const std::vector<float>& values, unsigned v
     glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, v[0], v[1], v[2]);
 }
 
-void CLevelVertexArrays::Draw(int pass) {
-  if (pending.empty()) return;
+void CLevelVertexArrays::UnitArrays(int pass, CUnitArray (&units)[3]) const {
   const bool textured = pass != RENDER_PASS_BLACK;
   const bool tangentFrame = pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT;
-  const std::vector<float>& normals = pass == RENDER_PASS_AMBIENT ? frameNormals : faceNormals;
+  units[0] = {&texCoords, 2, textured};
+  units[1] = {&tangents, 3, tangentFrame};
+  units[2] = {&binormals, 3, tangentFrame};
+}
 
+const std::vector<float>& CLevelVertexArrays::Normals(int pass) const {
+  return pass == RENDER_PASS_AMBIENT ? frameNormals : faceNormals;
+}
+
+void CLevelVertexArrays::Begin(int pass) {
+  currentPass = pass;
+  pending.clear();
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, positions.data());
   glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, 0, normals.data());
-  const struct {
-    const std::vector<float>* values;
-    int size;
-    bool used;
-  } units[3] = {{&texCoords, 2, textured}, {&tangents, 3, tangentFrame}, {&binormals, 3, tangentFrame}};
+  glNormalPointer(GL_FLOAT, 0, Normals(pass).data());
+  CUnitArray units[3];
+  UnitArrays(pass, units);
   for (int unit = 0; unit < 3; ++unit) {
     if (!units[unit].used) continue;
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(units[unit].size, GL_FLOAT, 0, units[unit].values->data());
   }
+  glClientActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+void CLevelVertexArrays::Flush() {
+  if (pending.empty()) return;
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending.size()), GL_UNSIGNED_INT, pending.data());
+  pending.clear();
+}
+
+void CLevelVertexArrays::End(int lastTriangle) {
+  if (currentPass < 0) return;
+  Flush();
+  CUnitArray units[3];
+  UnitArrays(currentPass, units);
   for (int unit = 2; unit >= 0; --unit) {
     if (!units[unit].used) continue;
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
+  glClientActiveTextureARB(GL_TEXTURE0_ARB);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
 
   // What immediate drawing leaves current: the last vertex's attributes. Later drawers that send
   // no normal or texture coordinates of their own go on seeing the same values.
-  const unsigned last = pending.back();
-  for (int unit = 0; unit < 3; ++unit)
-    if (units[unit].used) SetCurrent(*units[unit].values, last, units[unit].size, unit);
-  const float* n = &normals[static_cast<size_t>(last) * 3];
-  glNormal3f(n[0], n[1], n[2]);
-  pending.clear();
+  if (lastTriangle >= 0) {
+    const unsigned last = 3u * static_cast<unsigned>(lastTriangle) + 2u;
+    for (int unit = 0; unit < 3; ++unit)
+      if (units[unit].used) SetCurrent(*units[unit].values, last, units[unit].size, unit);
+    const float* n = &Normals(currentPass)[static_cast<size_t>(last) * 3];
+    glNormal3f(n[0], n[1], n[2]);
+  }
+  currentPass = -1;
 }

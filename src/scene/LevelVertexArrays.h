@@ -5,7 +5,8 @@
 // coordinates, the tangent frame the parallax programs read on units 1 and 2, the normal) is worked
 // out once. A pass walks the tree as before and collects the triangles of each run of one material
 // state; the run is one glDrawElements from these arrays instead of five GL calls per vertex. The
-// values are the same floats the immediate drawing sends, so the pixels are the same.
+// values are the same floats the immediate drawing sends, so the pixels are the same. A pass is
+// Begin, then Add and Flush for each run, then End.
 
 #include <vector>
 
@@ -16,18 +17,30 @@ class CLevelVertexArrays {
   // The triangles (three-vertex polygons, not owned), numbered in this order.
   explicit CLevelVertexArrays(const std::vector<const CPolygon*>& triangles);
 
-  // Queues triangle number triangle for the next Draw.
+  // Enables the arrays the pass sends (the black pass: normals; the textured pass: texture
+  // coordinates on unit 0 too; the ambient and light passes: the tangent frame as well, with the
+  // frame's own normal in the ambient pass and the polygon's in the light pass). They stay enabled
+  // through the pass: the material state set between runs does not touch them.
+  void Begin(int pass);
+  // Queues triangle number triangle for the next Flush.
   void Add(int triangle);
-  bool Empty() const { return pending.empty(); }
-  // Draws the queued triangles with the attributes the pass sends (the black pass: normals; the
-  // textured pass: texture coordinates on unit 0 too; the ambient and light passes: the tangent
-  // frame as well, with the frame's own normal in the ambient pass and the polygon's in the light
-  // pass) and empties the queue. The current normal and texture coordinates are left as the last
-  // vertex left them in immediate drawing, and every array is disabled again.
-  void Draw(int pass);
+  // Draws the queued triangles and empties the queue.
+  void Flush();
+  // Disables the arrays again and leaves the current normal and texture coordinates as immediate
+  // drawing leaves them after the last vertex of triangle number lastTriangle (none when negative).
+  void End(int lastTriangle);
 
  private:
   static void SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit);
+  struct CUnitArray {
+    const std::vector<float>* values;
+    int size;
+    bool used;
+  };
+  void UnitArrays(int pass, CUnitArray (&units)[3]) const;
+  const std::vector<float>& Normals(int pass) const;
+
+  int currentPass = -1;  // the pass between Begin and End, -1 outside
 
   std::vector<float> positions;     // 3 per vertex
   std::vector<float> texCoords;     // 2 per vertex, unit 0

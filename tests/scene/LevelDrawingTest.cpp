@@ -1,6 +1,5 @@
 // The demo level drawn pass by pass from the level's vertex arrays and in plain immediate mode,
-// polygon by polygon: the same pixels, and the same current attributes left behind for whatever
-// is drawn next.
+// polygon by polygon: the same pixels, and the same state left behind for whatever is drawn next.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,29 +16,38 @@
 
 namespace {
 
-struct CurrentAttributes {
+// What a pass leaves for the next drawer: the current attributes, the textures bound on the units
+// the programs read, the material parameter and the active unit.
+struct LeftState {
   float normal[4] = {};
   float texCoords[3][4] = {};
-  bool operator==(const CurrentAttributes& other) const {
+  GLint textures[3] = {};
+  float parameter[4] = {};
+  int activeUnit = 0;
+  bool operator==(const LeftState& other) const {
     for (int i = 0; i < 3; ++i)
-      if (normal[i] != other.normal[i]) return false;
+      if (normal[i] != other.normal[i] || textures[i] != other.textures[i]) return false;
+    for (int i = 0; i < 4; ++i)
+      if (parameter[i] != other.parameter[i]) return false;
     for (int unit = 0; unit < 3; ++unit)
       for (int i = 0; i < 4; ++i)
         if (texCoords[unit][i] != other.texCoords[unit][i]) return false;
-    return true;
+    return activeUnit == other.activeUnit;
   }
 };
 
-CurrentAttributes ReadCurrentAttributes() {
-  CurrentAttributes current;
-  glGetFloatv(GL_CURRENT_NORMAL, current.normal);
+LeftState ReadLeftState() {
+  LeftState left;
+  left.activeUnit = CRenderer::Instance()->activeUnit;
+  glGetFloatv(GL_CURRENT_NORMAL, left.normal);
+  glGetProgramEnvParameterfvARB(GL_FRAGMENT_PROGRAM_ARB, 5, left.parameter);
   for (int unit = 0; unit < 3; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, current.texCoords[unit]);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left.texCoords[unit]);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &left.textures[unit]);
   }
-  glActiveTextureARB(GL_TEXTURE0_ARB);
-  CRenderer::Instance()->activeUnit = 0;
-  return current;
+  glActiveTextureARB(GL_TEXTURE0_ARB + left.activeUnit);
+  return left;
 }
 
 TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) {
@@ -63,7 +71,11 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
     float yaw, pitch;
   };
   const View views[] = {{0.0f, 0.0f}, {1.6f, 0.1f}, {-2.4f, 0.3f}, {3.1f, -0.2f}};
-  const int passes[] = {RENDER_PASS_BLACK, RENDER_PASS_TEXTURED, RENDER_PASS_AMBIENT, RENDER_PASS_LIGHT};
+  // The light pass twice: drawn plainly, and added onto the ambient pass without depth writes as
+  // the frame draws it, when the arrays draw it material by material.
+  constexpr int kAddedLightPass = 100;
+  const int passes[] = {RENDER_PASS_BLACK, RENDER_PASS_TEXTURED, RENDER_PASS_AMBIENT, RENDER_PASS_LIGHT,
+                        kAddedLightPass};
   CRenderer* renderer = CRenderer::Instance();
   lights.SelectLight(0);
   int backgroundPixels = 0, pixels = 0;
@@ -74,7 +86,7 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
       camera.yaw = view.yaw;
       camera.pitch = view.pitch;
       std::vector<unsigned char> images[2];
-      CurrentAttributes after[2];
+      LeftState after[2];
       for (int reference = 0; reference < 2; ++reference) {
         GLTestContext::Reset();
         // A known current state before the pass, so that what the pass leaves is its own.
@@ -87,12 +99,25 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         renderer->referenceDrawing = reference == 1;
-        tree.Render(pass, camera, &lights, true);
+        if (pass == kAddedLightPass) {
+          tree.Render(RENDER_PASS_AMBIENT, camera, &lights, true);
+          glDepthFunc(GL_EQUAL);
+          glDepthMask(GL_FALSE);
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_ONE, GL_ONE);
+          glFrontFace(GL_CW);
+          glCullFace(GL_BACK);
+          tree.Render(RENDER_PASS_LIGHT, camera, &lights, true);
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
+        } else {
+          tree.Render(pass, camera, &lights, true);
+        }
         renderer->referenceDrawing = false;
         glDisable(GL_CULL_FACE);
         glFinish();
         images[reference] = GLTestContext::ReadPixels();
-        after[reference] = ReadCurrentAttributes();
+        after[reference] = ReadLeftState();
       }
       ASSERT_EQ(images[0].size(), images[1].size());
       int differing = 0;
