@@ -71,6 +71,7 @@ void NewtonBodySetMassMatrix(const NewtonBody* constBody, float mass, float Ixx,
   rigidBody->setMassProps(body->mass, hasMass ? btVector3(Ixx, Iyy, Izz) : btVector3(0, 0, 0));
   rigidBody->updateInertiaTensor();
   body->world->Readd(body);
+  body->world->boxCheckDue = true;
   if (hasMass && !body->frozen) {
     rigidBody->forceActivationState(ACTIVE_TAG);
     rigidBody->activate(true);
@@ -93,6 +94,7 @@ void NewtonBodySetMatrix(const NewtonBody* constBody, const float* matrix) {
   rigidBody->setInterpolationWorldTransform(transform);
   body->motionState.transform = transform;
   body->world->dynamics.updateSingleAabb(rigidBody);
+  body->world->boxCheckDue = true;
   if (!rigidBody->isStaticObject() && !body->frozen) rigidBody->activate(true);
 }
 

@@ -163,6 +163,9 @@ struct NewtonWorld {
 
   btVector3 worldMin{-100, -100, -100};
   btVector3 worldMax{100, 100, 100};
+  // Set when a body was placed or given mass, or the world box changed, since the last look at
+  // every body against the box: only then can the look before a step freeze anything.
+  bool boxCheckDue = true;
 };
 
 inline NewtonWorld* Edit(const NewtonWorld* world) { return const_cast<NewtonWorld*>(world); }

@@ -223,7 +223,7 @@ void NewtonDestroy(const NewtonWorld* world) { delete Edit(world); }
 void NewtonUpdate(const NewtonWorld* constWorld, float timestep) {
   if (!constWorld || !(timestep > 0.0f)) return;
   NewtonWorld* world = Edit(constWorld);
-  world->FreezeEscapedBodies();
+  if (world->boxCheckDue) world->FreezeEscapedBodies();
   for (NewtonBody* body : world->bodies) {
     btRigidBody* rigidBody = body->rigidBody.get();
     if (!IsAwake(rigidBody)) continue;
@@ -233,9 +233,11 @@ void NewtonUpdate(const NewtonWorld* constWorld, float timestep) {
   }
   world->dynamics.stepSimulation(timestep, 1, timestep);
   world->FreezeEscapedBodies();
+  world->boxCheckDue = false;
 }
 
 void NewtonSetWorldSize(const NewtonWorld* world, const float* minPoint, const float* maxPoint) {
   Edit(world)->worldMin.setValue(minPoint[0], minPoint[1], minPoint[2]);
   Edit(world)->worldMax.setValue(maxPoint[0], maxPoint[1], maxPoint[2]);
+  Edit(world)->boxCheckDue = true;
 }

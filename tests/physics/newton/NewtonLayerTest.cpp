@@ -376,6 +376,34 @@ TEST_F(NewtonLayerTest, BodyLeavingTheWorldBoxStops) {
   EXPECT_FLOAT_EQ(later[13], stopped[13]);
 }
 
+TEST_F(NewtonLayerTest, BodyOutsideTheWorldBoxBetweenStepsIsFrozenBeforeTheNextStep) {
+  struct Case {
+    const char* name;
+    bool moveTheBody;  // otherwise the box shrinks away from the body
+  };
+  for (const Case& c : {Case{"body placed outside", true}, Case{"box shrunk", false}}) {
+    TearDown();
+    SetUp();
+    const float minPoint[3] = {-50, -50, -50};
+    const float maxPoint[3] = {50, 50, 50};
+    NewtonSetWorldSize(world, minPoint, maxPoint);
+    NewtonBody* box = Drop(NewtonCreateBox(world, 1, 1, 1, nullptr), 0, 40, 0);
+    Run(5);
+    if (c.moveTheBody) {
+      float outside[16];
+      Translation(outside, 60, 40, 0);
+      NewtonBodySetMatrix(box, outside);
+    } else {
+      const float smallerMax[3] = {50, 30, 50};
+      NewtonSetWorldSize(world, minPoint, smallerMax);
+    }
+    float before[16];
+    NewtonBodyGetMatrix(box, before);
+    Run(3);
+    EXPECT_FLOAT_EQ(Height(box), before[13]) << c.name;
+  }
+}
+
 TEST_F(NewtonLayerTest, BodyWithoutMassNeverMoves) {
   NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, nullptr);
   NewtonBody* body = NewtonCreateBody(world, box);
