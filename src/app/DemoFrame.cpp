@@ -90,10 +90,12 @@ void CApplication::Frame(float dt) {
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_BLEND);
 
+  // The counts are collected just before the swap: meanwhile the renderer draws what the passes
+  // above gave it (glFlush hands it over at once) while the frame goes on with the effects.
   {
     CProfileScope section("occlusion queries");
-    g_scene.objectManager->QueryDynamicVisibility();
-    g_scene.objectManager->QueryStaticVisibility();
+    g_scene.objectManager->IssueVisibilityQueries();
+    glFlush();
   }
   {
     CProfileScope section("character animation");
@@ -146,6 +148,10 @@ void CApplication::Frame(float dt) {
   glColor4f(1, 1, 1, 1);
   glDisable(GL_BLEND);
   TraceObjects();
+  {
+    CProfileScope section("visibility results");
+    g_scene.objectManager->CollectVisibilityResults();
+  }
   {
     CProfileScope section("swap");
     Present();

@@ -37,6 +37,11 @@ class CObjectManager {
   // occlusion query, waiting for each result; the flags decide what the next frame draws.
   void QueryDynamicVisibility();
   void QueryStaticVisibility();
+  // Both lists' tests split in two, so that the renderer can draw on while it counts: Issue draws
+  // every object's bounds inside its query, Collect waits for the counts and sets the flags. The
+  // counts are fixed when each query ends, so the flags are the ones the two calls above give.
+  void IssueVisibilityQueries();
+  void CollectVisibilityResults();
   // Draws the objects whose last visibility test passed, with the pass; returns how many were
   // drawn. The camera and the light manager are not read.
   int DrawDynamicObjects(const CCamera& camera, CLightManager* lightManager, int pass);
@@ -50,12 +55,18 @@ class CObjectManager {
   unsigned char staticVisible[kMaxObjects] = {};
   int dynamicCount = 0;
   int staticCount = 0;
+  int issuedDynamic = 0;  // entries whose queries IssueVisibilityQueries began, for Collect
+  int issuedStatic = 0;
 
  private:
   // Each pair of operations above is one operation on one list with its queries and flags.
   void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager);
   void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                        unsigned char* visible);
+  // Returns how many list entries were reached (the number to collect).
+  static int IssueQueries(CTemplateList<CObject>& list, int count, const unsigned* queries);
+  static void CollectResults(CTemplateList<CObject>& list, int issued, const unsigned* queries,
+                             unsigned char* visible);
   int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, int pass);
 
   // The one place that refuses an object and places the rest: matrix, body, list, query.

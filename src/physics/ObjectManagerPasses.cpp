@@ -75,6 +75,11 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
 void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                                      unsigned char* visible) {
   if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return;
+  CollectResults(list, IssueQueries(list, count, queries), queries, visible);
+}
+
+int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const unsigned* queries) {
+  if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return 0;
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthMask(GL_FALSE);
   const int objects = ReachableCount(list, count);
@@ -85,14 +90,30 @@ void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, co
     object->DrawBounds();
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
   }
-  for (int i = 0; i < objects; ++i) {
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  return objects;
+}
+
+void CObjectManager::CollectResults(CTemplateList<CObject>& list, int issued, const unsigned* queries,
+                                    unsigned char* visible) {
+  for (int i = 0; i < issued; ++i) {
     if (list.ElementAt(i) == nullptr || queries[i] == 0) continue;
     GLuint samples = 0;
     glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
     visible[i] = samples != 0 ? 1 : 0;
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+}
+
+void CObjectManager::IssueVisibilityQueries() {
+  issuedDynamic = IssueQueries(dynamicObjects, dynamicCount, dynamicQueries);
+  issuedStatic = IssueQueries(staticObjects, staticCount, staticQueries);
+}
+
+void CObjectManager::CollectVisibilityResults() {
+  CollectResults(dynamicObjects, issuedDynamic, dynamicQueries, dynamicVisible);
+  CollectResults(staticObjects, issuedStatic, staticQueries, staticVisible);
+  issuedDynamic = issuedStatic = 0;
 }
 
 // The cull-face mode is the frame's (GL_BACK); only culling and the front-face winding are set.
