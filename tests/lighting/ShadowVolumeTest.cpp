@@ -203,8 +203,34 @@ class ShadowVolumeTest : public ::testing::Test {
     glStencilFunc(GL_ALWAYS, 0, ~0u);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
-    manager.QueryDynamicVisibility();
-    manager.QueryStaticVisibility();
+    if (splitQueries) {
+      // As the frame does: queries issued, more drawn (here a near quad over the whole view that
+      // would hide every box), then the counts collected.
+      manager.IssueVisibilityQueries();
+      glDepthFunc(GL_ALWAYS);
+      glMatrixMode(GL_PROJECTION);
+      glPushMatrix();
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      glPushMatrix();
+      glLoadIdentity();
+      glColor3f(0.0f, 0.0f, 1.0f);
+      glBegin(GL_QUADS);
+      glVertex3f(-1.0f, -1.0f, -1.0f);
+      glVertex3f(1.0f, -1.0f, -1.0f);
+      glVertex3f(1.0f, 1.0f, -1.0f);
+      glVertex3f(-1.0f, 1.0f, -1.0f);
+      glEnd();
+      glPopMatrix();
+      glMatrixMode(GL_PROJECTION);
+      glPopMatrix();
+      glMatrixMode(GL_MODELVIEW);
+      glDepthFunc(GL_LEQUAL);
+      manager.CollectVisibilityResults();
+    } else {
+      manager.QueryDynamicVisibility();
+      manager.QueryStaticVisibility();
+    }
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return stencil;
@@ -230,6 +256,7 @@ class ShadowVolumeTest : public ::testing::Test {
   CObjectManager manager;
   std::vector<std::unique_ptr<CObject>> objects;
   int drawnInAmbient = -1;
+  bool splitQueries = false;
 };
 
 TEST(ShadowStencilModeTest, ChoiceFollowsTheExtensionsAndWrapIsNeededForBothExtensionModes) {
@@ -476,6 +503,33 @@ TEST_F(ShadowVolumeTest, EachObjectKeepsItsOwnVisibilityAmongMany) {
   EXPECT_EQ(manager.dynamicVisible[3], 0);
   DrawFrame(camera, nullptr);
   EXPECT_EQ(drawnInAmbient, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(manager.dynamicVisible[i], 1) << i;
+}
+
+// Issued after the light pass and collected after more drawing, the queries give each box the
+// flag it gets when the counts are fetched at once.
+TEST_F(ShadowVolumeTest, QueriesCollectedAfterLaterDrawingGiveTheSameFlags) {
+  const float xs[] = {-24.0f, 0.0f, 24.0f, 1.0f};
+  for (float x : xs) AddBox(CVector3(x, 10.0f, 0.0f), false);
+  CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
+  auto wall = [] {
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-6.0f, 30.0f, -6.0f);
+    glVertex3f(-6.0f, 30.0f, 6.0f);
+    glVertex3f(6.0f, 30.0f, 6.0f);
+    glVertex3f(6.0f, 30.0f, -6.0f);
+    glEnd();
+  };
+  DrawFrame(camera, nullptr, wall);
+  std::vector<unsigned char> atOnce(manager.dynamicVisible, manager.dynamicVisible + 4);
+  ASSERT_EQ(atOnce, (std::vector<unsigned char>{1, 0, 1, 0}));
+  splitQueries = true;
+  for (int i = 0; i < 4; ++i) manager.dynamicVisible[i] = 1;
+  DrawFrame(camera, nullptr, wall);
+  EXPECT_EQ(std::vector<unsigned char>(manager.dynamicVisible, manager.dynamicVisible + 4), atOnce);
+  // Without the wall every box shows again, split or not.
+  DrawFrame(camera, nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(manager.dynamicVisible[i], 1) << i;
 }
 
