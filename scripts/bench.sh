@@ -58,36 +58,60 @@ done
 # The demo. Sound goes to OpenAL Soft's null device: the music is decoded and mixed as usual, and no
 # sound card is needed. Start-up runs from the launch to the moment the first frame's screenshot is
 # written (drawing the frame and writing the PNG included).
+#
+# Each size is run twice: once timed, as a person runs it, and once for the pass-by-pass profile with
+# every pass finished before the next begins (--profile-finish), so that on a software renderer each
+# pass is charged with drawing its own pixels; that run's frame times are not used. On a machine with
+# more than two cores the 1024x768 flight runs a third time on two of them, the renderer's threads
+# included, to show what the smallest machines see.
 profile_supported=0
-if [ -x "$dir/orvel" ] && (cd "$dir" && ./orvel --help 2>&1 || true) | grep -q -- '--profile'; then
+if [ -x "$dir/orvel" ] && (cd "$dir" && ./orvel --help 2>&1 || true) | grep -q -- '--profile-finish'; then
   profile_supported=1
 fi
-for size in $sizes; do
-  width=${size%x*}
-  height=${size#*x}
-  label="demo-$size"
-  echo "bench: demo at $width x $height, $frames frames"
+
+# run_demo LABEL WIDTH HEIGHT [PREFIX...]: the timed run, into $results/demo-LABEL.*
+run_demo() {
+  local label="demo-$1" width=$2 height=$3
+  shift 3
+  echo "bench: demo $label at $width x $height, $frames frames"
   if [ ! -x "$dir/orvel" ]; then
     printf 'width=%s\nheight=%s\nexit_code=127\n' "$width" "$height" > "$results/$label.info"
     echo "bench: $dir/orvel is missing"
-    continue
+    return
   fi
-  args=(--hidden --windowed --width "$width" --height "$height" --frames "$frames"
-        --input "$root/bench/demo-flight.txt" --stats --stats-csv "$results/$label.csv"
-        --screenshot "1:$results/$label-first.png" --screenshot "$frames:$results/$label-last.png")
-  [ "$profile_supported" -eq 1 ] && args+=(--profile "$results/$label.profile.csv")
+  local args=(--hidden --windowed --width "$width" --height "$height" --frames "$frames"
+              --input "$root/bench/demo-flight.txt" --stats --stats-csv "$results/$label.csv"
+              --screenshot "1:$results/$label-first.png" --screenshot "$frames:$results/$label-last.png")
   rm -f "$results/$label-first.png"
-  code=0
+  local code=0 launch
   launch=$(now_ms)
-  (cd "$dir" && ALSOFT_DRIVERS=null /usr/bin/time -v -o "$results/$label.time" ./orvel "${args[@]}") \
+  (cd "$dir" && ALSOFT_DRIVERS=null "$@" /usr/bin/time -v -o "$results/$label.time" ./orvel "${args[@]}") \
     > "$results/$label.out" 2>&1 || code=$?
-  startup=""
+  local startup=""
   if [ -f "$results/$label-first.png" ]; then
+    local first
     first=$(stat -c %.3Y "$results/$label-first.png" | tr -d '.')
     startup=$((first - launch))
   fi
+  local rss
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$results/$label.time" 2> /dev/null || true)
   printf 'width=%s\nheight=%s\nexit_code=%s\nstartup_ms=%s\npeak_rss_kb=%s\n' \
     "$width" "$height" "$code" "$startup" "$rss" > "$results/$label.info"
-  grep -E '^Frame' "$results/$label.out" || echo "bench: the demo at $size failed with exit code $code"
+  grep -E '^Frame' "$results/$label.out" || echo "bench: the demo $label failed with exit code $code"
+}
+
+for size in $sizes; do
+  width=${size%x*}
+  height=${size#*x}
+  run_demo "$size" "$width" "$height"
+  if [ "$profile_supported" -eq 1 ] && [ -x "$dir/orvel" ]; then
+    echo "bench: demo at $width x $height, the profile run"
+    (cd "$dir" && ALSOFT_DRIVERS=null ./orvel --hidden --windowed --width "$width" --height "$height" \
+      --frames "$frames" --input "$root/bench/demo-flight.txt" \
+      --profile "$results/demo-$size.profile.csv" --profile-finish) > "$results/demo-$size.profile.out" 2>&1 ||
+      echo "bench: the profile run at $size failed (see $results/demo-$size.profile.out)"
+  fi
 done
+if [ "$(nproc)" -gt 2 ] && [[ " $sizes " == *" 1024x768 "* ]]; then
+  run_demo "1024x768-on-2-cores" 1024 768 env LP_NUM_THREADS=2 taskset -c 0,1
+fi

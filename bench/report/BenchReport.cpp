@@ -275,7 +275,7 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
       continue;
     }
     if (demo.width == 1024 && demo.height == 768)
-      out << "| median frame at 1024x768 <= " << Format("%.0f", targets.medianFrameMs) << " ms | "
+      out << "| " << demo.label << ": median frame <= " << Format("%.0f", targets.medianFrameMs) << " ms | "
           << Milliseconds(demo.frames.medianMs) << " ms | "
           << (demo.frames.medianMs <= targets.medianFrameMs ? "yes" : "no") << " |\n";
     if (demo.startupMs >= 0)
@@ -297,10 +297,12 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     }
     const ProfileSummary& p = demo.profile;
     const bool gpu = p.whole.hasGPU;
-    out << "Mean over " << p.frames << " frames. CPU is the time spent issuing the pass; "
-        << (gpu ? "GL is the time between GL timestamps around it (on a software renderer, when its pixels "
-                  "were drawn)."
-                : "the driver has no GL timer queries.")
+    out << "Mean over " << p.frames
+        << " frames of a run in which every pass was finished (glFinish) before the next began: CPU is "
+           "the time spent issuing the pass and waiting for its pixels, which on a software renderer is "
+           "what the pass costs (the run's own frames are slower than the timed run's, since nothing "
+           "overlaps); "
+        << (gpu ? "GL is the time between GL timestamps around it." : "the driver has no GL timer queries.")
         << "\n\n| pass | CPU ms | CPU share |" << (gpu ? " GL ms | GL share |" : "") << "\n|---|---|---|"
         << (gpu ? "---|---|" : "") << "\n";
     for (const PassSummary& pass : p.passes) {

@@ -128,7 +128,7 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   physics.points = ReadBenchResults(physics.output, physics.badLines);
   const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
 
-  EXPECT_NE(md.find("| median frame at 1024x768 <= 33 ms | 41.0 ms | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: median frame <= 33 ms | 41.0 ms | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1024x768: start-up <= 2000 ms | 1500 ms | yes |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1024x768: peak resident memory <= 512 MiB | 600 MiB | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 640x480: the demo runs | exit code 134 | no |"), std::string::npos) << md;
