@@ -6,6 +6,10 @@
 // machine); then the bodies still awake at the end of each phase and how far the two scenes' bodies
 // ended apart, which shows that both sides simulate the same thing.
 //
+// Both scenes live side by side and take turns in blocks of a few steps, the first step of a block
+// untimed: a busy moment of a shared machine then falls on both sides alike, and each side is
+// timed with its own data in the caches.
+//
 // The plain-Bullet scene uses the values the layer gives Bullet: the same broadphase, solver and
 // sleeping thresholds, the contact error reduction and mixing of the pair softness, the pair
 // friction and elasticity on every contact, and the layer's restitution threshold.
@@ -103,134 +107,182 @@ struct Position {
   float x = 0, y = 0, z = 0;
 };
 
-// One run of one scene: the mean step time of each phase, the bodies awake in the last step of
-// each phase and the bodies' positions at the end.
-struct Run {
-  double settling = 0;  // mean ms per step while falling and settling
-  double resting = 0;   // mean ms per step afterwards
-  int awakeSettling = 0;
-  int awakeResting = 0;
-  std::vector<Position> positions;
-};
-
-template <typename StepFunction, typename AwakeFunction>
-void Measure(StepFunction step, AwakeFunction awake, int steps, Run& run) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < steps; ++i) step();
-  run.settling = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
-  run.awakeSettling = awake();
-  start = std::chrono::steady_clock::now();
-  for (int i = 0; i < steps; ++i) step();
-  run.resting = Milliseconds(std::chrono::steady_clock::now() - start) / steps;
-  run.awakeResting = awake();
-}
-
 // The layer runs a body's transform callback for each body that moved in the step, as the engine's
 // objects use it to keep their matrices.
 int transformCalls = 0;
 void CountTransform(const NewtonBody*, const float*) { ++transformCalls; }
 
-Run RunEngine(const Floor& floor, int count, int steps) {
-  CPhysicsWorld world;
-  std::vector<CCollisionFace> faces;
-  for (size_t t = 0; t < floor.kinds.size(); ++t)
-    faces.push_back({floor.kinds[t], &floor.triangles[9 * t], 3});
-  world.BuildLevelCollision(faces, true);
-  const int groups[6] = {world.concreteGroup, world.metalGroup,   world.woodGroup,
-                         world.groundGroup,   world.plasticGroup, world.iceGroup};
-  std::vector<NewtonBody*> bodies;
-  for (int i = 0; i < count; ++i) {
-    NewtonCollision* shape = (i % 2 == 0) ? NewtonCreateBox(world.World(), 2, 2, 2, nullptr)
-                                          : NewtonCreateSphere(world.World(), 1, 1, 1, nullptr);
-    NewtonBody* body = NewtonCreateBody(world.World(), shape);
-    NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
-    NewtonBodySetTransformCallback(body, CountTransform);
-    NewtonBodySetMassMatrix(body, 1, 1, 1, 1);
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    DropPosition(i, matrix[12], matrix[13], matrix[14]);
-    NewtonBodySetMatrix(body, matrix);
-    NewtonBodySetMaterialGroupID(body, groups[i % 6]);
-    NewtonReleaseCollision(world.World(), shape);
-    bodies.push_back(body);
+// The scene through the engine's world.
+class EngineScene {
+ public:
+  EngineScene(const Floor& floor, int count) {
+    std::vector<CCollisionFace> faces;
+    for (size_t t = 0; t < floor.kinds.size(); ++t)
+      faces.push_back({floor.kinds[t], &floor.triangles[9 * t], 3});
+    world.BuildLevelCollision(faces, true);
+    const int groups[6] = {world.concreteGroup, world.metalGroup,   world.woodGroup,
+                           world.groundGroup,   world.plasticGroup, world.iceGroup};
+    for (int i = 0; i < count; ++i) {
+      NewtonCollision* shape = (i % 2 == 0) ? NewtonCreateBox(world.World(), 2, 2, 2, nullptr)
+                                            : NewtonCreateSphere(world.World(), 1, 1, 1, nullptr);
+      NewtonBody* body = NewtonCreateBody(world.World(), shape);
+      NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
+      NewtonBodySetTransformCallback(body, CountTransform);
+      NewtonBodySetMassMatrix(body, 1, 1, 1, 1);
+      float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      DropPosition(i, matrix[12], matrix[13], matrix[14]);
+      NewtonBodySetMatrix(body, matrix);
+      NewtonBodySetMaterialGroupID(body, groups[i % 6]);
+      NewtonReleaseCollision(world.World(), shape);
+      bodies.push_back(body);
+    }
   }
-  Run run;
-  Measure(
-      [&] {
-        transformCalls = 0;
-        world.Update(kStep);
-      },
-      [] { return transformCalls; }, steps, run);
-  for (NewtonBody* body : bodies) {
-    float matrix[16];
-    NewtonBodyGetMatrix(body, matrix);
-    run.positions.push_back({matrix[12], matrix[13], matrix[14]});
+  void Step() {
+    transformCalls = 0;
+    world.Update(kStep);
+    awake = transformCalls;
   }
-  return run;
-}
+  int Awake() const { return awake; }  // in the last step
+  std::vector<Position> Positions() const {
+    std::vector<Position> positions;
+    for (NewtonBody* body : bodies) {
+      float matrix[16];
+      NewtonBodyGetMatrix(body, matrix);
+      positions.push_back({matrix[12], matrix[13], matrix[14]});
+    }
+    return positions;
+  }
 
-Run RunBullet(const Floor& floor, int count, int steps) {
+ private:
+  CPhysicsWorld world;
+  std::vector<NewtonBody*> bodies;
+  int awake = 0;
+};
+
+// The same scene built directly on Bullet.
+class BulletScene {
+ public:
+  BulletScene(const Floor& floor, int count)
+      : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    world.setGravity(btVector3(0, -kGravity, 0));
+    // The layer's solver values: its restitution threshold, and every contact's error reduction and
+    // mixing from the pair softness, which Bullet applies to all contacts alike when set here.
+    btContactSolverInfo& solverInfo = world.getSolverInfo();
+    solverInfo.m_restitutionVelocityThreshold = kRestitutionThreshold;
+    solverInfo.m_erp = solverInfo.m_erp2 = kContactErp;
+    solverInfo.m_globalCfm = kContactCfm;
+
+    for (size_t t = 0; t < floor.kinds.size(); ++t) {
+      const float* v = &floor.triangles[9 * t];
+      mesh.addTriangle(btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8]));
+    }
+    floorShape.reset(new btBvhTriangleMeshShape(&mesh, true));
+    // Bullet multiplies the two bodies' values: square roots on every body give each contact, with
+    // the floor or between bodies, the pair's friction and elasticity, as the engine's pairs do.
+    const float friction = std::sqrt(kFriction);
+    const float restitution = std::sqrt(kElasticity);
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, floorShape.get());
+    floorInfo.m_restitution = restitution;
+    floorInfo.m_friction = friction;
+    floorBody.reset(new btRigidBody(floorInfo));
+    world.addRigidBody(floorBody.get());
+
+    for (int i = 0; i < count; ++i) {
+      btTransform start;
+      start.setIdentity();
+      float x, y, z;
+      DropPosition(i, x, y, z);
+      start.setOrigin(btVector3(x, y, z));
+      motionStates.emplace_back(new btDefaultMotionState(start));
+      btRigidBody::btRigidBodyConstructionInfo info(
+          1, motionStates.back().get(), (i % 2 == 0) ? static_cast<btCollisionShape*>(&box) : &sphere,
+          btVector3(1, 1, 1));
+      info.m_restitution = restitution;
+      info.m_friction = friction;
+      bodies.emplace_back(new btRigidBody(info));
+      world.addRigidBody(bodies.back().get());
+    }
+  }
+  ~BulletScene() {
+    for (auto& body : bodies) world.removeRigidBody(body.get());
+    world.removeRigidBody(floorBody.get());
+  }
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  void Step() { world.stepSimulation(kStep, 1, kStep); }
+  int Awake() const {
+    int awake = 0;
+    for (const auto& body : bodies) awake += body->isActive() ? 1 : 0;
+    return awake;
+  }
+  std::vector<Position> Positions() const {
+    std::vector<Position> positions;
+    for (const auto& body : bodies) {
+      const btVector3& origin = body->getWorldTransform().getOrigin();
+      positions.push_back({origin.x(), origin.y(), origin.z()});
+    }
+    return positions;
+  }
+
+ private:
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
+  btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-  world.setGravity(btVector3(0, -kGravity, 0));
-  // The layer's solver values: its restitution threshold, and every contact's error reduction and
-  // mixing from the pair softness, which Bullet applies to all contacts alike when set here.
-  btContactSolverInfo& solverInfo = world.getSolverInfo();
-  solverInfo.m_restitutionVelocityThreshold = kRestitutionThreshold;
-  solverInfo.m_erp = solverInfo.m_erp2 = kContactErp;
-  solverInfo.m_globalCfm = kContactCfm;
-
+  btDiscreteDynamicsWorld world;
   btTriangleMesh mesh;
-  for (size_t t = 0; t < floor.kinds.size(); ++t) {
-    const float* v = &floor.triangles[9 * t];
-    mesh.addTriangle(btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8]));
-  }
-  btBvhTriangleMeshShape floorShape(&mesh, true);
-  // Bullet multiplies the two bodies' values: square roots on every body give each contact, with the
-  // floor or between bodies, the pair's friction and elasticity, as the engine's pairs do.
-  const float friction = std::sqrt(kFriction);
-  const float restitution = std::sqrt(kElasticity);
-  btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
-  floorInfo.m_restitution = restitution;
-  floorInfo.m_friction = friction;
-  btRigidBody floorBody(floorInfo);
-  world.addRigidBody(&floorBody);
-
-  btBoxShape box(btVector3(1, 1, 1));
-  btSphereShape sphere(1);
+  std::unique_ptr<btBvhTriangleMeshShape> floorShape;
+  std::unique_ptr<btRigidBody> floorBody;
+  btBoxShape box{btVector3(1, 1, 1)};
+  btSphereShape sphere{1};
   std::vector<std::unique_ptr<btDefaultMotionState>> motionStates;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
-  for (int i = 0; i < count; ++i) {
-    btTransform start;
-    start.setIdentity();
-    float x, y, z;
-    DropPosition(i, x, y, z);
-    start.setOrigin(btVector3(x, y, z));
-    motionStates.emplace_back(new btDefaultMotionState(start));
-    btRigidBody::btRigidBodyConstructionInfo info(
-        1, motionStates.back().get(), (i % 2 == 0) ? static_cast<btCollisionShape*>(&box) : &sphere,
-        btVector3(1, 1, 1));
-    info.m_restitution = restitution;
-    info.m_friction = friction;
-    bodies.emplace_back(new btRigidBody(info));
-    world.addRigidBody(bodies.back().get());
-  }
+};
+
+// One run: both scenes side by side, the mean step time of each in each phase, the bodies awake in
+// the last step of each phase and the bodies' positions at the end.
+struct Run {
+  double engine[2] = {0, 0};  // ms per step while falling and settling, then while resting
+  double bullet[2] = {0, 0};
+  int engineAwake[2] = {0, 0};
+  int bulletAwake[2] = {0, 0};
+  std::vector<Position> enginePositions, bulletPositions;
+};
+
+// Steps a scene `steps` times, the first untimed so that the scene's data is back in the caches
+// after the other scene's steps; returns the time of the others.
+template <typename Scene>
+double TimeBlock(Scene* scene, int steps) {
+  if (!scene) return 0;
+  scene->Step();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 1; i < steps; ++i) scene->Step();
+  return Milliseconds(std::chrono::steady_clock::now() - start);
+}
+
+// Either scene may be left out, for a profiler.
+constexpr int kBlockSteps = 10;
+
+Run RunBoth(const Floor& floor, int count, int steps, bool withEngine, bool withBullet) {
+  std::unique_ptr<EngineScene> engine(withEngine ? new EngineScene(floor, count) : nullptr);
+  std::unique_ptr<BulletScene> bullet(withBullet ? new BulletScene(floor, count) : nullptr);
   Run run;
-  Measure([&] { world.stepSimulation(kStep, 1, kStep); },
-          [&] {
-            int awake = 0;
-            for (const auto& body : bodies) awake += body->isActive() ? 1 : 0;
-            return awake;
-          },
-          steps, run);
-  for (auto& body : bodies) {
-    const btVector3& origin = body->getWorldTransform().getOrigin();
-    run.positions.push_back({origin.x(), origin.y(), origin.z()});
-    world.removeRigidBody(body.get());
+  for (int phase = 0; phase < 2; ++phase) {
+    int timedSteps = 0;
+    for (int done = 0; done < steps; done += kBlockSteps) {
+      const int block = std::min(kBlockSteps, steps - done);
+      run.engine[phase] += TimeBlock(engine.get(), block);
+      run.bullet[phase] += TimeBlock(bullet.get(), block);
+      timedSteps += block - 1;
+    }
+    run.engine[phase] /= std::max(timedSteps, 1);
+    run.bullet[phase] /= std::max(timedSteps, 1);
+    if (engine) run.engineAwake[phase] = engine->Awake();
+    if (bullet) run.bulletAwake[phase] = bullet->Awake();
   }
-  world.removeRigidBody(&floorBody);
+  if (engine) run.enginePositions = engine->Positions();
+  if (bullet) run.bulletPositions = bullet->Positions();
   return run;
 }
 
@@ -243,13 +295,13 @@ double Median(std::vector<double> values) {
 double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 // Mean and largest distance between the same body's final positions in the two scenes.
-void Separation(const Run& engine, const Run& bullet, double& mean, double& largest) {
+void Separation(const Run& run, double& mean, double& largest) {
   mean = largest = 0;
-  const size_t count = std::min(engine.positions.size(), bullet.positions.size());
+  const size_t count = std::min(run.enginePositions.size(), run.bulletPositions.size());
   for (size_t i = 0; i < count; ++i) {
-    const double dx = engine.positions[i].x - bullet.positions[i].x;
-    const double dy = engine.positions[i].y - bullet.positions[i].y;
-    const double dz = engine.positions[i].z - bullet.positions[i].z;
+    const double dx = run.enginePositions[i].x - run.bulletPositions[i].x;
+    const double dy = run.enginePositions[i].y - run.bulletPositions[i].y;
+    const double dz = run.enginePositions[i].z - run.bulletPositions[i].z;
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     mean += distance;
     largest = std::max(largest, distance);
@@ -283,30 +335,28 @@ int main(int argc, char** argv) {
               "awake eng/bul", "(rest)", "apart mean/max");
   for (int count : counts) {
     std::vector<double> engineFall, engineRest, bulletFall, bulletRest;
-    Run engine, bullet;
-    // Alternating, so that a busy moment of the machine falls on both sides alike.
-    for (int run = 0; run < runs; ++run) {
-      if (only != "bullet") engine = RunEngine(floor, count, steps);
-      if (only != "engine") bullet = RunBullet(floor, count, steps);
-      engineFall.push_back(engine.settling);
-      engineRest.push_back(engine.resting);
-      bulletFall.push_back(bullet.settling);
-      bulletRest.push_back(bullet.resting);
+    Run run;
+    for (int repeat = 0; repeat < runs; ++repeat) {
+      run = RunBoth(floor, count, steps, only != "bullet", only != "engine");
+      engineFall.push_back(run.engine[0]);
+      engineRest.push_back(run.engine[1]);
+      bulletFall.push_back(run.bullet[0]);
+      bulletRest.push_back(run.bullet[1]);
     }
     const double ef = Median(engineFall), er = Median(engineRest);
     const double bf = Median(bulletFall), br = Median(bulletRest);
-    // A side left out (for a profiler) has no overhead to show.
+    // A side left out has no overhead to show.
     auto overhead = [](double engineMs, double bulletMs) {
       return engineMs > 0 && bulletMs > 0 ? 100.0 * (engineMs / bulletMs - 1.0) : std::nan("");
     };
     double apartMean = 0, apartLargest = 0;
-    Separation(engine, bullet, apartMean, apartLargest);
+    Separation(run, apartMean, apartLargest);
     const double fastestFall = overhead(Fastest(engineFall), Fastest(bulletFall));
     const double fastestRest = overhead(Fastest(engineRest), Fastest(bulletRest));
     std::printf("%8d | %9.3f ms %9.3f ms | %9.3f ms %9.3f ms | %8.1f%% %8.1f%% | %8.1f%% %8.1f%% | ", count,
                 ef, er, bf, br, overhead(ef, bf), overhead(er, br), fastestFall, fastestRest);
-    std::printf("%7d/%-7d %7d/%-7d | %.3f/%.3f\n", engine.awakeSettling, bullet.awakeSettling,
-                engine.awakeResting, bullet.awakeResting, apartMean, apartLargest);
+    std::printf("%7d/%-7d %7d/%-7d | %.3f/%.3f\n", run.engineAwake[0], run.bulletAwake[0], run.engineAwake[1],
+                run.bulletAwake[1], apartMean, apartLargest);
     // Machine-readable lines for the benchmark report.
     std::printf("result \"engine step, resting\" %d %.4f ms\nresult \"bullet step, resting\" %d %.4f ms\n",
                 count, er, count, br);
