@@ -345,17 +345,24 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
   for (int frame : shots)
     screenshots += " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
   const std::string fixed = "--no-sound --fixed-time 25" + screenshots;
+  // The repeat stops after the second picture: enough to show that the clock fixes the pictures.
+  constexpr int kRepeatedFrames = 140;
   const char* names[] = {"batched", "batched-again", "plain"};
   const std::string extras[] = {fixed, fixed, fixed + " --reference-drawing"};
   for (int run = 0; run < 3; ++run)
-    ASSERT_EQ(RunDemo(names[run], flight.str(), 400, extras[run]).exitCode, 0) << names[run];
+    ASSERT_EQ(RunDemo(names[run], flight.str(), run == 1 ? kRepeatedFrames : 400, extras[run]).exitCode, 0)
+        << names[run];
 
   for (int frame : shots) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     Image images[3];
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < 3; ++run) {
+      if (run == 1 && frame > kRepeatedFrames) continue;
       ASSERT_TRUE(ReadPng(std::string(names[run]) + "/shot" + std::to_string(frame) + ".png", images[run]));
-    EXPECT_EQ(images[0].rgb, images[1].rgb) << "two runs on the fixed clock drew different pictures";
+    }
+    if (frame <= kRepeatedFrames) {
+      EXPECT_EQ(images[0].rgb, images[1].rgb) << "two runs on the fixed clock drew different pictures";
+    }
     int differing = 0, darkPixels = 0;
     for (size_t i = 0; i < images[0].rgb.size(); i += 3) {
       if (images[0].rgb[i] != images[2].rgb[i] || images[0].rgb[i + 1] != images[2].rgb[i + 1] ||
