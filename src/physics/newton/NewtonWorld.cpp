@@ -114,11 +114,23 @@ static float SlipSpeed(const btManifoldPoint& point, const btCollisionObject* ob
   return tangential.length();
 }
 
+// Manifolds lie apart in memory and were last touched early in collision detection: asking for the
+// contacts of the manifold this many places ahead while the callbacks run on the current one hides
+// most of the wait for them.
+constexpr int kPrefetchAhead = 2;
+constexpr size_t kCacheLineBytes = 64;
+
 void NewtonWorld::ProcessContacts() {
   NewtonMaterial material;
   const int manifoldCount = dispatcher.getNumManifolds();
   for (int manifoldIndex = 0; manifoldIndex < manifoldCount; ++manifoldIndex) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(manifoldIndex);
+    if (manifoldIndex + kPrefetchAhead < manifoldCount) {
+      const char* ahead = reinterpret_cast<const char*>(
+          dispatcher.getManifoldByIndexInternal(manifoldIndex + kPrefetchAhead));
+      for (size_t offset = 0; offset < sizeof(btPersistentManifold); offset += kCacheLineBytes)
+        __builtin_prefetch(ahead + offset);
+    }
     if (manifold->getNumContacts() == 0) continue;
     const btCollisionObject* objectA = manifold->getBody0();
     const btCollisionObject* objectB = manifold->getBody1();
