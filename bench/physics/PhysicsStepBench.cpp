@@ -358,6 +358,8 @@ int main(int argc, char** argv) {
     std::printf("%7d/%-7d %7d/%-7d | %.3f/%.3f\n", run.engineAwake[0], run.bulletAwake[0], run.engineAwake[1],
                 run.bulletAwake[1], apartMean, apartLargest);
     // Machine-readable lines for the benchmark report.
+    std::printf("result \"engine step, falling\" %d %.4f ms\nresult \"bullet step, falling\" %d %.4f ms\n",
+                count, ef, count, bf);
     std::printf("result \"engine step, resting\" %d %.4f ms\nresult \"bullet step, resting\" %d %.4f ms\n",
                 count, er, count, br);
     std::fflush(stdout);

@@ -241,6 +241,22 @@ bool GrowthExponent(const Series& series, double& exponent) {
   return true;
 }
 
+bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest) {
+  const std::string engine = "engine step, ", bullet = "bullet step, ";
+  bool found = false;
+  for (const BenchPoint& e : points) {
+    if (e.series.rfind(engine, 0) != 0) continue;
+    const std::string phase = e.series.substr(engine.size());
+    for (const BenchPoint& b : points) {
+      if (b.series != bullet + phase || b.input != e.input || b.value <= 0) continue;
+      const double percent = 100.0 * (e.value / b.value - 1.0);
+      if (!found || percent > largest.percent) largest = {percent, e.input, phase};
+      found = true;
+    }
+  }
+  return found;
+}
+
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets) {
   std::ostringstream out;
@@ -286,6 +302,16 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
       out << "| " << demo.label << ": peak resident memory <= " << Format("%.0f", targets.peakRssMiB)
           << " MiB | " << Format("%.0f", demo.peakRssMiB) << " MiB | "
           << (demo.peakRssMiB <= targets.peakRssMiB ? "yes" : "no") << " |\n";
+  }
+
+  for (const BenchRun& run : benches) {
+    Overhead largest;
+    if (!LargestOverhead(run.points, largest)) continue;
+    out << "| physics layer over plain Bullet (" << run.name << "): overhead < "
+        << Format("%.0f", targets.physicsOverheadPercent) << " % | largest "
+        << Format("%+.1f", largest.percent) << " % (" << Format("%.0f", largest.input) << " bodies, "
+        << largest.phase << ") | " << (largest.percent < targets.physicsOverheadPercent ? "yes" : "no")
+        << " |\n";
   }
 
   for (const DemoRun& demo : demos) {

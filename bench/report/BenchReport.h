@@ -100,7 +100,18 @@ struct Targets {
   double medianFrameMs = 33.0;
   double startupMs = 2000.0;
   double peakRssMiB = 512.0;
+  double physicsOverheadPercent = 10.0;
 };
+
+// The physics layer against plain Bullet: from the series "engine step, PHASE" and "bullet step,
+// PHASE" of one benchmark, the largest overhead (engine / bullet - 1, in per cent) over every phase
+// and input both have; false when there is no such pair.
+struct Overhead {
+  double percent = 0;
+  double input = 0;
+  std::string phase;
+};
+bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest);
 
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets);

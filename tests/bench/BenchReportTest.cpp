@@ -137,6 +137,33 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   EXPECT_NE(md.find("![chart](chart.png)"), std::string::npos);
 }
 
+TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {
+  BenchRun physics;
+  physics.name = "physics_bench";
+  physics.output =
+      "result \"engine step, falling\" 100 1.05 ms\nresult \"bullet step, falling\" 100 1.00 ms\n"
+      "result \"engine step, resting\" 100 0.90 ms\nresult \"bullet step, resting\" 100 1.00 ms\n"
+      "result \"engine step, falling\" 1000 12.0 ms\nresult \"bullet step, falling\" 1000 10.0 ms\n"
+      "result \"engine step, resting\" 1000 11.0 ms\n";
+  physics.points = ReadBenchResults(physics.output, physics.badLines);
+  Overhead largest;
+  ASSERT_TRUE(LargestOverhead(physics.points, largest));
+  EXPECT_NEAR(largest.percent, 20.0, 1e-9);
+  EXPECT_EQ(largest.input, 1000);
+  EXPECT_EQ(largest.phase, "falling");
+  const std::string md = WriteMarkdown({}, {physics}, "m", "", Targets());
+  EXPECT_NE(md.find("| physics layer over plain Bullet (physics_bench): overhead < 10 % | largest +20.0 % "
+                    "(1000 bodies, falling) | no |"),
+            std::string::npos)
+      << md;
+  // A benchmark without both sides of a phase states no physics target.
+  BenchRun other;
+  other.name = "effects_bench";
+  other.points = ReadBenchResults("result \"engine step, resting\" 100 1 ms\n", other.badLines);
+  EXPECT_FALSE(LargestOverhead(other.points, largest));
+  EXPECT_EQ(WriteMarkdown({}, {other}, "m", "", Targets()).find("physics layer"), std::string::npos);
+}
+
 TEST(BenchReportTest, AxisStepsAreRound) {
   const struct {
     double top;
