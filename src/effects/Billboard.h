@@ -6,3 +6,10 @@
 #include "math/Vector3.h"
 
 void EmitBillboard(const CVector3& centre, const CVector3& up, const CVector3& right, float halfWidth);
+
+// The same four corners written to a vertex array instead of sent: corner k's texture coordinate
+// goes to vertex[k * stride] and vertex[k * stride + 1], its position to the next three floats.
+// The floats are the very ones EmitBillboard sends, so a quad drawn from the array rasterises as
+// the immediate one.
+void WriteBillboard(float* vertex, int stride, const CVector3& centre, const CVector3& up,
+                    const CVector3& right, float halfWidth);

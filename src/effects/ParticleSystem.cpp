@@ -23,6 +23,10 @@ float Clamp(float value, float low, float high) {
 
 float Thousandths(int value) { return static_cast<float>(value) * 0.001f; }
 
+// Per vertex of the particle array: u, v, x, y, z, then r, g, b, a.
+constexpr int kVertexFloats = 9;
+constexpr int kColourOffset = 5;
+
 }  // namespace
 
 CParticleSystem::CParticleSystem() {
@@ -183,17 +187,10 @@ void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float scre
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
   glBindTexture(GL_TEXTURE_2D, textures[0]);
-  for (int i = 0; i < kPoolSize; ++i) {
-    const CParticle& p = particles[i];
-    if (p.age < 0.0f) continue;
-    glColor4f(p.colour.x, p.colour.y, p.colour.z, p.alpha);
-    if (p.position.y < minY) minY = p.position.y;
-    if (p.position.y > maxY) maxY = p.position.y;
-    if (skipParticles) continue;
-    glBegin(GL_QUADS);
-    EmitBillboard(p.position, up, right, p.size);
-    glEnd();
-  }
+  if (renderer->referenceDrawing)
+    DrawParticlesImmediate(up, right, skipParticles, minY, maxY);
+  else
+    DrawParticlesFromArray(up, right, skipParticles, minY, maxY);
   heightSpan = maxY - minY;
   visibleSamples = 0;
   if (queries) {
@@ -222,4 +219,65 @@ void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float scre
   }
   glDepthMask(GL_TRUE);
   glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void CParticleSystem::DrawParticlesImmediate(const CVector3& up, const CVector3& right, bool skipParticles,
+                                             float& minY, float& maxY) const {
+  for (int i = 0; i < kPoolSize; ++i) {
+    const CParticle& p = particles[i];
+    if (p.age < 0.0f) continue;
+    glColor4f(p.colour.x, p.colour.y, p.colour.z, p.alpha);
+    if (p.position.y < minY) minY = p.position.y;
+    if (p.position.y > maxY) maxY = p.position.y;
+    if (skipParticles) continue;
+    glBegin(GL_QUADS);
+    EmitBillboard(p.position, up, right, p.size);
+    glEnd();
+  }
+}
+
+// Each quad's four corners carry its particle's colour, the value the immediate path makes current
+// before the quad; one draw then sends every quad in slot order.
+void CParticleSystem::DrawParticlesFromArray(const CVector3& up, const CVector3& right, bool skipParticles,
+                                             float& minY, float& maxY) {
+  if (!skipParticles && drawVertices.empty())
+    drawVertices.resize(static_cast<size_t>(kPoolSize) * 4 * kVertexFloats);
+  float* vertex = drawVertices.data();
+  const CParticle* last = nullptr;
+  int quads = 0;
+  for (int i = 0; i < kPoolSize; ++i) {
+    const CParticle& p = particles[i];
+    if (p.age < 0.0f) continue;
+    last = &p;
+    if (p.position.y < minY) minY = p.position.y;
+    if (p.position.y > maxY) maxY = p.position.y;
+    if (skipParticles) continue;
+    WriteBillboard(vertex, kVertexFloats, p.position, up, right, p.size);
+    for (int k = 0; k < 4; ++k, vertex += kVertexFloats) {
+      float* colour = vertex + kColourOffset;
+      colour[0] = p.colour.x;
+      colour[1] = p.colour.y;
+      colour[2] = p.colour.z;
+      colour[3] = p.alpha;
+    }
+    ++quads;
+  }
+  if (quads > 0) {
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const float* first = drawVertices.data();
+    if (glClientActiveTextureARB != nullptr) glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, first);
+    glVertexPointer(3, GL_FLOAT, stride, first + 2);
+    glColorPointer(4, GL_FLOAT, stride, first + kColourOffset);
+    glDrawArrays(GL_QUADS, 0, 4 * quads);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    // What the last immediate corner leaves current.
+    glTexCoord2f(0.0f, 0.0f);
+  }
+  if (last != nullptr) glColor4f(last->colour.x, last->colour.y, last->colour.z, last->alpha);
 }

@@ -1,7 +1,11 @@
 #pragma once
 // A glowing particle effect (fire, sparks) with a fixed pool of particles born in a cone around the
 // world up axis. Particles are additive camera-facing quads; behind them one large glow quad is
-// drawn whose brightness follows how many particle pixels passed the depth test this frame.
+// drawn whose brightness follows how many particle pixels passed the depth test this frame. The
+// particles go to GL in one draw from a vertex array, or, with the renderer's reference drawing,
+// quad by quad in immediate mode.
+
+#include <vector>
 
 #include "effects/Particle.h"
 #include "math/Vector3.h"
@@ -67,4 +71,15 @@ class CParticleSystem {
   bool hasLight = false;
   char lightPath[kLightPathSize] = {};
   char glowPath[kGlowPathSize] = {};
+  // The particles' quads as drawn from the array, kept between frames: sized for the whole pool on
+  // the first draw, never again.
+  std::vector<float> drawVertices;
+
+ private:
+  // Both draw the live particles in slot order, leave the last one's colour current and widen
+  // minY and maxY to their heights; skipParticles sends no vertex.
+  void DrawParticlesImmediate(const CVector3& up, const CVector3& right, bool skipParticles, float& minY,
+                              float& maxY) const;
+  void DrawParticlesFromArray(const CVector3& up, const CVector3& right, bool skipParticles, float& minY,
+                              float& maxY);
 };

@@ -10,9 +10,12 @@
 #include "effects/Random.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
 
 namespace {
 float Thousandths(int value) { return static_cast<float>(value) * 0.001f; }
+// Per vertex: u, v, x, y, z.
+constexpr int kVertexFloats = 5;
 }  // namespace
 
 CPrecipitationEmitter::CPrecipitationEmitter(const CVector3& centre, float topHeight, float width,
@@ -109,11 +112,42 @@ void CPrecipitationEmitter::Draw(const CCamera& camera) {
   glBlendFunc(GL_ONE, GL_ONE);
   glBindTexture(GL_TEXTURE_2D, textures[0]);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  if (CRenderer::Instance()->referenceDrawing)
+    DrawImmediate(camera);
+  else
+    DrawFromArray(camera);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glDepthMask(GL_TRUE);
+}
+
+void CPrecipitationEmitter::DrawImmediate(const CCamera& camera) const {
   glBegin(GL_QUADS);
   for (int i = 0; i < count; ++i)
     EmitBillboard(particles[i].position, camera.upCopy, camera.rightCopy, particles[i].size * 100.0f);
   glEnd();
-  glDisable(GL_BLEND);
-  glDisable(GL_TEXTURE_2D);
-  glDepthMask(GL_TRUE);
+}
+
+// One draw of every quad in particle order. The colour stays the current one, as it is for the
+// immediate quads.
+void CPrecipitationEmitter::DrawFromArray(const CCamera& camera) {
+  if (count <= 0) return;
+  const size_t floats = static_cast<size_t>(count) * 4 * kVertexFloats;
+  if (drawVertices.size() < floats) drawVertices.resize(floats);
+  float* vertex = drawVertices.data();
+  const CVector3& up = camera.upCopy;
+  const CVector3& right = camera.rightCopy;
+  for (int i = 0; i < count; ++i, vertex += 4 * kVertexFloats)
+    WriteBillboard(vertex, kVertexFloats, particles[i].position, up, right, particles[i].size * 100.0f);
+  const GLsizei stride = kVertexFloats * sizeof(float);
+  if (glClientActiveTextureARB != nullptr) glClientActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, stride, drawVertices.data());
+  glVertexPointer(3, GL_FLOAT, stride, drawVertices.data() + 2);
+  glDrawArrays(GL_QUADS, 0, 4 * count);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  // What the last immediate corner leaves current.
+  glTexCoord2f(0.0f, 0.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Rain or snow: particles appear at random points across the top of a box and fall at constant
-// velocity until they pass below the floor height. Drawn as one batch of additive billboards.
+// velocity until they pass below the floor height. Drawn as one batch of additive billboards, from a
+// vertex array (or, with the renderer's reference drawing, vertex by vertex).
 
 #include <string>
 #include <vector>
@@ -30,4 +31,11 @@ class CPrecipitationEmitter : public CParticleEmitter {
   float width = 0.0f;
   float depth = 0.0f;
   std::vector<std::string> texturePaths;
+  // The batch's texture coordinates and positions, kept between frames so that drawing allocates
+  // only when the count grows.
+  std::vector<float> drawVertices;
+
+ private:
+  void DrawImmediate(const CCamera& camera) const;
+  void DrawFromArray(const CCamera& camera);
 };

@@ -230,6 +230,27 @@ void CWater::Draw(const CCamera& camera) {
   glEnable(GL_BLEND);
   glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
   glBlendFunc(GL_ONE, GL_ONE);
+  if (renderer->referenceDrawing)
+    DrawStripsImmediate();
+  else
+    DrawStripsFromArray();
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  if (textureKind == 3) {
+    renderer->DisableTexture(TEX_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+  }
+  if (programsPresent) {
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    renderer->DisablePrograms();
+  }
+  renderer->ResetTextureUnits();
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glPopMatrix();
+}
+
+void CWater::DrawStripsImmediate() const {
   const int halfCols = cols / 2;
   const int halfRows = rows / 2;
   for (int i = 0; i <= rows; ++i) {
@@ -248,18 +269,47 @@ void CWater::Draw(const CCamera& camera) {
     }
     glEnd();
   }
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  if (textureKind == 3) {
-    renderer->DisableTexture(TEX_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+}
+
+// The same vertices, computed the same way, in one array: strip i holds 2 (cols + 1) vertices of
+// x, y, z, nx, ny, nz, and each strip is one draw, so the quads are the immediate ones.
+void CWater::DrawStripsFromArray() {
+  constexpr int kVertexFloats = 6;
+  const int stripVertices = 2 * (cols + 1);
+  const size_t floats = static_cast<size_t>(rows + 1) * stripVertices * kVertexFloats;
+  if (drawVertices.size() != floats) drawVertices.resize(floats);
+  const int halfCols = cols / 2;
+  const int halfRows = rows / 2;
+  float* vertex = drawVertices.data();
+  auto put = [&vertex](float x, float y, float z, const float* normal) {
+    vertex[0] = x;
+    vertex[1] = y;
+    vertex[2] = z;
+    vertex[3] = normal[0];
+    vertex[4] = normal[1];
+    vertex[5] = normal[2];
+    vertex += kVertexFloats;
+  };
+  for (int i = 0; i <= rows; ++i) {
+    const int row0 = i & (rows - 1);
+    const int row1 = (i + 1) & (rows - 1);
+    const float z0 = (i - halfRows) * cellZ + origin.z;
+    const float z1 = (i + 1 - halfRows) * cellZ + origin.z;
+    for (int j = 0; j <= cols; ++j) {
+      const int col = j & (cols - 1);
+      const float x = (j - halfCols) * cellX + origin.x;
+      put(x, HeightAt(row0, col) * heightScale + origin.y, z0, NormalAt(row0, col));
+      put(x, HeightAt(row1, col) * heightScale + origin.y, z1, NormalAt(row1, col));
+    }
   }
-  if (programsPresent) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
-    renderer->DisablePrograms();
-  }
-  renderer->ResetTextureUnits();
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glPopMatrix();
+  const GLsizei stride = kVertexFloats * sizeof(float);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, drawVertices.data());
+  glNormalPointer(GL_FLOAT, stride, drawVertices.data() + 3);
+  for (int i = 0; i <= rows; ++i) glDrawArrays(GL_QUAD_STRIP, i * stripVertices, stripVertices);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  // What the last immediate vertex leaves current.
+  glNormal3fv(&drawVertices[floats - 3]);
 }

@@ -3,7 +3,8 @@
 // of up to 256 sine waves. The waves' wavelengths, directions and amplitudes are drawn once from
 // an ocean wave spectrum driven by the wind; each visible frame re-evaluates the heights at the
 // clock time, and the grid is drawn as additive quad strips, optionally through an ARB program pair
-// and a cube map.
+// and a cube map. The strips are drawn from a vertex array, or, with the renderer's reference
+// drawing, vertex by vertex in immediate mode.
 
 #include <string>
 #include <vector>
@@ -91,4 +92,12 @@ class CWater {
   int textureUseDefault = -1;
   int gridColsWanted = 0, gridRowsWanted = 0;
   std::string definitionPath;
+
+  // The strips' positions and normals as drawn from the array, kept between frames.
+  std::vector<float> drawVertices;
+
+ private:
+  // Both draw the rows + 1 strips in order, leaving the last vertex's normal current.
+  void DrawStripsImmediate() const;
+  void DrawStripsFromArray();
 };
