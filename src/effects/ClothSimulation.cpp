@@ -1,5 +1,6 @@
 #include "effects/ClothSimulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,21 @@ void Setup(float coordinate, int& cell0, int& cell1, float& offset0, float& offs
   cell1 = (cell0 + 1) & 255;
   offset0 = t - static_cast<float>(whole);
   offset1 = offset0 - 1.0f;
+}
+
+// Springs handled at once by the loops of Step and ComputeNormals: a particle's springs go through
+// them in runs of this many, in order. The grid gives at most 16.
+constexpr int kSpringRun = 32;
+
+// value, or -0 where keep is 0: -0 added to any sum leaves it exactly as it was. Done on the bits
+// so that the loop has no branch and the compiler can work on four springs at once.
+float KeptOrNegativeZero(float value, uint32_t keep) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = (bits & keep) | (~keep & 0x80000000u);
+  float kept;
+  std::memcpy(&kept, &bits, sizeof kept);
+  return kept;
 }
 
 float SCurve(float t) { return t * t * (3.0f - 2.0f * t); }
@@ -171,25 +187,50 @@ void CClothSimulation::ApplyWind(CClothParticle& particle, float gust, const CVe
 
 // All velocities first, then all positions, so every spring sees its neighbours where they were
 // at the start of the step whatever the particle order.
+//
+// The pulls of a run of springs are worked out together, each by the very operations of a spring
+// taken alone, and then added to the velocity one by one in spring order: the same sums to the bit.
 void CClothSimulation::Step(float dt, float gust, const CVector3& offset) {
   const float damping = std::pow(0.5f, dt);
+  // The leading factors of every pull, multiplied out in the order the full product takes them.
+  const float stiffness = dt * 350.0f * 3.0f;
+  alignas(16) float x[kSpringRun], y[kSpringRun], z[kSpringRun], rest[kSpringRun];
   for (CClothParticle& particle : particles) {
     if (particle.pinned) continue;
-    particle.velocity *= damping;
-    for (const CClothSpring& spring : particle.springs) {
-      CVector3 between;
-      Subtract(between, *spring.neighbour->position, *particle.position);
-      const float length = between.Length();
-      // Two particles in one place pull in no direction.
-      if (length == 0.0f) continue;
-      const float pull = dt * 350.0f * 3.0f * (length - spring.restLength) / length;
-      particle.velocity.x += pull * between.x;
-      particle.velocity.y += pull * between.y;
-      particle.velocity.z += pull * between.z;
+    const CVector3 here = *particle.position;
+    // Summed here rather than in the particle, which the compiler would store after every spring.
+    CVector3 velocity = particle.velocity;
+    velocity *= damping;
+    const size_t springCount = particle.springs.size();
+    for (size_t start = 0; start < springCount; start += kSpringRun) {
+      const int run = static_cast<int>(std::min<size_t>(kSpringRun, springCount - start));
+      const CClothSpring* springs = &particle.springs[start];
+      for (int k = 0; k < run; ++k) {
+        const CVector3& there = *springs[k].neighbour->position;
+        x[k] = there.x - here.x;
+        y[k] = there.y - here.y;
+        z[k] = there.z - here.z;
+        rest[k] = springs[k].restLength;
+      }
+      for (int k = 0; k < run; ++k) {
+        const float length = std::sqrt(x[k] * x[k] + y[k] * y[k] + z[k] * z[k]);
+        const float pull = stiffness * (length - rest[k]) / length;
+        // Two particles in one place pull in no direction.
+        const uint32_t keep = 0u - static_cast<uint32_t>(length != 0.0f);
+        x[k] = KeptOrNegativeZero(pull * x[k], keep);
+        y[k] = KeptOrNegativeZero(pull * y[k], keep);
+        z[k] = KeptOrNegativeZero(pull * z[k], keep);
+      }
+      for (int k = 0; k < run; ++k) {
+        velocity.x += x[k];
+        velocity.y += y[k];
+        velocity.z += z[k];
+      }
     }
-    particle.velocity.x += dt * force.x;
-    particle.velocity.y += dt * force.y;
-    particle.velocity.z += dt * force.z;
+    velocity.x += dt * force.x;
+    velocity.y += dt * force.y;
+    velocity.z += dt * force.z;
+    particle.velocity = velocity;
     ApplyWind(particle, gust, offset);
   }
   for (CClothParticle& particle : particles) {
@@ -202,22 +243,46 @@ void CClothSimulation::Step(float dt, float gust, const CVector3& offset) {
 
 // The normal of a particle is the weighted sum of the cross products of consecutive spring
 // directions, each weighted by the inverse of the two lengths so that long springs do not dominate.
+// As in Step, the weighted products of a run are formed together and summed in order; slot 0 of
+// the run holds the direction before it, so that runs join up.
 void CClothSimulation::ComputeNormals() {
+  alignas(16) float x[kSpringRun + 1], y[kSpringRun + 1], z[kSpringRun + 1], squared[kSpringRun + 1];
+  alignas(16) float sumX[kSpringRun + 1], sumY[kSpringRun + 1], sumZ[kSpringRun + 1];
   for (CClothParticle& particle : particles) {
+    const CVector3 here = *particle.position;
     CVector3 sum(0.0f, 0.0f, 0.0f);
-    CVector3 previous;
-    for (size_t k = 0; k < particle.springs.size(); ++k) {
-      CVector3 current;
-      Subtract(current, *particle.springs[k].neighbour->position, *particle.position);
-      if (k > 0) {
-        CVector3 cross;
-        previous.Cross(cross, current);
-        const float weight = FastInverseSqrt(previous.Dot(previous) * current.Dot(current));
-        sum.x += cross.x * weight;
-        sum.y += cross.y * weight;
-        sum.z += cross.z * weight;
+    const size_t springCount = particle.springs.size();
+    for (size_t start = 0; start < springCount; start += kSpringRun) {
+      const int run = static_cast<int>(std::min<size_t>(kSpringRun, springCount - start));
+      const CClothSpring* springs = &particle.springs[start];
+      for (int k = 1; k <= run; ++k) {
+        const CVector3& there = *springs[k - 1].neighbour->position;
+        x[k] = there.x - here.x;
+        y[k] = there.y - here.y;
+        z[k] = there.z - here.z;
       }
-      previous = current;
+      for (int k = 1; k <= run; ++k) squared[k] = x[k] * x[k] + y[k] * y[k] + z[k] * z[k];
+      // The very first direction has none before it.
+      const int first = start == 0 ? 2 : 1;
+      for (int k = first; k <= run; ++k) {
+        // previous x current, as CVector3::Cross forms it.
+        const float crossX = y[k - 1] * z[k] - z[k - 1] * y[k];
+        const float crossY = z[k - 1] * x[k] - x[k - 1] * z[k];
+        const float crossZ = x[k - 1] * y[k] - y[k - 1] * x[k];
+        const float weight = FastInverseSqrt(squared[k - 1] * squared[k]);
+        sumX[k] = crossX * weight;
+        sumY[k] = crossY * weight;
+        sumZ[k] = crossZ * weight;
+      }
+      for (int k = first; k <= run; ++k) {
+        sum.x += sumX[k];
+        sum.y += sumY[k];
+        sum.z += sumZ[k];
+      }
+      x[0] = x[run];
+      y[0] = y[run];
+      z[0] = z[run];
+      squared[0] = squared[run];
     }
     CVector3::FastNormalized(*particle.normal, sum);
   }
