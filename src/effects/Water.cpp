@@ -271,35 +271,47 @@ void CWater::DrawStripsImmediate() const {
   }
 }
 
-// The same vertices, computed the same way, in one array: strip i holds 2 (cols + 1) vertices of
-// x, y, z, nx, ny, nz, and each strip is one draw, so the quads are the immediate ones.
+// The same vertices, computed the same way, in one array and one draw. Strip i runs between the
+// vertex rows i and i + 1, so the array holds rows + 2 rows of cols + 1 vertices (x, y, z, nx, ny,
+// nz), each computed once for the two strips that share it, and the strips are joined into one
+// indexed strip: after a strip's last vertex the index list repeats it twice, then the next
+// strip's first vertex twice, which adds three quads of no area between them. Every other quad is the
+// immediate one, in the same order, and the shared vertices are transformed once instead of twice.
 void CWater::DrawStripsFromArray() {
   constexpr int kVertexFloats = 6;
-  const int stripVertices = 2 * (cols + 1);
-  const size_t floats = static_cast<size_t>(rows + 1) * stripVertices * kVertexFloats;
-  if (drawVertices.size() != floats) drawVertices.resize(floats);
+  const int rowVertices = cols + 1;
+  const size_t floats = static_cast<size_t>(rows + 2) * rowVertices * kVertexFloats;
+  if (drawVertices.size() != floats) {
+    drawVertices.resize(floats);
+    drawIndices.clear();
+    for (int i = 0; i <= rows; ++i) {
+      const unsigned top = static_cast<unsigned>(i * rowVertices);
+      const unsigned bottom = top + static_cast<unsigned>(rowVertices);
+      if (i > 0) {
+        const unsigned last = drawIndices.back();
+        drawIndices.insert(drawIndices.end(), {last, last, top, top});
+      }
+      for (int j = 0; j <= cols; ++j) {
+        drawIndices.push_back(top + static_cast<unsigned>(j));
+        drawIndices.push_back(bottom + static_cast<unsigned>(j));
+      }
+    }
+  }
   const int halfCols = cols / 2;
   const int halfRows = rows / 2;
   float* vertex = drawVertices.data();
-  auto put = [&vertex](float x, float y, float z, const float* normal) {
-    vertex[0] = x;
-    vertex[1] = y;
-    vertex[2] = z;
-    vertex[3] = normal[0];
-    vertex[4] = normal[1];
-    vertex[5] = normal[2];
-    vertex += kVertexFloats;
-  };
-  for (int i = 0; i <= rows; ++i) {
-    const int row0 = i & (rows - 1);
-    const int row1 = (i + 1) & (rows - 1);
-    const float z0 = (i - halfRows) * cellZ + origin.z;
-    const float z1 = (i + 1 - halfRows) * cellZ + origin.z;
-    for (int j = 0; j <= cols; ++j) {
+  for (int r = 0; r <= rows + 1; ++r) {
+    const int row = r & (rows - 1);
+    const float z = (r - halfRows) * cellZ + origin.z;
+    for (int j = 0; j <= cols; ++j, vertex += kVertexFloats) {
       const int col = j & (cols - 1);
-      const float x = (j - halfCols) * cellX + origin.x;
-      put(x, HeightAt(row0, col) * heightScale + origin.y, z0, NormalAt(row0, col));
-      put(x, HeightAt(row1, col) * heightScale + origin.y, z1, NormalAt(row1, col));
+      const float* normal = NormalAt(row, col);
+      vertex[0] = (j - halfCols) * cellX + origin.x;
+      vertex[1] = HeightAt(row, col) * heightScale + origin.y;
+      vertex[2] = z;
+      vertex[3] = normal[0];
+      vertex[4] = normal[1];
+      vertex[5] = normal[2];
     }
   }
   const GLsizei stride = kVertexFloats * sizeof(float);
@@ -307,7 +319,8 @@ void CWater::DrawStripsFromArray() {
   glEnableClientState(GL_NORMAL_ARRAY);
   glVertexPointer(3, GL_FLOAT, stride, drawVertices.data());
   glNormalPointer(GL_FLOAT, stride, drawVertices.data() + 3);
-  for (int i = 0; i <= rows; ++i) glDrawArrays(GL_QUAD_STRIP, i * stripVertices, stripVertices);
+  glDrawElements(GL_QUAD_STRIP, static_cast<GLsizei>(drawIndices.size()), GL_UNSIGNED_INT,
+                 drawIndices.data());
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   // What the last immediate vertex leaves current.

@@ -93,8 +93,10 @@ class CWater {
   int gridColsWanted = 0, gridRowsWanted = 0;
   std::string definitionPath;
 
-  // The strips' positions and normals as drawn from the array, kept between frames.
+  // The strips' positions and normals as drawn from the array, and the index list that joins the
+  // strips, kept between frames; the list is made again only when the grid changes.
   std::vector<float> drawVertices;
+  std::vector<unsigned> drawIndices;
 
  private:
   // Both draw the rows + 1 strips in order, leaving the last vertex's normal current.
