@@ -281,7 +281,9 @@ void CWater::DrawStripsFromArray() {
   constexpr int kVertexFloats = 6;
   const int rowVertices = cols + 1;
   const size_t floats = static_cast<size_t>(rows + 2) * rowVertices * kVertexFloats;
-  if (drawVertices.size() != floats) {
+  if (indexedCols != cols || indexedRows != rows) {
+    indexedCols = cols;
+    indexedRows = rows;
     drawVertices.resize(floats);
     drawIndices.clear();
     for (int i = 0; i <= rows; ++i) {

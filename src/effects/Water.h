@@ -97,6 +97,7 @@ class CWater {
   // strips, kept between frames; the list is made again only when the grid changes.
   std::vector<float> drawVertices;
   std::vector<unsigned> drawIndices;
+  int indexedCols = 0, indexedRows = 0;  // the grid the two were made for
 
  private:
   // Both draw the rows + 1 strips in order, leaving the last vertex's normal current.

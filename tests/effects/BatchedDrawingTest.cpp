@@ -274,32 +274,42 @@ TEST(BatchedDrawingTest, WaterDrawsTheSameStripsFromTheArrayAsVertexByVertex) {
   std::srand(8);
   water.GenerateWaves();
   water.heightScale = 40.0f;  // waves of some units, seen as they are drawn
-  ASSERT_EQ(water.cols, 32);
-  ASSERT_EQ(water.rows, 16);
   const GLuint vertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kNormalVertexProgram);
   const GLuint fragmentProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kColourFragmentProgram);
 
-  for (int programs = 0; programs < 2; ++programs) {
-    water.programsPresent = programs == 1;
-    water.programType = programs == 1 ? 1 : 0;
-    water.vertexProgram = vertexProgram;
-    water.fragmentProgram = fragmentProgram;
-    for (float t : {0.0f, 3.7f}) {
-      water.UpdateAt(t);
-      for (const View& view : kViews) {
-        SCOPED_TRACE(::testing::Message() << "programs " << programs << ", t " << t << ", yaw " << view.yaw);
-        CCamera camera = CameraAt(CVector3(0.0f, 45.0f, 30.0f), {view.yaw * 0.5f, view.pitch + 0.6f});
-        Picture pictures[2];
-        DrawBothWays(
-            [&] {
-              LookFrom(camera);
-              water.Draw(camera);
-            },
-            pictures);
-        EXPECT_EQ(DifferingPixels(pictures), 0);
-        EXPECT_TRUE(pictures[0].left == pictures[1].left)
-            << "normal " << pictures[0].left.normal[0] << " against " << pictures[1].left.normal[0];
-        EXPECT_GT(DrawnPixels(pictures[1]), 2000);
+  // The same surface laid out again between draws: the last two grids have the same number of
+  // vertices in the array and different shapes.
+  struct Grid {
+    int cols, rows;
+  } grids[] = {{32, 16}, {8, 2}, {1, 4}, {2, 2}};
+  for (const Grid& grid : grids) {
+    water.AllocateGrid(grid.cols, grid.rows);
+    ASSERT_EQ(water.cols, grid.cols);
+    water.cellX = 120.0f / static_cast<float>(grid.cols);
+    water.cellZ = 90.0f / static_cast<float>(grid.rows);
+    for (int programs = 0; programs < 2; ++programs) {
+      water.programsPresent = programs == 1;
+      water.programType = programs == 1 ? 1 : 0;
+      water.vertexProgram = vertexProgram;
+      water.fragmentProgram = fragmentProgram;
+      for (float t : {0.0f, 3.7f}) {
+        water.UpdateAt(t);
+        for (const View& view : kViews) {
+          SCOPED_TRACE(::testing::Message() << grid.cols << " x " << grid.rows << ", programs " << programs
+                                            << ", t " << t << ", yaw " << view.yaw);
+          CCamera camera = CameraAt(CVector3(0.0f, 45.0f, 30.0f), {view.yaw * 0.5f, view.pitch + 0.6f});
+          Picture pictures[2];
+          DrawBothWays(
+              [&] {
+                LookFrom(camera);
+                water.Draw(camera);
+              },
+              pictures);
+          EXPECT_EQ(DifferingPixels(pictures), 0);
+          EXPECT_TRUE(pictures[0].left == pictures[1].left)
+              << "normal " << pictures[0].left.normal[0] << " against " << pictures[1].left.normal[0];
+          EXPECT_GT(DrawnPixels(pictures[1]), 2000);
+        }
       }
     }
   }
