@@ -110,6 +110,7 @@ ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
   };
   std::vector<Sum> sums;
   Sum whole;
+  std::vector<std::string> open;  // the name of the last section at each depth
   int lastFrame = -1;
   bool header = true;
   for (const std::string& line : Lines(text)) {
@@ -122,8 +123,11 @@ ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
     int frame = 0, depth = 0;
     double cpu = 0, gpu = 0;
     const bool hasGPU = fields.size() == 5 && !fields[4].empty();
-    if (fields.size() != 5 || !ParseInt(fields[0], frame) || !ParseInt(fields[2], depth) ||
-        !ParseNumber(fields[3], cpu) || cpu < 0 || (hasGPU && (!ParseNumber(fields[4], gpu) || gpu < 0))) {
+    // Sections nest a few deep (the profiler allows eight); a deeper row is damaged.
+    constexpr int kDeepest = 64;
+    if (fields.size() != 5 || !ParseInt(fields[0], frame) || !ParseInt(fields[2], depth) || depth < -1 ||
+        depth > kDeepest || !ParseNumber(fields[3], cpu) || cpu < 0 ||
+        (hasGPU && (!ParseNumber(fields[4], gpu) || gpu < 0))) {
       ++bad;
       continue;
     }
@@ -132,6 +136,13 @@ ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
       lastFrame = frame;
       ++summary.frames;
     }
+    // Rows come in the order the sections opened, so the enclosing one has just been named.
+    std::string parent;
+    if (depth >= 0) {
+      if (open.size() < static_cast<size_t>(depth) + 1) open.resize(static_cast<size_t>(depth) + 1);
+      open[depth] = fields[1];
+      if (depth > 0) parent = open[depth - 1];
+    }
     Sum* sum = nullptr;
     PassSummary* pass = nullptr;
     if (depth < 0) {
@@ -139,7 +150,8 @@ ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
       pass = &summary.whole;
     } else {
       for (size_t i = 0; i < summary.passes.size() && !pass; ++i)
-        if (summary.passes[i].pass == fields[1] && summary.passes[i].depth == depth) {
+        if (summary.passes[i].pass == fields[1] && summary.passes[i].depth == depth &&
+            summary.passes[i].parent == parent) {
           pass = &summary.passes[i];
           sum = &sums[i];
         }
@@ -152,6 +164,7 @@ ProfileSummary ReadProfile(const std::string& text, int skipFrames, int& bad) {
     }
     pass->pass = fields[1];
     pass->depth = depth;
+    pass->parent = parent;
     ++sum->frames;
     sum->cpu += cpu;
     if (hasGPU) {

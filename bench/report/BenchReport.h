@@ -33,8 +33,9 @@ std::vector<double> ReadFrameTimes(const std::string& text, int skipFrames, int&
 struct PassSummary {
   std::string pass;
   int depth = 0;
-  int frames = 0;    // frames in which the pass appeared
-  double cpuMs = 0;  // mean over those frames
+  std::string parent;  // the section it was opened in, empty at depth 0: "level" of "ambient"
+  int frames = 0;      // frames in which the pass appeared
+  double cpuMs = 0;    // mean over those frames
   double gpuMs = 0;
   bool hasGPU = false;
 };

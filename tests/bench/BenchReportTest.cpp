@@ -77,6 +77,24 @@ TEST(BenchReportTest, ProfileAveragesEachPassOverTheFramesAfterTheWarmUp) {
   EXPECT_TRUE(p.passes[0].hasGPU);
 }
 
+// "level" inside the ambient pass and "level" inside a light's pass are different rows.
+TEST(BenchReportTest, NestedSectionsOfTheSameNameAreKeptApartByTheSectionTheyAreIn) {
+  const std::string csv =
+      "1,frame,-1,20,\n1,ambient,0,8,\n1,level,1,5,\n1,light 0 lit pass,0,9,\n1,level,1,7,\n"
+      "2,frame,-1,20,\n2,ambient,0,8,\n2,level,1,3,\n2,light 0 lit pass,0,9,\n2,level,1,9,\n"
+      "2,too deep,1000000,1,\n";
+  int bad = 0;
+  const ProfileSummary p = ReadProfile(csv, 0, bad);
+  EXPECT_EQ(bad, 1);
+  ASSERT_EQ(p.passes.size(), 4u);
+  EXPECT_EQ(p.passes[1].pass, "level");
+  EXPECT_EQ(p.passes[1].parent, "ambient");
+  EXPECT_DOUBLE_EQ(p.passes[1].cpuMs, 4);
+  EXPECT_EQ(p.passes[3].pass, "level");
+  EXPECT_EQ(p.passes[3].parent, "light 0 lit pass");
+  EXPECT_DOUBLE_EQ(p.passes[3].cpuMs, 8);
+}
+
 TEST(BenchReportTest, ResultLinesGiveSeriesInInputOrderWithTheirGrowth) {
   const std::string output =
       "bodies | engine fall\n"
