@@ -272,7 +272,7 @@ bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest) {
 
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets) {
-  std::ostringstream out;
+  std::ostringstream out, deferredNotes;
   out << "# Benchmark report\n\n" << machine << "\n\n";
   if (!chartFile.empty()) out << "![chart](" << chartFile << ")\n\n";
 
@@ -317,6 +317,31 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
           << (demo.peakRssMiB <= targets.peakRssMiB ? "yes" : "no") << " |\n";
   }
 
+  // Where the frame target is missed, the finished profile of the same size says what the frame
+  // spends its time on.
+  for (const DemoRun& demo : demos) {
+    if (!demo.ran || demo.width != 1024 || demo.height != 768 ||
+        demo.frames.medianMs <= targets.medianFrameMs)
+      continue;
+    const DemoRun* profiled = nullptr;
+    for (const DemoRun& other : demos)
+      if (other.hasProfile && other.width == demo.width && other.height == demo.height) profiled = &other;
+    if (!profiled) continue;
+    std::vector<PassSummary> passes;
+    for (const PassSummary& pass : profiled->profile.passes)
+      if (pass.depth == 0) passes.push_back(pass);
+    std::sort(passes.begin(), passes.end(),
+              [](const PassSummary& a, const PassSummary& b) { return a.cpuMs > b.cpuMs; });
+    deferredNotes << "\n"
+                  << demo.label << " misses the frame target. In the finished profile of " << profiled->label
+                  << " (" << Milliseconds(profiled->profile.whole.cpuMs)
+                  << " ms a frame with nothing overlapping) the "
+                  << "costliest passes are";
+    for (size_t i = 0; i < passes.size() && i < 4; ++i)
+      deferredNotes << (i ? ", " : " ") << passes[i].pass << " " << Milliseconds(passes[i].cpuMs) << " ms";
+    deferredNotes << ": on a software renderer, mostly the time to fill their pixels.\n";
+  }
+
   for (const BenchRun& run : benches) {
     Overhead largest;
     if (!LargestOverhead(run.points, largest)) continue;
@@ -326,6 +351,8 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
         << largest.phase << ") | " << (largest.percent < targets.physicsOverheadPercent ? "yes" : "no")
         << " |\n";
   }
+
+  out << deferredNotes.str();
 
   for (const DemoRun& demo : demos) {
     if (!demo.ran) continue;

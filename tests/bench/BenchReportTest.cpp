@@ -151,6 +151,11 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   EXPECT_NE(md.find("| 1024x768: peak resident memory <= 512 MiB | 600 MiB | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 640x480: the demo runs | exit code 134 | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| light 0 lit pass | 25.0 | 62 % |"), std::string::npos) << md;
+  EXPECT_NE(
+      md.find("1024x768 misses the frame target. In the finished profile of 1024x768 (40.0 ms a frame with "
+              "nothing overlapping) the costliest passes are light 0 lit pass 25.0 ms"),
+      std::string::npos)
+      << md;
   EXPECT_NE(md.find("| step (ms) | 100: 1, 200: 2 | ~ input^1.00 |"), std::string::npos) << md;
   EXPECT_NE(md.find("![chart](chart.png)"), std::string::npos);
 }
