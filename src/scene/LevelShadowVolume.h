@@ -32,8 +32,6 @@ class CLevelShadowVolume {
 
   // The last Build's vertices, x y z each.
   const std::vector<float>& Vertices() const { return vertices; }
-  int TriangleCount() const { return static_cast<int>(triangles.size()); }
-  int EdgeCount() const { return edgeCount; }
 
  private:
   struct CTriangleEdges {

@@ -482,21 +482,23 @@ TEST_F(ShadowVolumeTest, ObjectHiddenInOneFrameIsNotDrawnInTheNextButStillCastsI
   EXPECT_LT(RedOf(camera, boxTop), 10);
 }
 
+// A red square between the camera and the boxes at x 0 and 1 of the visibility tests below.
+void WallOverTheMiddleBoxes() {
+  glColor3f(1.0f, 0.0f, 0.0f);
+  glBegin(GL_QUADS);
+  glVertex3f(-6.0f, 30.0f, -6.0f);
+  glVertex3f(-6.0f, 30.0f, 6.0f);
+  glVertex3f(6.0f, 30.0f, 6.0f);
+  glVertex3f(6.0f, 30.0f, -6.0f);
+  glEnd();
+}
+
 // Several boxes in one test: each flag is its own box's, whatever the boxes queried before it.
 TEST_F(ShadowVolumeTest, EachObjectKeepsItsOwnVisibilityAmongMany) {
   const float xs[] = {-24.0f, 0.0f, 24.0f, 1.0f};
   for (float x : xs) AddBox(CVector3(x, 10.0f, 0.0f), false);
   CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
-  auto wall = [] {
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glBegin(GL_QUADS);
-    glVertex3f(-6.0f, 30.0f, -6.0f);
-    glVertex3f(-6.0f, 30.0f, 6.0f);
-    glVertex3f(6.0f, 30.0f, 6.0f);
-    glVertex3f(6.0f, 30.0f, -6.0f);
-    glEnd();
-  };
-  DrawFrame(camera, nullptr, wall);
+  DrawFrame(camera, nullptr, WallOverTheMiddleBoxes);
   EXPECT_EQ(manager.dynamicVisible[0], 1);
   EXPECT_EQ(manager.dynamicVisible[1], 0);
   EXPECT_EQ(manager.dynamicVisible[2], 1);
@@ -512,21 +514,12 @@ TEST_F(ShadowVolumeTest, QueriesCollectedAfterLaterDrawingGiveTheSameFlags) {
   const float xs[] = {-24.0f, 0.0f, 24.0f, 1.0f};
   for (float x : xs) AddBox(CVector3(x, 10.0f, 0.0f), false);
   CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
-  auto wall = [] {
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glBegin(GL_QUADS);
-    glVertex3f(-6.0f, 30.0f, -6.0f);
-    glVertex3f(-6.0f, 30.0f, 6.0f);
-    glVertex3f(6.0f, 30.0f, 6.0f);
-    glVertex3f(6.0f, 30.0f, -6.0f);
-    glEnd();
-  };
-  DrawFrame(camera, nullptr, wall);
+  DrawFrame(camera, nullptr, WallOverTheMiddleBoxes);
   std::vector<unsigned char> atOnce(manager.dynamicVisible, manager.dynamicVisible + 4);
   ASSERT_EQ(atOnce, (std::vector<unsigned char>{1, 0, 1, 0}));
   splitQueries = true;
   for (int i = 0; i < 4; ++i) manager.dynamicVisible[i] = 1;
-  DrawFrame(camera, nullptr, wall);
+  DrawFrame(camera, nullptr, WallOverTheMiddleBoxes);
   EXPECT_EQ(std::vector<unsigned char>(manager.dynamicVisible, manager.dynamicVisible + 4), atOnce);
   // Without the wall every box shows again, split or not.
   DrawFrame(camera, nullptr);
