@@ -113,17 +113,6 @@ unsigned PatternTexture() {
   return name;
 }
 
-GLuint MakeProgram(GLenum target, const char* text) {
-  GLuint name = 0;
-  glGenProgramsARB(1, &name);
-  glBindProgramARB(target, name);
-  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)), text);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR))
-      << reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-  glBindProgramARB(target, 0);
-  return name;
-}
-
 // Views from off the axes, so that the billboards' up and right vectors mix all three components.
 struct View {
   float yaw, pitch;

@@ -1,6 +1,10 @@
 #pragma once
-// Helpers of the effects' GL tests: solid textures, a camera looking down +z, pixel brightness.
+// Helpers of the effects' GL tests: solid textures, ARB programs, a camera looking down +z, pixel
+// brightness.
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <vector>
 
 #include "renderer/Camera.h"
@@ -23,6 +27,18 @@ inline unsigned SolidTexture(unsigned char r, unsigned char g, unsigned char b, 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
+  return name;
+}
+
+// An ARB program compiled from text; a compile error fails the test with the driver's message.
+inline GLuint MakeProgram(GLenum target, const char* text) {
+  GLuint name = 0;
+  glGenProgramsARB(1, &name);
+  glBindProgramARB(target, name);
+  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)), text);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR))
+      << reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+  glBindProgramARB(target, 0);
   return name;
 }
 

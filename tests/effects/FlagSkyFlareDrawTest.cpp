@@ -12,17 +12,6 @@
 
 namespace {
 
-GLuint MakeProgram(GLenum target, const char* text) {
-  GLuint name = 0;
-  glGenProgramsARB(1, &name);
-  glBindProgramARB(target, name);
-  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)), text);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR))
-      << reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-  glBindProgramARB(target, 0);
-  return name;
-}
-
 // Textured, unlit: what the test can predict pixel for pixel.
 const char* const kVertexProgram =
     "!!ARBvp1.0\nOPTION ARB_position_invariant;\nMOV result.texcoord[0], vertex.texcoord[0];\n"
