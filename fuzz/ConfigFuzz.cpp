@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the start-up settings reader through a real "config.cfg".
 
 #include "FuzzFile.h"
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string path = fuzz::WriteInputFile(bytes, size, "config.cfg");

@@ -1,8 +1,8 @@
 #include "app/DemoScene.h"
 
 #include "app/Application.h"
-#include "app/base/Input.h"
-#include "app/base/Settings.h"
+#include "base/Input.h"
+#include "base/Settings.h"
 #include "effects/Flag.h"
 #include "effects/ParticleManager.h"
 #include "effects/Skybox.h"
@@ -20,7 +20,7 @@
 #include "resources/ResourceManager.h"
 #include "scene/BSPTree.h"
 #include "scene/Polygon.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 #include "text/Console.h"
 #include "text/Font.h"
 

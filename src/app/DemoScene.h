@@ -2,7 +2,7 @@
 // The demo's scene and state: every object the application builds at start-up and the flags its
 // frame and controls keep. One of each, program-wide; nothing is freed before the process ends.
 
-#include "app/base/SystemClock.h"
+#include "base/SystemClock.h"
 #include "audio/SoundManager.h"
 #include "effects/LensFlare.h"
 #include "lighting/Light.h"

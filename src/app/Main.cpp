@@ -3,11 +3,12 @@
 #include "app/Application.h"
 #include "app/DemoScene.h"
 #include "app/ScriptedRun.h"
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/Renderer.h"
+#include "resources/ResourceManager.h"
 #include "platform/Window.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   }
 
   const bool haveConfig = ReadConfig("config.cfg");
+  CResourceManager::Instance()->UseAnisotropySetting(&g_settings.anisotropy);
   if (!RegisterWindowClass(nullptr)) {
     MessageBoxA(nullptr, "Failed to register window class", "Error", MB_OK);
     return 1;

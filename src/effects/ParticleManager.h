@@ -2,7 +2,7 @@
 // Keeps every particle effect of the level for the rest of the program and advances and draws
 // them once per frame: the glowing systems first, then the box emitters.
 
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleSystem.h"
 

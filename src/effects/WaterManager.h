@@ -3,7 +3,7 @@
 // hardware occlusion query on their boxes; only the visible ones are drawn and then animated, so
 // a hidden surface costs one box draw and keeps its last heights.
 
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 #include "effects/Water.h"
 
 class CCamera;

@@ -3,7 +3,7 @@
 // loads a light into GL_LIGHT0 and makes it the current light, whose position the shadow passes
 // read. The manager also sets the global ambient light and draws the lights' coronas.
 
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 #include "lighting/Light.h"
 
 class CCamera;

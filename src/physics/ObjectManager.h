@@ -2,7 +2,7 @@
 // The placed scene objects: dynamic objects with rigid bodies that move, and static level meshes
 // fixed in tree-collision bodies, each with one occlusion query. Objects are never removed.
 
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 #include "physics/Object.h"
 
 class CCamera;

@@ -1,6 +1,6 @@
 #include "renderer/Renderer.h"
 
-#include "app/base/Log.h"
+#include "base/Log.h"
 #include "platform/GLContext.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/base/Log.h"
+#include "base/Log.h"
 #include "renderer/Renderer.h"
 #include "resources/TextFile.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/base/Settings.h"
 #include "renderer/Renderer.h"
 
 CResourceManager* CResourceManager::Instance() {
@@ -13,10 +12,14 @@ CResourceManager* CResourceManager::Instance() {
   return manager.get();
 }
 
+void CResourceManager::UseAnisotropySetting(float* setting) {
+  anisotropySetting = setting ? setting : &defaultAnisotropy;
+}
+
 float CResourceManager::ClampedAnisotropy() {
   const float maximum = CRenderer::Instance()->maxAnisotropy;
-  if (g_settings.anisotropy > maximum) g_settings.anisotropy = maximum;
-  return g_settings.anisotropy;
+  if (*anisotropySetting > maximum) *anisotropySetting = maximum;
+  return *anisotropySetting;
 }
 
 uint32_t CResourceManager::LoadTexture(const char* path) {

@@ -21,6 +21,10 @@ class CResourceManager {
 
   static CResourceManager* Instance();
 
+  // Binds the anisotropy setting that textures use. The manager lowers the setting itself, for
+  // good, when the driver's maximum is smaller; until bound it uses its own default of 8.
+  void UseAnisotropySetting(float* setting);
+
   // A 2D texture: trilinear mipmaps made by GL, repeat wrap, the configured anisotropy.
   uint32_t LoadTexture(const char* path);
   // A cube map from basePath_posx.tga .. basePath_negz.tga, clamped to the edges.
@@ -44,4 +48,7 @@ class CResourceManager {
   CResourceManager() = default;
   // The configured anisotropy, lowered for good to the driver's maximum when it is larger.
   float ClampedAnisotropy();
+
+  float defaultAnisotropy = 8.0f;
+  float* anisotropySetting = &defaultAnisotropy;
 };

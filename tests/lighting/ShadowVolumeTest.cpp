@@ -20,7 +20,7 @@
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
 #include "scene/Polygon.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 #include "support/GLTestContext.h"
 #include "writers/ThreeDSWriter.h"
 

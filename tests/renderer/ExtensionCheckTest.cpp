@@ -1,4 +1,4 @@
-#include "app/base/Log.h"
+#include "base/Log.h"
 #include "renderer/Renderer.h"
 #include "support/GLTestContext.h"
 

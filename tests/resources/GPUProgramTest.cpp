@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/Log.h"
+#include "base/Log.h"
 #include "platform/MessageBox.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"

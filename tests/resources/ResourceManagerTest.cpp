@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/Settings.h"
+#include "base/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "renderer/Renderer.h"
@@ -78,6 +78,7 @@ TEST(ResourceManager, AnisotropyIsClampedToTheDriversMaximum) {
   const float driverMaximum = renderer->maxAnisotropy;
   renderer->maxAnisotropy = 8.0f;
   g_settings.anisotropy = 16.0f;
+  CResourceManager::Instance()->UseAnisotropySetting(&g_settings.anisotropy);
   const uint32_t name = CResourceManager::Instance()->LoadTexture("aniso.tga");
   renderer->maxAnisotropy = driverMaximum;
   EXPECT_FLOAT_EQ(g_settings.anisotropy, 8.0f);

@@ -11,7 +11,7 @@
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPTree.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 #include "support/GLTestContext.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 
-#include "app/base/TemplateList.h"
+#include "base/TemplateList.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PrecipitationEmitter.h"

@@ -1,4 +1,4 @@
-#include "app/base/Timer.h"
+#include "base/Timer.h"
 
 #include "platform/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "app/base/SystemClock.h"
+#include "base/SystemClock.h"
 
 #include "platform/Clock.h"
 

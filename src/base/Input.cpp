@@ -1,4 +1,4 @@
-#include "app/base/Input.h"
+#include "base/Input.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "app/base/SystemClock.h"
-#include "app/base/Timer.h"
+#include "base/SystemClock.h"
+#include "base/Timer.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
