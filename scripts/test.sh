@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-format.sh
+python3 scripts/check-layers.py
 ORVEL_BUILD_DIR=build bash scripts/build.sh RelWithDebInfo
 echo "test: running the suite"
 cd build

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Checks that the includes of src/ follow the layer order written in CONVENTIONS.md.
+
+Every folder of src/ with a CMakeLists.txt is one layer (a library). The order is the list in the
+first fenced block under the heading "## Layers" of CONVENTIONS.md, lowest first; a folder may
+include only the folders listed above it. The check also holds each library's link line (the
+orvel_* names after DEPS) to the folders that its files include, and keeps the third-party
+headers of the platform and the physics back end in their own folders.
+
+Exits 1 and lists every offending include or link line; prints one summary line otherwise.
+"""
+
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SRC = os.path.join(ROOT, "src")
+
+# Third-party headers that only one place may include: a pattern on the header's name, and the
+# folders (or single files) allowed to include it.
+RESTRICTED_HEADERS = [
+    (re.compile(r"^SDL"), ("platform",), "SDL"),
+    (re.compile(r"^(ft2build\.h|freetype/)"), ("platform",), "FreeType"),
+    (re.compile(r"^fontconfig/"), ("platform",), "fontconfig"),
+    (re.compile(r"^(bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/)"), ("physics/newton",),
+     "Bullet"),
+    (re.compile(r"^GL/"), ("platform", "renderer/GLExtensions.h", "renderer/GLExtensions.cpp"), "GL headers"),
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+LIBRARY = re.compile(r"orvel_library\(\s*(\w+)(.*?)\)", re.S)
+
+
+def read_layer_order():
+    path = os.path.join(ROOT, "CONVENTIONS.md")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    heading = text.find("\n## Layers")
+    if heading < 0:
+        sys.exit("check-layers: CONVENTIONS.md has no '## Layers' heading")
+    block = re.search(r"```[a-z]*\n(.*?)```", text[heading:], re.S)
+    if not block:
+        sys.exit("check-layers: the '## Layers' section of CONVENTIONS.md has no fenced list")
+    return [line.split()[0] for line in block.group(1).splitlines() if line.strip()]
+
+
+def library_folders():
+    """Maps each folder of src/ that builds a library to its target name and link line."""
+    libraries = {}
+    for folder, _, files in os.walk(SRC):
+        if "CMakeLists.txt" not in files or folder == SRC:
+            continue
+        with open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8") as f:
+            cmake = re.sub(r"#.*", "", f.read())
+        match = LIBRARY.search(cmake)
+        if not match:
+            continue
+        body = match.group(2)
+        deps = set()
+        if "DEPS" in body:
+            deps = set(re.findall(r"\borvel_(\w+)", body.split("DEPS", 1)[1]))
+        libraries[os.path.relpath(folder, SRC)] = ("orvel_" + match.group(1), deps)
+    return libraries
+
+
+def folder_of(relative_path, folders):
+    """The deepest library folder that holds the file directly."""
+    directory = os.path.dirname(relative_path)
+    return directory if directory in folders else None
+
+
+def main():
+    order = read_layer_order()
+    libraries = library_folders()
+    problems = []
+
+    for folder in libraries:
+        if folder not in order:
+            problems.append(f"CONVENTIONS.md: the layer list does not name src/{folder}")
+    for folder in order:
+        if folder not in libraries:
+            problems.append(f"CONVENTIONS.md: the layer list names src/{folder}, which builds no library")
+    rank = {folder: index for index, folder in enumerate(order)}
+    target_folder = {target[len("orvel_"):]: folder for folder, (target, _) in libraries.items()}
+
+    included = {folder: set() for folder in libraries}
+    for directory, _, files in os.walk(SRC):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(directory, name)
+            relative = os.path.relpath(path, SRC)
+            source = folder_of(relative, libraries)
+            if source is None:
+                problems.append(f"src/{relative}: lies in no library folder")
+                continue
+            with open(path, encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    kind, header = match.groups()
+                    where = f"src/{relative}:{number}"
+                    if kind == "<":
+                        for pattern, allowed, what in RESTRICTED_HEADERS:
+                            if pattern.search(header) and source not in allowed and relative not in allowed:
+                                problems.append(f"{where}: includes <{header}>; only {', '.join(allowed)} "
+                                                f"may include {what}")
+                        continue
+                    target = folder_of(header, libraries)
+                    if target is None or target == source:
+                        continue
+                    included[source].add(target)
+                    if source in rank and target in rank and rank[target] > rank[source]:
+                        problems.append(f"{where}: {source} includes \"{header}\" from {target}, "
+                                        f"which lies above it in the layer order")
+
+    for folder, (target, deps) in sorted(libraries.items()):
+        linked = {target_folder[d] for d in deps if d in target_folder}
+        unknown = sorted(d for d in deps if d not in target_folder)
+        for name in unknown:
+            problems.append(f"src/{folder}/CMakeLists.txt: links orvel_{name}, which no folder builds")
+        for missing in sorted(included[folder] - linked):
+            problems.append(f"src/{folder}/CMakeLists.txt: {target} includes {missing} but does not link "
+                            f"{libraries[missing][0]}")
+        for extra in sorted(linked - included[folder]):
+            problems.append(f"src/{folder}/CMakeLists.txt: {target} links {libraries[extra][0]} but includes "
+                            f"nothing from {extra}")
+
+    if problems:
+        print("\n".join(problems))
+        print(f"check-layers: {len(problems)} problem(s)")
+        return 1
+    edges = sum(len(targets) for targets in included.values())
+    print(f"check-layers: {len(libraries)} layers, {edges} edges between them, all in order")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
