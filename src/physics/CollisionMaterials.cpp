@@ -110,11 +110,10 @@ bool CPhysicsWorld::LoadCollisionMaterials() {
   return true;
 }
 
-void CPhysicsWorld::Update(float timestep) {
+const CPhysicsWorld* CPhysicsWorld::EnterStep(const CPhysicsWorld* stepping) {
   const CPhysicsWorld* outer = steppingWorld;
-  steppingWorld = this;
-  NewtonUpdate(world, timestep);
-  steppingWorld = outer;
+  steppingWorld = stepping;
+  return outer;
 }
 
 int ContactBegin(const NewtonMaterial* material, const NewtonBody* body0, const NewtonBody* body1) {

@@ -72,6 +72,10 @@ class CPhysicsWorld {
 
   NewtonWorld* World() const { return world; }
 
+  // Makes `stepping` the world whose contacts the collision callbacks refine, and returns the one
+  // it replaces, so that a step inside another world's step restores it.
+  static const CPhysicsWorld* EnterStep(const CPhysicsWorld* stepping);
+
   CLevelCollisionShape levelShape;
   NewtonWorld* world = nullptr;
   int defaultGroup = 0;
