@@ -3,7 +3,7 @@
 // normals, tangent frames). Run in a folder with the generated Data tree to measure the demo's own
 // characters; elsewhere it writes stand-ins of a similar size and measures those.
 //
-//   models_benchmark [frames]
+//   models_bench [frames]
 
 #include <chrono>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ModelFixtures.h"
+#include "models/ModelFixtures.h"
 #include "models/MD3Player.h"
 #include "models/MD5Model.h"
 #include "models/ModelTextures.h"
