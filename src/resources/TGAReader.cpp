@@ -1,4 +1,6 @@
 // True-colour TGA files, uncompressed (image type 2) and run-length coded (type 10), 24 or 32 bits.
+// An image-ID field and a colour map that such a file carries are skipped, the screen origin is
+// ignored, and the rows are brought into the engine's order: bottom row first, left to right.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,30 +12,93 @@
 
 namespace {
 
-constexpr size_t kHeaderCompareSize = 12;
-const uint8_t kUncompressedHeader[kHeaderCompareSize] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-const uint8_t kCompressedHeader[kHeaderCompareSize] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr size_t kHeaderSize = 18;
+constexpr uint8_t kColorMapped = 1;
+constexpr uint8_t kUncompressedTrueColor = 2;
+constexpr uint8_t kRunLengthColorMapped = 9;
+constexpr uint8_t kRunLengthTrueColor = 10;
+// Image descriptor bits 4 and 5: where the first stored pixel sits.
+constexpr uint8_t kRightToLeft = 0x10;
+constexpr uint8_t kTopToBottom = 0x20;
 
-bool HeaderIs(const std::vector<uint8_t>& file, const uint8_t* expected) {
-  return file.size() >= kHeaderCompareSize && std::memcmp(file.data(), expected, kHeaderCompareSize) == 0;
+struct TGAHeader {
+  uint8_t idLength = 0;
+  uint8_t colorMapType = 0;
+  uint8_t imageType = 0;
+  uint16_t colorMapLength = 0;
+  uint8_t colorMapEntryBits = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t bits = 0;
+  uint8_t descriptor = 0;
+};
+
+// The caller has checked that the file holds the whole header.
+TGAHeader ParseHeader(const std::vector<uint8_t>& file) {
+  TGAHeader header;
+  header.idLength = file[0];
+  header.colorMapType = file[1];
+  header.imageType = file[2];
+  header.colorMapLength = CByteReader::U16At(&file[5]);
+  header.colorMapEntryBits = file[7];
+  header.width = CByteReader::U16At(&file[12]);
+  header.height = CByteReader::U16At(&file[14]);
+  header.bits = file[16];
+  header.descriptor = file[17];
+  return header;
 }
 
-// The six bytes after the compared header: size and depth, checked the same way by both sub-readers.
-bool ReadImageSpec(CTexture& texture, const char* fileName, CByteReader& reader) {
-  uint16_t width = 0, height = 0;
-  uint8_t bits = 0, descriptor = 0;
-  reader.Seek(kHeaderCompareSize);
-  const bool complete =
-      reader.ReadU16(width) && reader.ReadU16(height) && reader.ReadU8(bits) && reader.ReadU8(descriptor);
-  if (!complete || width == 0 || height == 0 || (bits != 24 && bits != 32)) {
+// These messages name no file, so the name follows on a line of its own.
+void ReportForFile(const char* message, const char* fileName) {
+  printf("%s", message);
+  printf("%s\n", fileName);
+}
+
+bool HasTrueColorHeader(const std::vector<uint8_t>& file, uint8_t imageType) {
+  return file.size() >= kHeaderSize && file[2] == imageType;
+}
+
+// Size and depth, checked the same way by both sub-readers; then the reader is moved past the
+// image-ID field and the colour map to the first pixel.
+bool ReadImageSpec(CTexture& texture, const char* fileName, const std::vector<uint8_t>& file,
+                   CByteReader& reader) {
+  const TGAHeader header = ParseHeader(file);
+  if (header.width == 0 || header.height == 0 || (header.bits != 24 && header.bits != 32)) {
     printf("%s's height or width is less than zero, or the TGA is not 24/32 bpp\n", fileName);
     return false;
   }
-  texture.width = width;
-  texture.height = height;
-  texture.bpp = bits;
-  texture.fileFormat = bits == 24 ? GL_RGB : GL_RGBA;
+  texture.width = header.width;
+  texture.height = header.height;
+  texture.bpp = header.bits;
+  texture.fileFormat = header.bits == 24 ? GL_RGB : GL_RGBA;
+  const size_t colorMapBytes = header.colorMapType == 1 ? static_cast<size_t>(header.colorMapLength) *
+                                                              ((header.colorMapEntryBits + 7) / 8)
+                                                        : 0;
+  if (!reader.Seek(kHeaderSize + header.idLength + colorMapBytes)) {
+    ReportForFile("unable to read image data\n", fileName);
+    return false;
+  }
   return true;
+}
+
+// Rows of `stride` bytes in file order become bottom-first rows of left-to-right pixels.
+void BringIntoEngineOrder(CTexture& texture, uint8_t descriptor) {
+  const size_t stride = static_cast<size_t>(texture.stride);
+  const size_t bytesPerPixel = static_cast<size_t>(texture.bpp / 8);
+  const size_t width = static_cast<size_t>(texture.width);
+  uint8_t* rows = texture.pixels.data();
+  if (descriptor & kTopToBottom) {
+    for (size_t top = 0, bottom = texture.height - 1u; top < bottom; ++top, --bottom)
+      std::swap_ranges(rows + top * stride, rows + top * stride + stride, rows + bottom * stride);
+  }
+  if (descriptor & kRightToLeft) {
+    for (int row = 0; row < texture.height; ++row) {
+      uint8_t* line = rows + static_cast<size_t>(row) * stride;
+      for (size_t left = 0, right = width - 1; left < right; ++left, --right)
+        std::swap_ranges(line + left * bytesPerPixel, line + left * bytesPerPixel + bytesPerPixel,
+                         line + right * bytesPerPixel);
+    }
+  }
 }
 
 }  // namespace
@@ -44,23 +109,41 @@ bool CTexture::loadTGAFile(const char* fileName) {
     printf("Unable to open %s\n", fileName);
     return false;
   }
-  if (HeaderIs(file, kUncompressedHeader)) return loadUncompressedTGA(fileName, file);
-  if (HeaderIs(file, kCompressedHeader)) return loadCompressedTGA(fileName, file);
-  printf("%s has an unsupported bpp\n", fileName);
+  if (file.empty()) {
+    printf("%s is empty\n", fileName);
+    return false;
+  }
+  if (file.size() < kHeaderSize) {
+    printf("%s is shorter than a TGA header\n", fileName);
+    return false;
+  }
+  const TGAHeader header = ParseHeader(file);
+  if (header.imageType == kColorMapped || header.imageType == kRunLengthColorMapped) {
+    printf("%s is a colour-mapped TGA, which is not supported\n", fileName);
+    return false;
+  }
+  // Type 1 is the only colour map the format defines; the size of any other is unknown.
+  if (header.colorMapType > 1) {
+    printf("%s has an unknown colour map type %d\n", fileName, header.colorMapType);
+    return false;
+  }
+  if (header.imageType == kUncompressedTrueColor) return loadUncompressedTGA(fileName, file);
+  if (header.imageType == kRunLengthTrueColor) return loadCompressedTGA(fileName, file);
+  printf("%s has an unsupported image type %d\n", fileName, header.imageType);
   return false;
 }
 
 bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8_t>& file) {
-  if (!HeaderIs(file, kUncompressedHeader)) {
+  if (!HasTrueColorHeader(file, kUncompressedTrueColor)) {
     printf("%s is not an uncompressed true color TGA\n", fileName);
     return false;
   }
   CByteReader reader(file);
-  if (!ReadImageSpec(*this, fileName, reader)) return false;
+  if (!ReadImageSpec(*this, fileName, file, reader)) return false;
   stride = RowStride();
   const size_t rowBytes = static_cast<size_t>(bpp / 8) * width;
   if (reader.Remaining() < rowBytes * height) {
-    printf("unable to read image data\n");
+    ReportForFile("unable to read image data\n", fileName);
     return false;
   }
   try {
@@ -70,6 +153,7 @@ bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8
     return false;
   }
   for (int row = 0; row < height; ++row) reader.Read(&pixels[static_cast<size_t>(row) * stride], rowBytes);
+  BringIntoEngineOrder(*this, file[17]);
   return true;
 }
 
@@ -77,12 +161,12 @@ bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8
 // header - 127 copies of the next pixel. Decoded pixels go to a buffer that grows only as real
 // packets arrive, so a size the file merely claims costs nothing.
 bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t>& file) {
-  if (!HeaderIs(file, kCompressedHeader)) {
+  if (!HasTrueColorHeader(file, kRunLengthTrueColor)) {
     printf("%s is not an uncompressed true color TGA\n", fileName);
     return false;
   }
   CByteReader reader(file);
-  if (!ReadImageSpec(*this, fileName, reader)) return false;
+  if (!ReadImageSpec(*this, fileName, file, reader)) return false;
   const size_t bytesPerPixel = static_cast<size_t>(bpp / 8);
   const size_t total = static_cast<size_t>(width) * height;
   std::vector<uint8_t> decoded;
@@ -92,7 +176,7 @@ bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t
   while (counter < total) {
     uint8_t header = 0;
     if (!reader.ReadU8(header)) {
-      printf("could not read RLE chunk header\n");
+      ReportForFile("could not read RLE chunk header\n", fileName);
       return false;
     }
     const bool run = header >= 128;
@@ -103,11 +187,11 @@ bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t
     const size_t readable = run ? (reader.Remaining() >= bytesPerPixel ? count : 0)
                                 : std::min(count, reader.Remaining() / bytesPerPixel);
     if (readable < count && (run || readable <= fitting)) {
-      printf("unable to read image data\n");
+      ReportForFile("unable to read image data\n", fileName);
       return false;
     }
     if (fitting < count) {
-      printf("too many pixels read\n");
+      ReportForFile("too many pixels read\n", fileName);
       return false;
     }
     const size_t start = decoded.size();
@@ -132,5 +216,6 @@ bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t
   for (int row = 0; row < height; ++row) {
     std::memcpy(&pixels[static_cast<size_t>(row) * stride], &decoded[row * rowBytes], rowBytes);
   }
+  BringIntoEngineOrder(*this, file[17]);
   return true;
 }
