@@ -43,14 +43,25 @@ bool CTexture::loadPCXFile(const char* fileName) {
   }
   const int bitsPerPixel = file[3];
   const int planes = file[65];
+  // Each plane line holds an even number of bytes in most files, so an odd width leaves padding.
+  const int lineBytes = CByteReader::U16At(&file[66]);
   width = CByteReader::U16At(&file[8]) + 1;
   height = CByteReader::U16At(&file[10]) + 1;
   fileFormat = GL_RGB;
   const size_t pixelCount = static_cast<size_t>(width) * height;
-  const int layout = bitsPerPixel * planes;
-  if (layout != 8 && layout != 24) return false;
+  // Eight bits in one plane (palette) or three (red, green, blue); 1-bit, 4-bit and 4-plane images
+  // are not read.
+  const int layout = bitsPerPixel == 8 && (planes == 1 || planes == 3) ? bitsPerPixel * planes : 0;
+  if (layout == 0) {
+    printf("%s is a %d-bit, %d-plane PCX, which is not supported\n", fileName, bitsPerPixel, planes);
+    return false;
+  }
   if (pixelCount > static_cast<size_t>(kPCXPixelCapacity)) {
     printf("%s is larger than %d pixels\n", fileName, kPCXPixelCapacity);
+    return false;
+  }
+  if (lineBytes < width) {
+    printf("%s has lines of %d bytes, shorter than its width of %d\n", fileName, lineBytes, width);
     return false;
   }
   const uint8_t* data = file.data() + kHeaderSize;
@@ -61,6 +72,20 @@ bool CTexture::loadPCXFile(const char* fileName) {
     return false;
   }
   uint8_t* output = pixels.data();
+  const size_t imageWidth = static_cast<size_t>(width);
+  const size_t lineLength = static_cast<size_t>(lineBytes);
+  const size_t lineCount = static_cast<size_t>(height) * planes;
+  const size_t decodedBytes = lineLength * lineCount;
+  // The decoded stream is plane line after plane line (red, green, blue for three planes), each
+  // of lineBytes bytes of which the first width are pixels.
+  size_t pixelStart = 0, plane = 0, x = 0;
+  auto advance = [&] {
+    if (++x < lineLength) return;
+    x = 0;
+    if (++plane < static_cast<size_t>(planes)) return;
+    plane = 0;
+    pixelStart += imageWidth;
+  };
   bool complete = false;
   if (layout == 8) {
     if (dataSize < kPaletteBytes) {
@@ -69,22 +94,19 @@ bool CTexture::loadPCXFile(const char* fileName) {
       return false;
     }
     const uint8_t* paletteEntries = file.data() + file.size() - kPaletteBytes;
-    complete = DecodeRunLength(data, dataSize, pixelCount, [&](size_t pixel, uint8_t index) {
-      output[pixel * 3] = paletteEntries[index * 3];
-      output[pixel * 3 + 1] = paletteEntries[index * 3 + 1];
-      output[pixel * 3 + 2] = paletteEntries[index * 3 + 2];
+    complete = DecodeRunLength(data, dataSize, decodedBytes, [&](size_t, uint8_t index) {
+      if (x < imageWidth) {
+        uint8_t* pixel = output + (pixelStart + x) * 3;
+        pixel[0] = paletteEntries[index * 3];
+        pixel[1] = paletteEntries[index * 3 + 1];
+        pixel[2] = paletteEntries[index * 3 + 2];
+      }
+      advance();
     });
   } else {
-    // The decoded stream is row after row of a red, a green and a blue plane line.
-    const size_t lineBytes = static_cast<size_t>(width);
-    size_t rowStart = 0, plane = 0, x = 0;
-    complete = DecodeRunLength(data, dataSize, pixelCount * 3, [&](size_t, uint8_t value) {
-      output[(rowStart + x) * 3 + plane] = value;
-      if (++x < lineBytes) return;
-      x = 0;
-      if (++plane < 3) return;
-      plane = 0;
-      rowStart += lineBytes;
+    complete = DecodeRunLength(data, dataSize, decodedBytes, [&](size_t, uint8_t value) {
+      if (x < imageWidth) output[(pixelStart + x) * 3 + plane] = value;
+      advance();
     });
   }
   if (!complete) {
