@@ -1,5 +1,6 @@
 // PNG images through libpng, expanded to 8 bits per channel (palette and grey below 8 bits to full
-// samples, transparency to alpha), composed over the file's background colour and gamma corrected.
+// samples, transparency to alpha) and gamma corrected. An image with alpha or transparency keeps
+// it; the background colour a file suggests is a hint for viewers.
 
 #include <png.h>
 
@@ -13,11 +14,26 @@ namespace {
 
 // Larger images are refused by libpng itself before anything is allocated for them.
 constexpr png_uint_32 kMaxPNGSide = 8192;
+// No chunk that a texture needs comes near these; libpng refuses compressed chunks that would
+// inflate past the size and stops keeping text and palette-suggestion chunks past the count.
+constexpr png_alloc_size_t kMaxChunkBytes = 8000000;
+constexpr png_uint_32 kMaxCachedChunks = 128;
+// Chunks that never change the pixels. libpng would allocate whatever length their header claims
+// before reading them, so a few bytes could cost a gigabyte; skipped, they are only read past.
+const png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0sCAL\0sPLT\0pCAL\0eXIf";
+constexpr int kIgnoredChunkCount = 7;
+
+// libpng's errors name no file; this one does, then returns to the reader's recovery point.
+void ReportError(png_structp png, png_const_charp message) {
+  printf("%s could not be read as a PNG: %s\n", static_cast<const char*>(png_get_error_ptr(png)), message);
+  png_longjmp(png, 1);
+}
 
 // Everything between the signature and the last row; libpng reports errors by jumping back here,
 // so this function holds no object with a destructor.
-bool DecodePNG(FILE* file, CTexture& texture) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool DecodePNG(FILE* file, const char* fileName, CTexture& texture) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(fileName), ReportError, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -32,6 +48,9 @@ bool DecodePNG(FILE* file, CTexture& texture) {
     return false;
   }
   png_set_user_limits(png, kMaxPNGSide, kMaxPNGSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxCachedChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
@@ -42,9 +61,13 @@ bool DecodePNG(FILE* file, CTexture& texture) {
   if (bitDepth == 16) png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
   if (bitDepth < 8) png_set_expand(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_expand(png);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (transparency) png_set_expand(png);
+  // Composing over the background would replace the alpha; an opaque image goes through it
+  // unchanged, as it always has.
+  const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
   png_color_16p background = nullptr;
-  if (png_get_bKGD(png, info, &background))
+  if (!alpha && png_get_bKGD(png, info, &background))
     png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
   double fileGamma = 0.0;
   if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
@@ -77,7 +100,7 @@ bool CTexture::loadPNGFile(const char* fileName) {
     fclose(file);
     return false;
   }
-  const bool decoded = DecodePNG(file, *this);
+  const bool decoded = DecodePNG(file, fileName, *this);
   fclose(file);
   if (!decoded) {
     width = 0;
