@@ -84,19 +84,79 @@ TEST(TextureUpload, EveryFormatShowsItsQuartersTheRightWayRound) {
   }
 }
 
-TEST(TextureUpload, EightBitImagesUploadTheirIndicesAsGrey) {
+TEST(TextureUpload, EightBitGreyImagesUploadTheirIndicesAsGrey) {
   ASSERT_GL_CONTEXT();
   std::vector<uint8_t> indices(36);
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x)
       indices[y * 6 + x] = static_cast<uint8_t>(y < 3 ? (x < 3 ? 40 : 90) : (x < 3 ? 160 : 220));
   }
-  std::vector<uint8_t> palette(768, 7);
+  std::vector<uint8_t> palette(768);
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i / 3);
   ASSERT_TRUE(fixtures::WriteBytes("grey.bmp", writers::BuildBMP8(6, 6, indices, palette)));
   CTexture texture;
   ASSERT_TRUE(texture.Load("grey.bmp", 2, 3, 1, 0.0f));
   gldraw::DrawTexturedQuad();
   ExpectQuarters({40, 40, 40}, {90, 90, 90}, {160, 160, 160}, {220, 220, 220});
+}
+
+// A colour palette reaches the screen as its colours, whatever header and coding carry it.
+TEST(TextureUpload, EightBitColourImagesShowTheirPaletteColours) {
+  ASSERT_GL_CONTEXT();
+  std::vector<uint8_t> palette(768, 0);
+  const Color colours[4] = {kRed, kGreen, kBlue, kWhite};
+  for (int entry = 0; entry < 4; ++entry) {
+    for (int c = 0; c < 3; ++c) palette[(entry + 1) * 3 + c] = static_cast<uint8_t>(colours[entry][c]);
+  }
+  std::vector<uint8_t> indices(36);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x)
+      indices[y * 6 + x] = static_cast<uint8_t>(1 + (y < 3 ? 0 : 2) + (x < 3 ? 0 : 1));
+  }
+  // Run-length rows of the same quarters: two runs of three per row, then end of line.
+  std::vector<uint8_t> runs;
+  for (int y = 0; y < 6; ++y) {
+    const uint8_t left = y < 3 ? 1 : 3;
+    runs.insert(runs.end(), {3, left, 3, static_cast<uint8_t>(left + 1), 0, 0});
+  }
+  runs.insert(runs.end(), {0, 1});
+  const UploadCase cases[] = {
+      {"palette40.bmp", [&] { return writers::BuildBMP8(6, 6, indices, palette); }, 2, 1},
+      {"palettev5.bmp",
+       [&] {
+         return writers::BuildBMP8(6, 6, indices, palette, {124, 0, 5});
+       },
+       2, 1},
+      {"paletterle.bmp",
+       [&] {
+         return writers::BuildBMP(6, 6, 8, runs, palette, {108, 1, 256});
+       },
+       2, 0},
+  };
+  for (const UploadCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(fixtures::WriteBytes(c.path, c.build()));
+    CTexture texture;
+    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, 3, c.hardwareMipmaps, 0.0f));
+    gldraw::DrawTexturedQuad();
+    ExpectQuarters(kRed, kGreen, kBlue, kWhite);
+  }
+}
+
+// A TGA stored from its top-left corner shows the same picture as one stored from the bottom.
+TEST(TextureUpload, TopLeftTGAShowsTheRightWayUp) {
+  ASSERT_GL_CONTEXT();
+  std::vector<uint8_t> topFirst;
+  const std::vector<uint8_t> bottomFirst = Quarters(6, 4);
+  for (int row = 5; row >= 0; --row)
+    topFirst.insert(topFirst.end(), bottomFirst.begin() + row * 24, bottomFirst.begin() + row * 24 + 24);
+  std::vector<uint8_t> file = writers::BuildTGA(6, 6, 4, topFirst, true);
+  file[17] = 0x28;
+  ASSERT_TRUE(fixtures::WriteBytes("topleft.tga", file));
+  CTexture texture;
+  ASSERT_TRUE(texture.Load("topleft.tga", 2, 3, 1, 0.0f));
+  gldraw::DrawTexturedQuad();
+  ExpectQuarters(kRed, kGreen, kBlue, kWhite);
 }
 
 TEST(TextureUpload, SettingsReachTheTexture) {
