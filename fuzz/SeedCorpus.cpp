@@ -4,6 +4,7 @@
 // every branch of its reader within seconds instead of first having to guess a signature.
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -68,25 +69,57 @@ std::vector<uint8_t> EncodePNG(int width, int height, png_uint_32 format) {
   return bytes;
 }
 
+// The PNG with one more chunk, checksummed, right after its 33-byte signature and header.
+std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type, const std::vector<uint8_t>& data) {
+  if (png.size() < 33) return png;
+  std::vector<uint8_t> chunk;
+  const uint32_t length = static_cast<uint32_t>(data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(length >> shift));
+  for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<uint8_t>(type[i]));
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+  return png;
+}
+
 void SeedImages() {
   std::vector<uint8_t> palette(768);
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(255 - i / 3);
   Seed("BMP", "rgb-5x3.bmp", writers::BuildBMP24(5, 3, Pattern(5, 3, 3)));
   Seed("BMP", "indexed-7x2.bmp", writers::BuildBMP8(7, 2, Pattern(7, 2, 1), palette));
+  Seed("BMP", "v5-16-colours-5x3.bmp", writers::BuildBMP8(5, 3, Pattern(5, 3, 1), palette, {124, 0, 16}));
+  Seed("BMP", "os2-4x2.bmp", writers::BuildBMP8(4, 2, Pattern(4, 2, 1), palette, {12, 0, 0}));
+  // Runs, a literal with its pad byte, end of line, a delta move and end of bitmap.
+  const std::vector<uint8_t> codes = {3, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 4, 6, 0, 1};
+  Seed("BMP", "rle8-7x4.bmp", writers::BuildBMP(7, 4, 8, codes, palette, {40, 1, 256}));
+  Seed("BMP", "rle4-7x4.bmp", writers::BuildBMP(7, 4, 4, codes, palette, {108, 2, 16}));
   Seed("TGA", "rgb-5x3.tga", writers::BuildTGA(5, 3, 3, Pattern(5, 3, 4)));
   Seed("TGA", "rgba-4x4.tga", writers::BuildTGA(4, 4, 4, Pattern(4, 4, 4)));
   std::vector<uint8_t> runs(8 * 3 * 4, 200);
   for (size_t i = 40; i < runs.size(); ++i) runs[i] = static_cast<uint8_t>(i);
   Seed("TGA", "rle-8x3.tga", writers::BuildTGA(8, 3, 4, runs, true));
+  // Stored from the top right, behind an image-ID field and a colour map of two 24-bit entries.
+  std::vector<uint8_t> topRight = writers::BuildTGA(3, 2, 3, Pattern(3, 2, 3));
+  topRight[0] = 2;
+  topRight[1] = 1;
+  topRight[5] = 2;
+  topRight[7] = 24;
+  topRight[17] = 0x30;
+  topRight.insert(topRight.begin() + 18, {'i', 'd', 1, 2, 3, 4, 5, 6});
+  Seed("TGA", "top-right-3x2.tga", topRight);
   Seed("PNG", "rgb-5x3.png", EncodePNG(5, 3, PNG_FORMAT_RGB));
   Seed("PNG", "rgba-4x4.png", EncodePNG(4, 4, PNG_FORMAT_RGBA));
   Seed("PNG", "grey-3x3.png", EncodePNG(3, 3, PNG_FORMAT_GRAY));
   Seed("PNG", "grey-alpha-2x5.png", EncodePNG(2, 5, PNG_FORMAT_GA));
+  Seed("PNG", "rgba-background-3x2.png",
+       WithChunk(EncodePNG(3, 2, PNG_FORMAT_RGBA), "bKGD", {0, 9, 0, 99, 0, 199}));
   for (const char* code : {"DXT1", "DXT3", "DXT5"}) {
     Seed("DDS", std::string(code) + "-8x8.dds", writers::BuildDDSWithMipmaps(code, 8, 8, Pattern(8, 8, 4)));
   }
   Seed("PCX", "indexed-6x3.pcx", writers::BuildPCX8(6, 3, Pattern(6, 3, 1), palette));
   Seed("PCX", "rgb-5x2.pcx", writers::BuildPCX24(5, 2, Pattern(5, 2, 3)));
+  Seed("PCX", "indexed-padded-3x4.pcx", writers::BuildPCX8(3, 4, Pattern(3, 4, 1), palette, 8, 0xEE));
 }
 
 void SeedModels() {

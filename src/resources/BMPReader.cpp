@@ -21,10 +21,10 @@ constexpr size_t kPaletteEntries = 256;
 constexpr uint32_t kUncompressed = 0;
 constexpr uint32_t kRunLength8 = 1;
 constexpr uint32_t kRunLength4 = 2;
-// A run-length pair stands for at most 255 pixels; end-of-line and delta codes may leave more of
-// the image blank, but a file claiming over this many pixels per byte of its data is refused
-// before anything is allocated for it.
-constexpr uint64_t kMaxPixelsPerRunLengthByte = 1024;
+// A run-length pair stands for at most 255 pixels, some 128 per byte; end-of-line and delta codes
+// can leave more of an image blank, but a file claiming over twice that many pixels per byte of
+// its data is refused before anything is allocated for it.
+constexpr uint64_t kMaxPixelsPerRunLengthByte = 256;
 
 struct BMPHeader {
   uint32_t pixelOffset = 0;

@@ -3,9 +3,11 @@
 // the record without touching GL; Upload turns a filled record into a texture. The pixel data stays
 // with the record for its whole life, and the GL texture is never deleted by it.
 //
-// Pixel layout after reading: BMP and TGA keep the file's blue-green-red(-alpha) bytes and row order
-// with rows of `stride` bytes; PNG and PCX deliver red-green-blue(-alpha) rows, top row first, packed
-// tightly; DDS keeps the compressed blocks of every stored mipmap level.
+// Pixel layout after reading: BMP and TGA deliver blue-green-red(-alpha) rows, bottom row first,
+// of `stride` bytes (an 8-bit BMP keeps its indices only when its palette is the grey ramp, and is
+// otherwise delivered with its palette applied, as 24 bits); PNG and PCX deliver red-green-blue
+// (-alpha) rows, top row first, packed tightly; DDS keeps the compressed blocks of every stored
+// mipmap level.
 
 #include <cstdint>
 #include <vector>
