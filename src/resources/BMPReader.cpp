@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/Report.h"
 #include "resources/ByteReader.h"
 #include "resources/Texture.h"
 
@@ -93,18 +94,18 @@ const char* CompressionName(const BMPHeader& header) {
 }
 
 void ReportCompression(const char* fileName, const BMPHeader& header) {
-  printf("%s uses %s compression, which is not supported\n", fileName, CompressionName(header));
+  Report("textures", "%s uses %s compression, which is not supported", fileName, CompressionName(header));
 }
 
 // Width and height must be positive; the row length is the file's, rounded up to 4 bytes.
 bool TakeSize(CTexture& texture, const char* fileName, const BMPHeader& header, int storedBits) {
   if (header.width <= 0 || header.height <= 0) {
-    printf("%s has an unsupported size of %d x %d\n", fileName, header.width, header.height);
+    Report("textures", "%s has an unsupported size of %d x %d", fileName, header.width, header.height);
     return false;
   }
   const uint64_t stride = ((static_cast<uint64_t>(storedBits) * header.width + 31) / 32) * 4;
   if (stride > INT_MAX) {
-    printf("%s is shorter than its header says\n", fileName);
+    Report("textures", "%s is shorter than its header says", fileName);
     return false;
   }
   texture.width = header.width;
@@ -119,7 +120,7 @@ bool ReadPixelRows(CTexture& texture, const char* fileName, const std::vector<ui
   const uint64_t pixelOffset = header.pixelOffset;
   const uint64_t imageBytes = static_cast<uint64_t>(texture.stride) * static_cast<uint64_t>(texture.height);
   if (pixelOffset > file.size() || imageBytes > file.size() - pixelOffset) {
-    printf("%s is shorter than its header says\n", fileName);
+    Report("textures", "%s is shorter than its header says", fileName);
     return false;
   }
   try {
@@ -183,13 +184,13 @@ bool DecodeRunLength(const uint8_t* data, size_t size, int indexBits, const CTex
 bool ReadRunLengthRows(CTexture& texture, const char* fileName, const std::vector<uint8_t>& file,
                        const BMPHeader& header, int indexBits) {
   if (header.pixelOffset > file.size()) {
-    printf("%s is shorter than its header says\n", fileName);
+    Report("textures", "%s is shorter than its header says", fileName);
     return false;
   }
   const size_t dataSize = file.size() - header.pixelOffset;
   const uint64_t pixelCount = static_cast<uint64_t>(texture.width) * static_cast<uint64_t>(texture.height);
   if (pixelCount > dataSize * kMaxPixelsPerRunLengthByte) {
-    printf("%s claims more pixels than its run-length data can hold\n", fileName);
+    Report("textures", "%s claims more pixels than its run-length data can hold", fileName);
     return false;
   }
   try {
@@ -199,7 +200,7 @@ bool ReadRunLengthRows(CTexture& texture, const char* fileName, const std::vecto
     return false;
   }
   if (!DecodeRunLength(file.data() + header.pixelOffset, dataSize, indexBits, texture, texture.pixels)) {
-    printf("%s ends before its last pixel\n", fileName);
+    Report("textures", "%s ends before its last pixel", fileName);
     texture.pixels.clear();
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/Report.h"
 #include "resources/ByteReader.h"
 #include "resources/Texture.h"
 
@@ -38,7 +39,7 @@ bool CTexture::loadPCXFile(const char* fileName) {
   std::vector<uint8_t> file;
   if (!ReadFileBytes(fileName, file)) return false;
   if (file.size() < kHeaderSize) {
-    printf("%s is shorter than its header says\n", fileName);
+    Report("textures", "%s is shorter than its header says", fileName);
     return false;
   }
   const int bitsPerPixel = file[3];
@@ -53,15 +54,16 @@ bool CTexture::loadPCXFile(const char* fileName) {
   // are not read.
   const int layout = bitsPerPixel == 8 && (planes == 1 || planes == 3) ? bitsPerPixel * planes : 0;
   if (layout == 0) {
-    printf("%s is a %d-bit, %d-plane PCX, which is not supported\n", fileName, bitsPerPixel, planes);
+    Report("textures", "%s is a %d-bit, %d-plane PCX, which is not supported", fileName, bitsPerPixel,
+           planes);
     return false;
   }
   if (pixelCount > static_cast<size_t>(kPCXPixelCapacity)) {
-    printf("%s is larger than %d pixels\n", fileName, kPCXPixelCapacity);
+    Report("textures", "%s is larger than %d pixels", fileName, kPCXPixelCapacity);
     return false;
   }
   if (lineBytes < width) {
-    printf("%s has lines of %d bytes, shorter than its width of %d\n", fileName, lineBytes, width);
+    Report("textures", "%s has lines of %d bytes, shorter than its width of %d", fileName, lineBytes, width);
     return false;
   }
   const uint8_t* data = file.data() + kHeaderSize;
@@ -89,7 +91,7 @@ bool CTexture::loadPCXFile(const char* fileName) {
   bool complete = false;
   if (layout == 8) {
     if (dataSize < kPaletteBytes) {
-      printf("%s is shorter than its header says\n", fileName);
+      Report("textures", "%s is shorter than its header says", fileName);
       pixels.clear();
       return false;
     }
@@ -110,7 +112,7 @@ bool CTexture::loadPCXFile(const char* fileName) {
     });
   }
   if (!complete) {
-    printf("%s ends before its last pixel\n", fileName);
+    Report("textures", "%s ends before its last pixel", fileName);
     pixels.clear();
     return false;
   }

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "resources/Texture.h"
 
@@ -24,8 +25,9 @@ const png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0sCAL\0sPLT\0pCAL\0eXIf";
 constexpr int kIgnoredChunkCount = 7;
 
 // libpng's errors name no file; this one does, then returns to the reader's recovery point.
-void ReportError(png_structp png, png_const_charp message) {
-  printf("%s could not be read as a PNG: %s\n", static_cast<const char*>(png_get_error_ptr(png)), message);
+void ReportDecoderError(png_structp png, png_const_charp message) {
+  Report("textures", "%s could not be read as a PNG: %s", static_cast<const char*>(png_get_error_ptr(png)),
+         message);
   png_longjmp(png, 1);
 }
 
@@ -33,7 +35,7 @@ void ReportError(png_structp png, png_const_charp message) {
 // so this function holds no object with a destructor.
 bool DecodePNG(FILE* file, const char* fileName, CTexture& texture) {
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(fileName), ReportError, nullptr);
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(fileName), ReportDecoderError, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {

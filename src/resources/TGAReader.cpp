@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/Report.h"
 #include "resources/ByteReader.h"
 #include "resources/Texture.h"
 
@@ -110,26 +111,26 @@ bool CTexture::loadTGAFile(const char* fileName) {
     return false;
   }
   if (file.empty()) {
-    printf("%s is empty\n", fileName);
+    Report("textures", "%s is empty", fileName);
     return false;
   }
   if (file.size() < kHeaderSize) {
-    printf("%s is shorter than a TGA header\n", fileName);
+    Report("textures", "%s is shorter than a TGA header", fileName);
     return false;
   }
   const TGAHeader header = ParseHeader(file);
   if (header.imageType == kColorMapped || header.imageType == kRunLengthColorMapped) {
-    printf("%s is a colour-mapped TGA, which is not supported\n", fileName);
+    Report("textures", "%s is a colour-mapped TGA, which is not supported", fileName);
     return false;
   }
   // Type 1 is the only colour map the format defines; the size of any other is unknown.
   if (header.colorMapType > 1) {
-    printf("%s has an unknown colour map type %d\n", fileName, header.colorMapType);
+    Report("textures", "%s has an unknown colour map type %d", fileName, header.colorMapType);
     return false;
   }
   if (header.imageType == kUncompressedTrueColor) return loadUncompressedTGA(fileName, file);
   if (header.imageType == kRunLengthTrueColor) return loadCompressedTGA(fileName, file);
-  printf("%s has an unsupported image type %d\n", fileName, header.imageType);
+  Report("textures", "%s has an unsupported image type %d", fileName, header.imageType);
   return false;
 }
 

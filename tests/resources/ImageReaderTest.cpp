@@ -466,7 +466,7 @@ TEST(PNGReader, HugeChunkIsRefusedCheaply) {
     CTexture texture;
     const LoadResult result = LoadFile(texture, "huge.png", file);
     EXPECT_FALSE(result.loaded);
-    EXPECT_EQ(result.output.rfind("huge.png could not be read as a PNG: ", 0), 0u) << result.output;
+    EXPECT_EQ(result.output.rfind("textures: huge.png could not be read as a PNG: ", 0), 0u) << result.output;
   }
 }
 
@@ -544,32 +544,32 @@ std::vector<uint8_t> ValidTGA(bool runLength) {
 
 TEST(ImageReaders, RefuseWithTheirMessages) {
   const std::vector<Rejection> cases = {
-      {"empty TGA", "nothing.tga", [] { return std::vector<uint8_t>(); }, "nothing.tga is empty\n"},
+      {"empty TGA", "nothing.tga", [] { return std::vector<uint8_t>(); }, "textures: nothing.tga is empty\n"},
       {"TGA shorter than its header", "stub.tga", [] { return std::vector<uint8_t>(11, 0); },
-       "stub.tga is shorter than a TGA header\n"},
+       "textures: stub.tga is shorter than a TGA header\n"},
       {"colour-mapped TGA", "mapped.tga",
        [] {
          std::vector<uint8_t> file = writers::BuildTGAHeader(1, 2, 2, 8);
          file[1] = 1;
          return file;
        },
-       "mapped.tga is a colour-mapped TGA, which is not supported\n"},
+       "textures: mapped.tga is a colour-mapped TGA, which is not supported\n"},
       {"run-length colour-mapped TGA", "mapped9.tga",
        [] {
          std::vector<uint8_t> file = writers::BuildTGAHeader(9, 2, 2, 8);
          file[1] = 1;
          return file;
        },
-       "mapped9.tga is a colour-mapped TGA, which is not supported\n"},
+       "textures: mapped9.tga is a colour-mapped TGA, which is not supported\n"},
       {"greyscale TGA", "grey.tga", [] { return writers::BuildTGAHeader(3, 2, 2, 8); },
-       "grey.tga has an unsupported image type 3\n"},
+       "textures: grey.tga has an unsupported image type 3\n"},
       {"TGA with an unknown colour map type", "maptype.tga",
        [] {
          std::vector<uint8_t> file = ValidTGA(false);
          file[1] = 7;
          return file;
        },
-       "maptype.tga has an unknown colour map type 7\n"},
+       "textures: maptype.tga has an unknown colour map type 7\n"},
       {"TGA whose colour map passes the end", "longmap.tga",
        [] {
          std::vector<uint8_t> file = ValidTGA(false);
@@ -654,7 +654,7 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          file[24] = 0x10;  // height 0x100010
          return file;
        },
-       "tall.bmp is shorter than its header says\n"},
+       "textures: tall.bmp is shorter than its header says\n"},
       {"BMP with negative height", "flip.bmp",
        [] {
          std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
@@ -662,74 +662,74 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          file[23] = file[24] = file[25] = 0xFF;
          return file;
        },
-       "flip.bmp has an unsupported size of 2 x -2\n"},
+       "textures: flip.bmp has an unsupported size of 2 x -2\n"},
       {"2-bit PCX", "two.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCXHeader(4, 4, 2, 1);
          file.insert(file.end(), 800, 0);
          return file;
        },
-       "two.pcx is a 2-bit, 1-plane PCX, which is not supported\n"},
+       "textures: two.pcx is a 2-bit, 1-plane PCX, which is not supported\n"},
       {"1-bit PCX", "mono.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCXHeader(16, 4, 1, 1);
          file.insert(file.end(), 800, 0);
          return file;
        },
-       "mono.pcx is a 1-bit, 1-plane PCX, which is not supported\n"},
+       "textures: mono.pcx is a 1-bit, 1-plane PCX, which is not supported\n"},
       {"4-plane PCX", "ega.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCXHeader(16, 4, 1, 4);
          file.insert(file.end(), 800, 0);
          return file;
        },
-       "ega.pcx is a 1-bit, 4-plane PCX, which is not supported\n"},
+       "textures: ega.pcx is a 1-bit, 4-plane PCX, which is not supported\n"},
       {"PCX lines shorter than the width", "narrow.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCX24(6, 2, fixtures::Pattern(6, 2, 3));
          file[66] = 4;
          return file;
        },
-       "narrow.pcx has lines of 4 bytes, shorter than its width of 6\n"},
+       "textures: narrow.pcx has lines of 4 bytes, shorter than its width of 6\n"},
       {"bit-field BMP", "fields.bmp",
        [] {
          return writers::BuildBMP(2, 2, 24, std::vector<uint8_t>(16, 0), {}, {40, 3, 0});
        },
-       "fields.bmp uses bit-field compression, which is not supported\n"},
+       "textures: fields.bmp uses bit-field compression, which is not supported\n"},
       {"RLE4 code in an 8-bit BMP", "mixed.bmp",
        [] {
          return writers::BuildBMP(2, 2, 8, {0, 1}, std::vector<uint8_t>(768, 1), {40, 2, 256});
        },
-       "mixed.bmp uses RLE4 compression, which is not supported\n"},
+       "textures: mixed.bmp uses RLE4 compression, which is not supported\n"},
       {"JPEG in a BMP", "photo.bmp",
        [] {
          return writers::BuildBMP(2, 2, 24, std::vector<uint8_t>(16, 0), {}, {124, 4, 0});
        },
-       "photo.bmp uses JPEG compression, which is not supported\n"},
+       "textures: photo.bmp uses JPEG compression, which is not supported\n"},
       {"RLE8 BMP whose codes end early", "rlecut.bmp",
        [] {
          return writers::BuildBMP(4, 4, 8, {4, 1, 0, 0, 4, 2}, std::vector<uint8_t>(768, 1), {40, 1, 256});
        },
-       "rlecut.bmp ends before its last pixel\n"},
+       "textures: rlecut.bmp ends before its last pixel\n"},
       {"RLE8 BMP claiming a vast image", "rlevast.bmp",
        [] {
          return writers::BuildBMP(60000, 60000, 8, {0, 1}, std::vector<uint8_t>(768, 1), {40, 1, 256});
        },
-       "rlevast.bmp claims more pixels than its run-length data can hold\n"},
+       "textures: rlevast.bmp claims more pixels than its run-length data can hold\n"},
       {"PCX over capacity", "huge.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCXHeader(2000, 2000, 8, 3);
          file.insert(file.end(), 800, 0);
          return file;
        },
-       "huge.pcx is larger than 3000000 pixels\n"},
+       "textures: huge.pcx is larger than 3000000 pixels\n"},
       {"PCX cut before its last pixel", "cut.pcx",
        [] {
          std::vector<uint8_t> file = writers::BuildPCX24(8, 8, fixtures::Pattern(8, 8, 3));
          file.resize(file.size() - 5);
          return file;
        },
-       "cut.pcx ends before its last pixel\n"},
+       "textures: cut.pcx ends before its last pixel\n"},
       {"DDS of no width", "narrow.dds",
        [] {
          std::vector<uint8_t> file = writers::BuildDDSHeader("DXT1", 0, 4, 8, 1);
