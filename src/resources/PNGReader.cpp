@@ -15,8 +15,8 @@ namespace {
 
 // Larger images are refused by libpng itself before anything is allocated for them.
 constexpr png_uint_32 kMaxPNGSide = 8192;
-// No chunk that a texture needs comes near these; libpng refuses compressed chunks that would
-// inflate past the size and stops keeping text and palette-suggestion chunks past the count.
+// No chunk that a texture needs comes near these: a compressed chunk (a colour profile) may not
+// inflate past the size, and libpng keeps no more ancillary chunks than the count.
 constexpr png_alloc_size_t kMaxChunkBytes = 8000000;
 constexpr png_uint_32 kMaxCachedChunks = 128;
 // Chunks that never change the pixels. libpng would allocate whatever length their header claims
