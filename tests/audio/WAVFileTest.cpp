@@ -85,15 +85,121 @@ TEST(WAVFileTest, WithoutFmtChunkIsMono16At22050AndSkipsTheSamples) {
   EXPECT_EQ(wav.size, 0);
 }
 
-TEST(WAVFileTest, NonPCMFmtChunkLeavesTheSamplesUnread) {
-  WAVChunk floatFmt = MakeFmtChunk(2, 44100, 32, 3);
-  floatFmt.body.insert(floatFmt.body.end(), {0, 0});  // cbSize of a WAVEFORMATEX
-  const LoadedWAV wav = Load(BuildWAV({floatFmt, MakeDataChunk(Ramp(64))}));
-  ASSERT_TRUE(wav.ok);
-  EXPECT_EQ(wav.format, AL_FORMAT_MONO16);
-  EXPECT_EQ(wav.frequency, 22050);
-  EXPECT_FALSE(wav.hasData);
+// Samples the engine cannot play are refused by name, not loaded as silence.
+struct RefusedCase {
+  const char* name;
+  WAVChunk (*fmt)();
+  const char* reason;
+};
+
+WAVChunk WithCbSize(WAVChunk fmt) {
+  fmt.body.insert(fmt.body.end(), {0, 0});  // cbSize of a WAVEFORMATEX
+  return fmt;
 }
+
+const RefusedCase kRefused[] = {
+    {"IEEEFloat", [] { return WithCbSize(MakeFmtChunk(2, 44100, 32, 3)); }, "IEEE float samples (format 3)"},
+    {"ALaw", [] { return WithCbSize(MakeFmtChunk(1, 8000, 8, 6)); }, "A-law samples (format 6)"},
+    {"MuLaw", [] { return WithCbSize(MakeFmtChunk(1, 8000, 8, 7)); }, "mu-law samples (format 7)"},
+    {"MSADPCM", [] { return WithCbSize(MakeFmtChunk(1, 22050, 4, 2)); },
+     "Microsoft ADPCM samples (format 2)"},
+    {"IMAADPCM", [] { return WithCbSize(MakeFmtChunk(1, 22050, 4, 0x11)); }, "IMA ADPCM samples (format 17)"},
+    {"UnknownCode", [] { return WithCbSize(MakeFmtChunk(1, 22050, 16, 0x1234)); }, "sample format 4660"},
+    {"ExtensibleFloat", [] { return writers::MakeExtensibleFmtChunk(2, 48000, 32, 32, 3); },
+     "WAVE_FORMAT_EXTENSIBLE with IEEE float samples"},
+    {"ExtensibleForeignGUID",
+     [] {
+       WAVChunk fmt = writers::MakeExtensibleFmtChunk(2, 48000, 16, 16, 1);
+       fmt.body.back() = 0x00;  // no longer the audio sub-format GUID
+       return fmt;
+     },
+     "WAVE_FORMAT_EXTENSIBLE with a sub-format other than PCM"},
+    {"SixChannels", [] { return MakeFmtChunk(6, 48000, 16); }, "6 channels"},
+    {"SixChannelsExtensible", [] { return writers::MakeExtensibleFmtChunk(6, 48000, 24, 24, 1); },
+     "6 channels"},
+    {"TwentyFourBitWrongAlignment",
+     [] {
+       WAVChunk fmt = MakeFmtChunk(2, 48000, 24);
+       fmt.body[12] = 8;  // blockAlign of 32-bit stereo
+       return fmt;
+     },
+     "block alignment of 8"},
+};
+
+class WAVRefusedTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WAVRefusedTest, IsRefusedWithTheFileAndTheReason) {
+  testing::internal::CaptureStdout();
+  const LoadedWAV wav = Load(BuildWAV({GetParam().fmt(), MakeDataChunk(Ramp(48))}), "refused.wav");
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(wav.ok);
+  EXPECT_FALSE(wav.hasData);
+  EXPECT_EQ(wav.size, 0);
+  EXPECT_NE(output.find("\"refused.wav\""), std::string::npos) << output;
+  EXPECT_NE(output.find(GetParam().reason), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WAVRefusedTest, testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// Wider PCM keeps the two most significant bytes of each sample; EXTENSIBLE PCM reads like PCM.
+struct WideCase {
+  const char* name;
+  WAVChunk fmt;
+  std::vector<uint8_t> samples;
+  ALenum expected;
+  std::vector<uint8_t> expectedSamples;
+};
+
+std::vector<WideCase> WideCases() {
+  return {
+      {"TwentyFourBitMono",
+       MakeFmtChunk(1, 48000, 24),
+       {0x56, 0x34, 0x12, 0xFF, 0xFF, 0x80},
+       AL_FORMAT_MONO16,
+       {0x34, 0x12, 0xFF, 0x80}},
+      {"TwentyFourBitStereo",
+       MakeFmtChunk(2, 48000, 24),
+       {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C},
+       AL_FORMAT_STEREO16,
+       {0x02, 0x03, 0x05, 0x06, 0x08, 0x09, 0x0B, 0x0C}},
+      {"ThirtyTwoBitStereo",
+       MakeFmtChunk(2, 48000, 32),
+       {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+       AL_FORMAT_STEREO16,
+       {0x33, 0x44, 0x77, 0x88}},
+      {"ExtensibleSixteenBitStereo",
+       writers::MakeExtensibleFmtChunk(2, 48000, 16, 16),
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       AL_FORMAT_STEREO16,
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"ExtensibleEightBitMono",
+       writers::MakeExtensibleFmtChunk(1, 48000, 8, 8),
+       {10, 20, 30},
+       AL_FORMAT_MONO8,
+       {10, 20, 30}},
+      {"ExtensibleTwentyBitInTwentyFour",
+       writers::MakeExtensibleFmtChunk(1, 48000, 24, 20),
+       {0x50, 0x34, 0x12, 0xF0, 0xCD, 0xAB},
+       AL_FORMAT_MONO16,
+       {0x34, 0x12, 0xCD, 0xAB}},
+  };
+}
+
+class WAVWideTest : public testing::TestWithParam<WideCase> {};
+
+TEST_P(WAVWideTest, IsReadAsSixteenBitPCM) {
+  const WideCase& param = GetParam();
+  const LoadedWAV wav = Load(BuildWAV({param.fmt, MakeDataChunk(param.samples)}));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, param.expected);
+  EXPECT_EQ(wav.frequency, 48000);
+  EXPECT_EQ(wav.data, param.expectedSamples);
+  EXPECT_EQ(wav.padding, std::vector<uint8_t>(31, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WAVWideTest, testing::ValuesIn(WideCases()),
+                         [](const testing::TestParamInfo<WideCase>& info) { return info.param.name; });
 
 TEST(WAVFileTest, SmplChunkReportsLoopOnlyWhenItNamesLoops) {
   const std::vector<uint8_t> samples = Ramp(32);
@@ -156,13 +262,7 @@ const MalformedCase kMalformed[] = {
     {"CutInRIFFHeader", [] { return Cut(9); }},
     {"CutInFmtBody", [] { return Cut(12 + 8 + 10); }},
     {"CutInSmplBody", [] { return Cut(12 + 24 + 8 + 20); }},
-    {"CutInSamples", [] { return Cut(CompleteFile().size() - 100); }},
-    {"DataSizeLies",
-     [] {
-       WAVChunk data = MakeDataChunk(Ramp(16));
-       data.declaredSize = 0x7FFFFFF0;
-       return BuildWAV({MakeFmtChunk(1, 22050, 16), data});
-     }},
+    {"CutBeforeTheFirstSample", [] { return Cut(CompleteFile().size() - 400 + 1); }},
     {"FmtTooShort",
      [] {
        WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
@@ -194,6 +294,60 @@ TEST_P(WAVMalformedTest, FailsWithNoData) {
 
 INSTANTIATE_TEST_SUITE_P(Files, WAVMalformedTest, testing::ValuesIn(kMalformed),
                          [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// A "data" chunk that ends early keeps the whole blocks that are there and says so; a size that
+// claims far more than the file holds allocates only what the file holds.
+struct TruncatedCase {
+  const char* name;
+  std::vector<uint8_t> file;
+  std::vector<uint8_t> expected;
+  ALenum format;
+};
+
+std::vector<TruncatedCase> TruncatedCases() {
+  WAVChunk lying = MakeDataChunk(Ramp(16));
+  lying.declaredSize = 0x7FFFFFF0;
+  // 300 of 400 bytes of 16-bit samples remain, then one byte of the next sample.
+  std::vector<uint8_t> cut = Cut(CompleteFile().size() - 99);
+  const std::vector<uint8_t> ramp = Ramp(400);
+  // 24-bit stereo: six bytes a frame; ten bytes are one frame and part of the next.
+  std::vector<uint8_t> wide = BuildWAV({MakeFmtChunk(2, 22050, 24), MakeDataChunk(Ramp(18))});
+  wide.resize(wide.size() - 8);
+  const std::vector<uint8_t> wideRamp = Ramp(6);
+  return {
+      {"CutInSamples", cut, std::vector<uint8_t>(ramp.begin(), ramp.begin() + 300), AL_FORMAT_MONO16},
+      {"DataSizeLies", BuildWAV({MakeFmtChunk(1, 22050, 16), lying}), Ramp(16), AL_FORMAT_MONO16},
+      {"TwentyFourBitCutInAFrame",
+       wide,
+       {wideRamp[1], wideRamp[2], wideRamp[4], wideRamp[5]},
+       AL_FORMAT_STEREO16},
+  };
+}
+
+class WAVTruncatedTest : public testing::TestWithParam<TruncatedCase> {};
+
+TEST_P(WAVTruncatedTest, KeepsTheWholeSamplesAndSaysSo) {
+  testing::internal::CaptureStdout();
+  const LoadedWAV wav = Load(GetParam().file, "truncated.wav");
+  const std::string output = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.format, GetParam().format);
+  EXPECT_EQ(wav.data, GetParam().expected);
+  EXPECT_EQ(wav.padding, std::vector<uint8_t>(31, 0));
+  EXPECT_NE(output.find("\"truncated.wav\" is truncated"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WAVTruncatedTest, testing::ValuesIn(TruncatedCases()),
+                         [](const testing::TestParamInfo<TruncatedCase>& info) { return info.param.name; });
+
+TEST(WAVFileTest, CompleteFileSaysNothingAboutTruncation) {
+  testing::internal::CaptureStdout();
+  const LoadedWAV wav = Load(CompleteFile());
+  const std::string output = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.data, Ramp(400));
+  EXPECT_EQ(output, "");
+}
 
 // Trailing bytes after the samples (tags appended by other tools) end the walk without spoiling
 // what was read before them.

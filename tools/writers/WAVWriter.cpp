@@ -35,6 +35,19 @@ WAVChunk MakeFmtChunk(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPe
   return chunk;
 }
 
+WAVChunk MakeExtensibleFmtChunk(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPerSample,
+                                uint16_t validBits, uint16_t subFormat) {
+  WAVChunk chunk = MakeFmtChunk(channels, samplesPerSec, bitsPerSample, 0xFFFE);
+  PutU16(chunk.body, 22);  // cbSize: the bytes that follow
+  PutU16(chunk.body, validBits);
+  PutU32(chunk.body, channels == 1 ? 0x4u : 0x3u);  // front centre, or front left and right
+  PutU16(chunk.body, subFormat);
+  const uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  chunk.body.insert(chunk.body.end(), guidTail, guidTail + sizeof(guidTail));
+  return chunk;
+}
+
 WAVChunk MakeDataChunk(const std::vector<uint8_t>& samples) {
   WAVChunk chunk;
   chunk.id = "data";

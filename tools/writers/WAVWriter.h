@@ -18,6 +18,11 @@ struct WAVChunk {
 WAVChunk MakeFmtChunk(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPerSample,
                       uint16_t formatTag = 1);
 
+// A WAVE_FORMAT_EXTENSIBLE "fmt " chunk of 40 bytes whose sub-format GUID carries subFormat (1 PCM,
+// 3 IEEE float, ...); bitsPerSample is the container size, validBits what it really holds.
+WAVChunk MakeExtensibleFmtChunk(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPerSample,
+                                uint16_t validBits, uint16_t subFormat = 1);
+
 // A "data" chunk holding the sample bytes as given.
 WAVChunk MakeDataChunk(const std::vector<uint8_t>& samples);
 
