@@ -45,14 +45,57 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   *format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
   *frequency = static_cast<ALsizei>(info->rate);
 
+  // The links of a chained stream each carry their own rate and channels, but one buffer has one
+  // format: when any link differs from the first, only the first link is kept.
+  bool linksDiffer = false;
+  const long links = ov_streams(&stream);
+  for (long link = 1; link < links && !linksDiffer; ++link) {
+    const vorbis_info* other = ov_info(&stream, static_cast<int>(link));
+    linksDiffer = !other || other->rate != info->rate || other->channels != info->channels;
+  }
+  const long firstRate = info->rate;
+  const int firstChannels = info->channels;
+
   std::vector<char> chunk(kDecodeChunkBytes);
   int currentSection = 0;
+  int firstSection = -1;
+  int holes = 0;
+  bool keptFirstLinkOnly = false;
   for (;;) {
     const long decoded = ov_read(&stream, chunk.data(), kDecodeChunkBytes, kLittleEndian, kSixteenBitWords,
                                  kSigned, &currentSection);
+    // A hole is a damaged or missing page: the decoder picks up again after it.
+    if (decoded == OV_HOLE) {
+      ++holes;
+      continue;
+    }
     if (decoded <= 0) break;
+    if (firstSection < 0) firstSection = currentSection;
+    if (currentSection != firstSection) {
+      // An unseekable stream does not list its links up front; the format is checked as each begins.
+      const vorbis_info* linkInfo = ov_info(&stream, -1);
+      const bool differs = !linkInfo || linkInfo->rate != firstRate || linkInfo->channels != firstChannels;
+      if (linksDiffer || differs) {
+        keptFirstLinkOnly = true;
+        break;
+      }
+    }
     samples->insert(samples->end(), chunk.begin(), chunk.begin() + decoded);
   }
   ov_clear(&stream);
+  if (samples->empty()) {
+    std::printf("LoadOGG: \"%s\" holds no samples\n", path);
+    return false;
+  }
+  if (holes > 0) {
+    std::printf("LoadOGG: \"%s\" is damaged: %d %s in the stream passed over\n", path, holes,
+                holes == 1 ? "hole" : "holes");
+  }
+  if (keptFirstLinkOnly) {
+    std::printf(
+        "LoadOGG: \"%s\" is a chained stream whose links differ in rate or channels; only its first "
+        "link is kept\n",
+        path);
+  }
   return true;
 }

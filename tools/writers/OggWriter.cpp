@@ -55,7 +55,7 @@ bool DrainBlocks(OggEncoder& encoder, FILE* file) {
 }  // namespace
 
 bool WriteOggVorbis(const char* path, int channels, long samplesPerSec, const std::vector<float>& interleaved,
-                    float quality) {
+                    float quality, int serialNumber) {
   if (channels < 1 || samplesPerSec <= 0) return false;
   OggEncoder encoder;
   vorbis_info_init(&encoder.info);
@@ -66,8 +66,7 @@ bool WriteOggVorbis(const char* path, int channels, long samplesPerSec, const st
   vorbis_analysis_init(&encoder.dsp, &encoder.info);
   vorbis_block_init(&encoder.dsp, &encoder.block);
   encoder.dspReady = true;
-  // A fixed serial number keeps the generated files identical from one run to the next.
-  ogg_stream_init(&encoder.stream, 0x4F52564C);
+  ogg_stream_init(&encoder.stream, serialNumber);
   encoder.streamReady = true;
 
   FILE* file = std::fopen(path, "wb");
