@@ -19,9 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       for (const C3DSFace& face : object.faces) {
         for (int corner : face.vertIndex) sum = sum + object.verts.at(corner).x + object.normals.at(corner).y;
       }
-      // An index into the materials, -1 for a name not found, or 0 in a file without materials.
-      const bool known = object.materialID >= -1 && object.materialID < model.numMaterials;
-      if (!known && !(model.numMaterials == 0 && object.materialID == 0)) __builtin_trap();
+      // An index into the materials, -1 for a name not found, or 0 in a file without materials; the
+      // same holds for the material of every face.
+      const auto known = [&model](int materialID) {
+        return (materialID >= -1 && materialID < model.numMaterials) ||
+               (model.numMaterials == 0 && materialID == 0);
+      };
+      if (!known(object.materialID)) __builtin_trap();
+      for (const C3DSFace& face : object.faces) {
+        if (!known(face.materialID)) __builtin_trap();
+      }
     }
   }
   return 0;

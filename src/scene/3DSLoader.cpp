@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kPrimary = 0x4D4D;
 constexpr uint16_t kVersion = 0x0002;
 constexpr uint16_t kEditor = 0x3D3D;
+constexpr uint16_t kMeshVersion = 0x3D3E;
 constexpr uint16_t kObject = 0x4000;
 constexpr uint16_t kTriangleMesh = 0x4100;
 constexpr uint16_t kVertexList = 0x4110;
@@ -28,6 +29,8 @@ constexpr uint16_t kColor24 = 0x0011;
 constexpr uint16_t kLinearColor24 = 0x0012;
 constexpr uint16_t kLinearColorFloat = 0x0013;
 constexpr uint32_t kHeaderSize = 6;
+// The material of a face that no material group has named yet; such faces take the object's.
+constexpr int kNoFaceGroup = -2;
 
 uint32_t Remaining(const C3DSChunk& chunk) { return chunk.length - chunk.bytesRead; }
 
@@ -138,17 +141,13 @@ bool C3DSLoader::ProcessNextChunk(C3DSModel& model, C3DSChunk& parent, int depth
         }
         break;
       }
-      case kEditor: {
-        // The mesh version chunk comes first and is passed over.
-        C3DSChunk meshVersion;
-        if (current.bytesRead < current.length) {
-          if (!ReadChunk(meshVersion, current)) return false;
-          SkipRest(meshVersion);
-          current.bytesRead += meshVersion.bytesRead;
-        }
+      case kEditor:
+        // The mesh version chunk usually comes first; it is skipped like every chunk not listed
+        // here. Some tools leave it out, and then the first child is already a material or object.
         if (!ProcessNextChunk(model, current, depth + 1)) return false;
         break;
-      }
+      case kMeshVersion:
+        break;
       case kMaterial:
         model.numMaterials++;
         model.materials.emplace_back();
@@ -159,6 +158,9 @@ bool C3DSLoader::ProcessNextChunk(C3DSModel& model, C3DSChunk& parent, int depth
         model.objects.emplace_back();
         if (!ReadString(current, model.objects.back().name, C3DSObject::kNameCapacity)) return false;
         if (!ProcessNextObjectChunk(model, model.objects.back(), current, depth + 1)) return false;
+        for (C3DSFace& face : model.objects.back().faces) {
+          if (face.materialID == kNoFaceGroup) face.materialID = model.objects.back().materialID;
+        }
         break;
       default:
         break;
@@ -287,7 +289,9 @@ bool C3DSLoader::ReadVertexIndices(C3DSObject& object, C3DSChunk& chunk) {
   const size_t count = CByteReader::U16At(raw);
   if (count * 8 > Remaining(chunk)) return Fail("the face count is larger than its chunk");
   object.numFaces = static_cast<int>(count);
-  object.faces.assign(count, C3DSFace());
+  C3DSFace ungrouped;
+  ungrouped.materialID = kNoFaceGroup;
+  object.faces.assign(count, ungrouped);
   for (C3DSFace& face : object.faces) {
     ReadBytes(chunk, raw, 8);
     for (int corner = 0; corner < 3; ++corner) face.vertIndex[corner] = CByteReader::U16At(raw + corner * 2);
@@ -312,8 +316,9 @@ bool C3DSLoader::ReadUVCoordinates(C3DSObject& object, C3DSChunk& chunk) {
   return true;
 }
 
-// Only materials read before the object can be found; the group's own face list is not kept, and a
-// later group replaces an earlier one.
+// Only materials read before the object can be found. A later group replaces an earlier one as the
+// object's material, while each face named in a group's face list keeps that group's. The face list
+// is read only as far as its chunk holds it, and indices past the object's faces are passed over.
 bool C3DSLoader::ReadObjectMaterial(const C3DSModel& model, C3DSObject& object, C3DSChunk& chunk) {
   char name[C3DSMaterial::kNameCapacity];
   if (!ReadString(chunk, name, sizeof name)) return false;
@@ -326,6 +331,15 @@ bool C3DSLoader::ReadObjectMaterial(const C3DSModel& model, C3DSObject& object, 
       object.hasTexture = model.materials[i].file[0] != '\0';
       break;
     }
+  }
+  uint8_t raw[2] = {};
+  if (Remaining(chunk) < 2) return true;
+  ReadBytes(chunk, raw, 2);
+  const size_t count = std::min<size_t>(CByteReader::U16At(raw), Remaining(chunk) / 2);
+  for (size_t i = 0; i < count; ++i) {
+    ReadBytes(chunk, raw, 2);
+    const size_t face = CByteReader::U16At(raw);
+    if (face < object.faces.size()) object.faces[face].materialID = object.materialID;
   }
   return true;
 }

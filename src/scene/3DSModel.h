@@ -22,6 +22,9 @@ struct C3DSMaterial {
 struct C3DSFace {
   int vertIndex[3] = {};  // into verts, normals and texVerts
   int coordIndex[3] = {};
+  // The material of the face's own material group, as the object's materialID is found; a face
+  // that no group names takes the object's.
+  int materialID = 0;
 };
 
 struct C3DSTexCoord {
@@ -37,7 +40,9 @@ struct C3DSObject {
   // Texture coordinates as stored: one per vertex in a well-formed file, but a file may hold
   // fewer (or none), so users index texVerts only below numTexVertex.
   int numTexVertex = 0;
-  int materialID = 0;  // into materials; -1 when the named material is not in the file
+  // Into materials; -1 when the named material is not in the file. With several face material
+  // groups the last one gives it (each face keeps its own group's in C3DSFace::materialID).
+  int materialID = 0;
   bool hasTexture = false;
   char name[kNameCapacity] = {};
   std::vector<CVector3> verts;

@@ -160,6 +160,100 @@ TEST_F(ThreeDSLoaderTest, MaterialsAndTheirLookups) {
   EXPECT_EQ(model.objects[1].numTexVertex, 4);
 }
 
+// Without the mesh version chunk the editor's first child is already a material or an object.
+TEST_F(ThreeDSLoaderTest, EditorWithoutMeshVersionKeepsItsFirstChild) {
+  ThreeDSScene scene;
+  scene.meshVersion = false;
+  scene.materials = {Material("first", "first.tga", 1, 2, 3), Material("second", "", 4, 5, 6)};
+  ThreeDSMesh quad = FlatQuad("quad");
+  quad.groups = {{"first", {0, 1}}};
+  scene.meshes = {quad};
+  ASSERT_TRUE(Import(writers::Build3DS(scene)));
+  ASSERT_EQ(model.numMaterials, 2);
+  EXPECT_STREQ(model.materials[0].name, "first");
+  EXPECT_STREQ(model.materials[0].file, "first.tga");
+  ASSERT_EQ(model.numObjects, 1);
+  EXPECT_EQ(model.objects[0].materialID, 0);
+  EXPECT_TRUE(model.objects[0].hasTexture);
+
+  // An object as the very first child.
+  ThreeDSScene objectFirst;
+  objectFirst.meshVersion = false;
+  objectFirst.meshes = {FlatQuad("alone")};
+  ASSERT_TRUE(Import(writers::Build3DS(objectFirst)));
+  ASSERT_EQ(model.numObjects, 1);
+  EXPECT_STREQ(model.objects[0].name, "alone");
+  EXPECT_EQ(model.objects[0].numFaces, 2);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Each face keeps the material of its own group; the object's material stays the last group's, and
+// a face no group names takes it.
+TEST_F(ThreeDSLoaderTest, EveryFaceKeepsItsOwnGroupsMaterial) {
+  ThreeDSScene scene;
+  scene.materials = {Material("stone", "", 0, 0, 0), Material("grass", "grass.tga", 0, 0, 0)};
+  ThreeDSMesh mesh;
+  mesh.name = "strip";
+  mesh.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 2, 1, 0};
+  mesh.indices = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2};
+  // Face 3 is in no group; the missing material's face gets -1; index 9 is no face of the mesh.
+  mesh.groups = {{"stone", {0, 2}}, {"marble", {9}}, {"grass", {1}}};
+  ThreeDSMesh missingLast = FlatQuad("missingLast");
+  missingLast.groups = {{"grass", {0}}, {"marble", {1}}};
+  scene.meshes = {mesh, missingLast};
+  ASSERT_TRUE(Import(writers::Build3DS(scene)));
+  ASSERT_EQ(model.numObjects, 2);
+  const C3DSObject& strip = model.objects[0];
+  EXPECT_EQ(strip.materialID, 1);
+  EXPECT_TRUE(strip.hasTexture);
+  ASSERT_EQ(strip.faces.size(), 4u);
+  EXPECT_EQ(strip.faces[0].materialID, 0);
+  EXPECT_EQ(strip.faces[1].materialID, 1);
+  EXPECT_EQ(strip.faces[2].materialID, 0);
+  EXPECT_EQ(strip.faces[3].materialID, 1);
+  const C3DSObject& quad = model.objects[1];
+  EXPECT_EQ(quad.materialID, -1);
+  EXPECT_EQ(quad.faces[0].materialID, 1);
+  EXPECT_EQ(quad.faces[1].materialID, -1);
+}
+
+// A group's face list is read only as far as its chunk holds it: a count that claims more keeps
+// the faces that are there, as the group's material alone loaded before.
+TEST_F(ThreeDSLoaderTest, GroupFaceCountPastItsChunkKeepsTheFacesThere) {
+  std::vector<uint8_t> material;
+  {
+    ThreeDSMaterial stone = Material("stone", "", 0, 0, 0);
+    material = writers::Build3DSMaterial(stone);
+  }
+  std::vector<uint8_t> vertices;
+  writers::Append3DSU16(vertices, 3);
+  for (float value : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f}) writers::Append3DSFloat(vertices, value);
+  std::vector<uint8_t> faces;
+  writers::Append3DSU16(faces, 2);
+  for (uint16_t value : {0, 1, 2, 7, 0, 2, 1, 7}) writers::Append3DSU16(faces, value);
+  std::vector<uint8_t> group;
+  writers::Append3DSString(group, "stone");
+  writers::Append3DSU16(group, 40000);
+  writers::Append3DSU16(group, 1);
+  const std::vector<uint8_t> groupChunk = writers::Chunk3DS(0x4130, group);
+  faces.insert(faces.end(), groupChunk.begin(), groupChunk.end());
+  std::vector<uint8_t> mesh = writers::Chunk3DS(0x4110, vertices);
+  const std::vector<uint8_t> faceChunk = writers::Chunk3DS(0x4120, faces);
+  mesh.insert(mesh.end(), faceChunk.begin(), faceChunk.end());
+  std::vector<uint8_t> object;
+  writers::Append3DSString(object, "liar");
+  const std::vector<uint8_t> meshChunk = writers::Chunk3DS(0x4100, mesh);
+  object.insert(object.end(), meshChunk.begin(), meshChunk.end());
+  std::vector<uint8_t> editor = material;
+  const std::vector<uint8_t> objectChunk = writers::Chunk3DS(0x4000, object);
+  editor.insert(editor.end(), objectChunk.begin(), objectChunk.end());
+  ASSERT_TRUE(Import(writers::Chunk3DS(0x4D4D, writers::Chunk3DS(0x3D3D, editor))));
+  ASSERT_EQ(model.objects[0].faces.size(), 2u);
+  EXPECT_EQ(model.objects[0].materialID, 0);
+  EXPECT_EQ(model.objects[0].faces[1].materialID, 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ThreeDSLoaderTest, FloatColourAndUnknownChunksAreHandled) {
   std::vector<uint8_t> colorBody;
   for (float value : {1.0f, 0.5f, 0.0f}) writers::Append3DSFloat(colorBody, value);

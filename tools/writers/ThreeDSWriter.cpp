@@ -116,9 +116,11 @@ std::vector<uint8_t> Build3DSObject(const ThreeDSMesh& mesh) {
 
 std::vector<uint8_t> Build3DS(const ThreeDSScene& scene) {
   std::vector<uint8_t> editor;
-  std::vector<uint8_t> meshVersion;
-  Append3DSU32(meshVersion, 3);
-  Append(editor, Chunk3DS(kMeshVersion, meshVersion));
+  if (scene.meshVersion) {
+    std::vector<uint8_t> meshVersion;
+    Append3DSU32(meshVersion, 3);
+    Append(editor, Chunk3DS(kMeshVersion, meshVersion));
+  }
   for (const ThreeDSMaterial& material : scene.materials) Append(editor, Build3DSMaterial(material));
   for (const ThreeDSMesh& mesh : scene.meshes) Append(editor, Build3DSObject(mesh));
 

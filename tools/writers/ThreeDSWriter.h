@@ -31,6 +31,8 @@ struct ThreeDSMesh {
 
 struct ThreeDSScene {
   uint32_t version = 3;
+  // Some tools leave the editor's mesh version chunk out; the materials then come first.
+  bool meshVersion = true;
   std::vector<ThreeDSMaterial> materials;
   std::vector<ThreeDSMesh> meshes;
 };
