@@ -57,9 +57,9 @@ CLevel::Kind CLevel::KindOf(const char* name) {
   return NONE;
 }
 
-const char* CLevel::MaterialNameOf(const C3DSObject& object) const {
-  if (object.materialID < 0 || object.materialID >= static_cast<int>(model.materials.size())) return "";
-  return model.materials[object.materialID].name;
+const char* CLevel::MaterialNameOf(int materialID) const {
+  if (materialID < 0 || materialID >= static_cast<int>(model.materials.size())) return "";
+  return model.materials[materialID].name;
 }
 
 void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManager,
@@ -67,7 +67,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
   for (int index = 0; index < static_cast<int>(model.objects.size()); ++index) {
     const C3DSObject& object = model.objects[index];
     const Kind kind = KindOf(object.name);
-    const char* materialName = MaterialNameOf(object);
+    const char* materialName = MaterialNameOf(object.materialID);
 
     // An object of no known kind is ignored; the design leaves it open and nothing else is sensible.
     if (kind == NONE) {
@@ -106,7 +106,14 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
           if (vertex < object.numTexVertex && vertex < static_cast<int>(object.texVerts.size()))
             texCoords[corner] = CVector3(object.texVerts[vertex].u, object.texVerts[vertex].v, 0.0f);
         }
-        polygon->SetMaterial(currentMaterial);
+        // A face of another material group than the object's last one carries its own material;
+        // the manager hands out the one record per file, however many faces ask for it.
+        if (face.materialID == object.materialID) {
+          polygon->SetMaterial(currentMaterial);
+        } else {
+          polygon->SetMaterial(CMaterialManager::Instance()->LoadMaterial(
+              Formatted("Data//Materials//%s", MaterialNameOf(face.materialID)).c_str()));
+        }
         polygon->SetTexCoords(texCoords);
         polygon->SetNormal(object.normals[face.vertIndex[0]]);
         renderPolygons.push_back(polygon);

@@ -43,7 +43,7 @@ class CLevel {
  private:
   enum Kind { NONE, STATIC_OBJECT, GEOMETRY, LIGHT, PARTICLES, PRECIPITATION, WATER, NOTHING, QUAD };
   static Kind KindOf(const char* name);
-  const char* MaterialNameOf(const C3DSObject& object) const;
+  const char* MaterialNameOf(int materialID) const;
   void AddQuadRecord(const C3DSObject& object, const char* definitionPath);
 };
 
