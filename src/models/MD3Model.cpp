@@ -97,15 +97,15 @@ const char* ReadSurface(CByteReader& reader, size_t surfaceStart, int frameCount
   // sharing data, so what all of them hold together is bounded by the file's size.
   const int64_t surfaceEnd = start + header.ofsEnd;
   const int64_t vertexRecords = static_cast<int64_t>(header.numFrames) * header.numVerts;
-  if (!FitsInFile(start + static_cast<int64_t>(kSurfaceHeaderSize), header.numShaders, kShaderSize,
-                  surfaceEnd) ||
-      header.ofsTriangles < 0 || header.ofsST < 0 || header.ofsXyzNormal < 0 ||
+  if (header.ofsShaders < 0 || header.ofsTriangles < 0 || header.ofsST < 0 || header.ofsXyzNormal < 0 ||
+      !FitsInFile(start + header.ofsShaders, header.numShaders, kShaderSize, surfaceEnd) ||
       !FitsInFile(start + header.ofsTriangles, header.numTriangles, kTriangleSize, surfaceEnd) ||
       !FitsInFile(start + header.ofsST, header.numVerts, kTexCoordSize, surfaceEnd) ||
       !FitsInFile(start + header.ofsXyzNormal, vertexRecords, kVertexSize, surfaceEnd)) {
     return "a surface's arrays lie outside the surface";
   }
 
+  reader.Seek(static_cast<size_t>(start + header.ofsShaders));
   surface.shaders.resize(static_cast<size_t>(header.numShaders));
   for (CMD3Shader& shader : surface.shaders) {
     if (!reader.Read(shader.name, 64) || !ReadInt(reader, shader.index)) return "a shader record is cut off";
@@ -245,16 +245,20 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
   const bool headerComplete = ReadHeader(reader, read);
   if (size < 8 || std::memcmp(read.ident, "IDP3", 4) != 0 || read.version != 15) return kWrongFormat;
 
+  // Each section is read where the header says it is: other tools order them differently.
   const int64_t fileSize = static_cast<int64_t>(size);
   const char* problem = nullptr;
   if (!headerComplete) {
     problem = "the header is cut off";
-  } else if (read.numFrames < 1 || !FitsInFile(kHeaderSize, read.numFrames, kFrameSize, fileSize)) {
-    problem = "the frame count does not fit the file";
+  } else if (read.numFrames < 1 || !FitsInFile(read.ofsFrames, read.numFrames, kFrameSize, fileSize)) {
+    problem = "the frames do not fit the file";
   } else if (read.numTags < 0 || read.numSurfaces < 0 ||
-             !FitsInFile(kHeaderSize + static_cast<int64_t>(read.numFrames) * kFrameSize,
-                         static_cast<int64_t>(read.numFrames) * read.numTags, kTagSize, fileSize)) {
-    problem = "the tag count does not fit the file";
+             !FitsInFile(read.ofsTags, static_cast<int64_t>(read.numFrames) * read.numTags, kTagSize,
+                         fileSize)) {
+    problem = "the tags do not fit the file";
+  } else if (!FitsInFile(read.ofsSurfaces, read.numSurfaces, kSurfaceHeaderSize, fileSize)) {
+    // Each surface takes at least its header, which bounds how many the file can hold.
+    problem = "the surfaces do not fit the file";
   }
 
   std::vector<CMD3Frame> readFrames;
@@ -262,16 +266,13 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
   std::vector<CMD3Surface> readSurfaces;
   if (!problem) {
     readFrames.resize(static_cast<size_t>(read.numFrames));
+    reader.Seek(static_cast<size_t>(read.ofsFrames));
     for (CMD3Frame& frame : readFrames) ReadFrame(reader, frame);
     readTags.resize(static_cast<size_t>(read.numFrames) * static_cast<size_t>(read.numTags));
+    reader.Seek(static_cast<size_t>(read.ofsTags));
     for (CMD3Tag& tag : readTags) ReadTag(reader, tag);
-    // Each surface takes at least its header, which bounds how many the file can hold.
-    if (!FitsInFile(static_cast<int64_t>(reader.Position()), read.numSurfaces, kSurfaceHeaderSize,
-                    fileSize)) {
-      problem = "the surface count does not fit the file";
-    }
   }
-  size_t surfaceStart = reader.Position();
+  size_t surfaceStart = problem ? 0 : static_cast<size_t>(read.ofsSurfaces);
   for (int32_t s = 0; !problem && s < read.numSurfaces; ++s) {
     readSurfaces.emplace_back();
     problem = ReadSurface(reader, surfaceStart, read.numFrames, readSurfaces.back(), surfaceStart);

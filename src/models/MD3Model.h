@@ -120,7 +120,9 @@ class CMD3Model {
 
   CMD3Model();
 
-  // Reads the file; on any failure the part is left empty (no frames, tags or surfaces).
+  // Reads the file; on any failure the part is left empty (no frames, tags or surfaces). Every
+  // section (frames, tags, surfaces, and each surface's shaders, triangles, texture coordinates and
+  // vertices) is read at the offset the file states, bounded by the file.
   int Load(const char* path);
   // The same from bytes in memory; path is kept as the model's file name and used in messages.
   int LoadFromMemory(const uint8_t* data, size_t size, const char* path);

@@ -219,6 +219,62 @@ TEST_F(MD3ModelTest, EveryTruncationFailsCleanlyAndLeavesThePartEmpty) {
   }
 }
 
+// Surfaces first, then tags, then frames, and each surface's arrays in reverse: read at the
+// offsets the file states, the model is the same as from the usual layout.
+TEST_F(MD3ModelTest, SectionsInAnotherOrderLoadTheSameModel) {
+  writers::MD3Model file;
+  file.frameCount = 2;
+  file.surfaces = {fixtures::Square("a", 2, 2, 0, 0, 1.0f), fixtures::Square("b", 2, 1, 5, 5, -1.0f)};
+  file.surfaces[1].shaders = {"first", "second"};
+  file.surfaces[1].indices = {2, 1, 0};
+  file.frameTags = {{fixtures::Tag("tag_a", 1, 2, 3), fixtures::Tag("tag_b", 0, 0, 0)},
+                    {fixtures::Tag("tag_a", 4, 5, 6, 0.5f), fixtures::Tag("tag_b", 7, 8, 9)}};
+  const std::vector<uint8_t> usual = writers::BuildMD3(file);
+  file.reversedSections = true;
+  const std::vector<uint8_t> reversed = writers::BuildMD3(file);
+  ASSERT_EQ(reversed.size(), usual.size());
+  ASSERT_NE(reversed, usual);
+
+  CMD3Model expected;
+  ASSERT_EQ(expected.LoadFromMemory(usual.data(), usual.size(), "usual.md3"), CMD3Model::kLoaded);
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(reversed.data(), reversed.size(), "reversed.md3"), CMD3Model::kLoaded);
+
+  ASSERT_EQ(model.FrameCount(), 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_STREQ(model.frames[frame].name, expected.frames[frame].name);
+    EXPECT_FLOAT_EQ(model.frames[frame].boundsMax.x, expected.frames[frame].boundsMax.x);
+    EXPECT_FLOAT_EQ(model.frames[frame].radius, expected.frames[frame].radius);
+  }
+  ASSERT_EQ(model.tags.size(), 4u);
+  for (size_t tag = 0; tag < 4; ++tag) {
+    EXPECT_STREQ(model.tags[tag].name, expected.tags[tag].name);
+    EXPECT_FLOAT_EQ(model.tags[tag].origin.z, expected.tags[tag].origin.z);
+    EXPECT_FLOAT_EQ(model.tags[tag].axis[0][1], expected.tags[tag].axis[0][1]);
+  }
+  EXPECT_FLOAT_EQ(model.tags[2].origin.x, 4.0f);
+  ASSERT_EQ(model.surfaces.size(), 2u);
+  for (size_t s = 0; s < 2; ++s) {
+    const CMD3Surface& got = model.surfaces[s];
+    const CMD3Surface& want = expected.surfaces[s];
+    EXPECT_STREQ(got.header.name, want.header.name);
+    ASSERT_EQ(got.shaders.size(), want.shaders.size());
+    for (size_t i = 0; i < got.shaders.size(); ++i) EXPECT_STREQ(got.shaders[i].name, want.shaders[i].name);
+    EXPECT_EQ(got.triangles, want.triangles);
+    EXPECT_EQ(got.texCoords, want.texCoords);
+    ASSERT_EQ(got.vertices.size(), want.vertices.size());
+    for (size_t v = 0; v < got.vertices.size(); ++v) {
+      EXPECT_EQ(got.vertices[v].xyz[0], want.vertices[v].xyz[0]);
+      EXPECT_EQ(got.vertices[v].xyz[1], want.vertices[v].xyz[1]);
+      EXPECT_EQ(got.vertices[v].normal[0], want.vertices[v].normal[0]);
+    }
+  }
+  EXPECT_STREQ(model.surfaces[1].shaders[1].name, "second");
+  EXPECT_EQ(model.surfaces[1].triangles, (std::vector<int32_t>{2, 1, 0}));
+  // Frame 1 of surface a is shifted one unit (64 steps) along x.
+  EXPECT_EQ(model.surfaces[0].vertices[4].xyz[0] - model.surfaces[0].vertices[0].xyz[0], 64);
+}
+
 void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   std::memcpy(&bytes[offset], &value, sizeof value);
 }
@@ -264,17 +320,20 @@ TEST_F(MD3ModelTest, SurfacesMayNotReadEachOthersBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MD3DamageTest,
-    ::testing::Values(Damage{"frames", false, 76, 100000}, Damage{"no frames", false, 76, 0},
-                      Damage{"negative frames", false, 76, -5}, Damage{"tags", false, 80, 1 << 28},
-                      Damage{"negative tags", false, 80, -1}, Damage{"surfaces", false, 84, 50},
-                      Damage{"negative surfaces", false, 84, -2}, Damage{"surface frames", true, 72, 3},
-                      Damage{"shaders", true, 76, 1000}, Damage{"vertices", true, 80, 1 << 30},
-                      Damage{"triangles", true, 84, 70000}, Damage{"triangles offset", true, 88, 1 << 24},
-                      Damage{"negative triangles offset", true, 88, -200},
-                      Damage{"st offset", true, 96, 100000}, Damage{"vertex offset", true, 100, -8},
-                      Damage{"surface end", true, 104, 0},
-                      Damage{"surface end past file", true, 104, 1 << 20},
-                      Damage{"triangle index", true, 108 + 68 + 4, 4},
-                      Damage{"negative triangle index", true, 108 + 68, -1}));
+    ::testing::Values(
+        Damage{"frames", false, 76, 100000}, Damage{"no frames", false, 76, 0},
+        Damage{"negative frames", false, 76, -5}, Damage{"tags", false, 80, 1 << 28},
+        Damage{"negative tags", false, 80, -1}, Damage{"surfaces", false, 84, 50},
+        Damage{"negative surfaces", false, 84, -2}, Damage{"frames offset", false, 92, 1 << 20},
+        Damage{"negative frames offset", false, 92, -56}, Damage{"tags offset", false, 96, 1 << 20},
+        Damage{"negative tags offset", false, 96, -1}, Damage{"surfaces offset", false, 100, 1 << 20},
+        Damage{"negative surfaces offset", false, 100, -108}, Damage{"surface frames", true, 72, 3},
+        Damage{"shaders offset", true, 92, 1 << 20}, Damage{"negative shaders offset", true, 92, -4},
+        Damage{"shaders", true, 76, 1000}, Damage{"vertices", true, 80, 1 << 30},
+        Damage{"triangles", true, 84, 70000}, Damage{"triangles offset", true, 88, 1 << 24},
+        Damage{"negative triangles offset", true, 88, -200}, Damage{"st offset", true, 96, 100000},
+        Damage{"vertex offset", true, 100, -8}, Damage{"surface end", true, 104, 0},
+        Damage{"surface end past file", true, 104, 1 << 20}, Damage{"triangle index", true, 108 + 68 + 4, 4},
+        Damage{"negative triangle index", true, 108 + 68, -1}));
 
 }  // namespace

@@ -33,11 +33,6 @@ void AppendName(std::vector<uint8_t>& out, const std::string& name, size_t width
   out.insert(out.end(), width - length, 0);
 }
 
-void PutInt(std::vector<uint8_t>& out, size_t offset, int32_t value) {
-  const uint32_t bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
 int16_t ToFixed(float value) {
   const float scaled = std::round(value * 64.0f);
   if (scaled > 32767.0f) return 32767;
@@ -45,14 +40,25 @@ int16_t ToFixed(float value) {
   return static_cast<int16_t>(scaled);
 }
 
-std::vector<uint8_t> BuildSurface(const MD3Surface& surface, int frameCount) {
+std::vector<uint8_t> BuildSurface(const MD3Surface& surface, int frameCount, bool reversed) {
   const int vertexCount = static_cast<int>(surface.texCoords.size() / 2);
   const int triangleCount = static_cast<int>(surface.indices.size() / 3);
   const int shaderCount = static_cast<int>(surface.shaders.size());
-  const int ofsTriangles = kMD3SurfaceHeaderSize + shaderCount * kMD3ShaderSize;
-  const int ofsST = ofsTriangles + triangleCount * 12;
-  const int ofsXyzNormal = ofsST + vertexCount * 8;
-  const int ofsEnd = ofsXyzNormal + frameCount * vertexCount * 8;
+  const int shaderBytes = shaderCount * kMD3ShaderSize;
+  const int triangleBytes = triangleCount * 12;
+  const int texCoordBytes = vertexCount * 8;
+  const int vertexBytes = frameCount * vertexCount * 8;
+  int ofsShaders = kMD3SurfaceHeaderSize;
+  int ofsTriangles = ofsShaders + shaderBytes;
+  int ofsST = ofsTriangles + triangleBytes;
+  int ofsXyzNormal = ofsST + texCoordBytes;
+  if (reversed) {
+    ofsXyzNormal = kMD3SurfaceHeaderSize;
+    ofsST = ofsXyzNormal + vertexBytes;
+    ofsTriangles = ofsST + texCoordBytes;
+    ofsShaders = ofsTriangles + triangleBytes;
+  }
+  const int ofsEnd = kMD3SurfaceHeaderSize + shaderBytes + triangleBytes + texCoordBytes + vertexBytes;
 
   std::vector<uint8_t> out;
   out.insert(out.end(), {'I', 'D', 'P', '3'});
@@ -63,16 +69,18 @@ std::vector<uint8_t> BuildSurface(const MD3Surface& surface, int frameCount) {
   AppendInt(out, vertexCount);
   AppendInt(out, triangleCount);
   AppendInt(out, ofsTriangles);
-  AppendInt(out, kMD3SurfaceHeaderSize);
+  AppendInt(out, ofsShaders);
   AppendInt(out, ofsST);
   AppendInt(out, ofsXyzNormal);
   AppendInt(out, ofsEnd);
+
+  std::vector<uint8_t> shaders, triangles, texCoords, vertices;
   for (int i = 0; i < shaderCount; ++i) {
-    AppendName(out, surface.shaders[i], 64);
-    AppendInt(out, i);
+    AppendName(shaders, surface.shaders[i], 64);
+    AppendInt(shaders, i);
   }
-  for (int i = 0; i < triangleCount * 3; ++i) AppendInt(out, surface.indices[i]);
-  for (int i = 0; i < vertexCount * 2; ++i) AppendFloat(out, surface.texCoords[i]);
+  for (int i = 0; i < triangleCount * 3; ++i) AppendInt(triangles, surface.indices[i]);
+  for (int i = 0; i < vertexCount * 2; ++i) AppendFloat(texCoords, surface.texCoords[i]);
   for (int frame = 0; frame < frameCount; ++frame) {
     const bool hasPositions = frame < static_cast<int>(surface.framePositions.size());
     const bool hasNormals = frame < static_cast<int>(surface.frameNormals.size());
@@ -80,7 +88,7 @@ std::vector<uint8_t> BuildSurface(const MD3Surface& surface, int frameCount) {
       for (int c = 0; c < 3; ++c) {
         const size_t index = static_cast<size_t>(v) * 3 + c;
         const bool present = hasPositions && index < surface.framePositions[frame].size();
-        AppendShort(out, ToFixed(present ? surface.framePositions[frame][index] : 0.0f));
+        AppendShort(vertices, ToFixed(present ? surface.framePositions[frame][index] : 0.0f));
       }
       uint8_t latitude = 0;
       uint8_t longitude = 0;
@@ -88,10 +96,18 @@ std::vector<uint8_t> BuildSurface(const MD3Surface& surface, int frameCount) {
         const float* n = &surface.frameNormals[frame][static_cast<size_t>(v) * 3];
         EncodeMD3Normal(n[0], n[1], n[2], latitude, longitude);
       }
-      out.push_back(latitude);
-      out.push_back(longitude);
+      vertices.push_back(latitude);
+      vertices.push_back(longitude);
     }
   }
+  const std::vector<uint8_t>* order[4] = {&shaders, &triangles, &texCoords, &vertices};
+  if (reversed) {
+    order[0] = &vertices;
+    order[1] = &texCoords;
+    order[2] = &triangles;
+    order[3] = &shaders;
+  }
+  for (const std::vector<uint8_t>* section : order) out.insert(out.end(), section->begin(), section->end());
   return out;
 }
 
@@ -115,6 +131,7 @@ void EncodeMD3Normal(float nx, float ny, float nz, uint8_t& latitude, uint8_t& l
 }
 
 size_t MD3FirstSurfaceOffset(const MD3Model& model) {
+  if (model.reversedSections) return kMD3HeaderSize;
   size_t tagCount = model.frameTags.empty() ? 0 : model.frameTags[0].size();
   return kMD3HeaderSize + static_cast<size_t>(model.frameCount) * kMD3FrameSize +
          static_cast<size_t>(model.frameCount) * tagCount * kMD3TagSize;
@@ -122,22 +139,9 @@ size_t MD3FirstSurfaceOffset(const MD3Model& model) {
 
 std::vector<uint8_t> BuildMD3(const MD3Model& model) {
   const int tagCount = model.frameTags.empty() ? 0 : static_cast<int>(model.frameTags[0].size());
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'I', 'D', 'P', '3'});
-  AppendInt(out, 15);
-  AppendName(out, model.name, 64);
-  AppendInt(out, 0);
-  AppendInt(out, model.frameCount);
-  AppendInt(out, tagCount);
-  AppendInt(out, static_cast<int32_t>(model.surfaces.size()));
-  AppendInt(out, 0);
-  const size_t ofsEndField = out.size() + 12;
-  AppendInt(out, kMD3HeaderSize);
-  AppendInt(out, kMD3HeaderSize + model.frameCount * kMD3FrameSize);
-  AppendInt(out, static_cast<int32_t>(MD3FirstSurfaceOffset(model)));
-  AppendInt(out, 0);
 
   // Frame bounds enclose every surface's vertices of that frame.
+  std::vector<uint8_t> frames;
   for (int frame = 0; frame < model.frameCount; ++frame) {
     float low[3] = {0, 0, 0};
     float high[3] = {0, 0, 0};
@@ -158,32 +162,61 @@ std::vector<uint8_t> BuildMD3(const MD3Model& model) {
       const float extent = std::fabs(low[c]) > std::fabs(high[c]) ? std::fabs(low[c]) : std::fabs(high[c]);
       radius += extent * extent;
     }
-    for (float value : low) AppendFloat(out, value);
-    for (float value : high) AppendFloat(out, value);
-    for (int c = 0; c < 3; ++c) AppendFloat(out, 0.0f);
-    AppendFloat(out, std::sqrt(radius));
+    for (float value : low) AppendFloat(frames, value);
+    for (float value : high) AppendFloat(frames, value);
+    for (int c = 0; c < 3; ++c) AppendFloat(frames, 0.0f);
+    AppendFloat(frames, std::sqrt(radius));
     char name[16] = {};
     std::snprintf(name, sizeof name, "frame%d", frame);
-    AppendName(out, name, 16);
+    AppendName(frames, name, 16);
   }
 
+  std::vector<uint8_t> tags;
   for (int frame = 0; frame < model.frameCount; ++frame) {
     for (int tag = 0; tag < tagCount; ++tag) {
       const bool present = frame < static_cast<int>(model.frameTags.size()) &&
                            tag < static_cast<int>(model.frameTags[frame].size());
       const MD3Tag fallback = model.frameTags[0][tag];
       const MD3Tag& written = present ? model.frameTags[frame][tag] : fallback;
-      AppendName(out, written.name, 64);
-      for (float value : written.origin) AppendFloat(out, value);
-      for (float value : written.axis) AppendFloat(out, value);
+      AppendName(tags, written.name, 64);
+      for (float value : written.origin) AppendFloat(tags, value);
+      for (float value : written.axis) AppendFloat(tags, value);
     }
   }
 
+  std::vector<uint8_t> surfaces;
   for (const MD3Surface& surface : model.surfaces) {
-    const std::vector<uint8_t> bytes = BuildSurface(surface, model.frameCount);
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    const std::vector<uint8_t> bytes = BuildSurface(surface, model.frameCount, model.reversedSections);
+    surfaces.insert(surfaces.end(), bytes.begin(), bytes.end());
   }
-  PutInt(out, ofsEndField, static_cast<int32_t>(out.size()));
+
+  int32_t ofsFrames = kMD3HeaderSize;
+  int32_t ofsTags = ofsFrames + static_cast<int32_t>(frames.size());
+  int32_t ofsSurfaces = ofsTags + static_cast<int32_t>(tags.size());
+  if (model.reversedSections) {
+    ofsSurfaces = kMD3HeaderSize;
+    ofsTags = ofsSurfaces + static_cast<int32_t>(surfaces.size());
+    ofsFrames = ofsTags + static_cast<int32_t>(tags.size());
+  }
+  std::vector<uint8_t> out;
+  out.insert(out.end(), {'I', 'D', 'P', '3'});
+  AppendInt(out, 15);
+  AppendName(out, model.name, 64);
+  AppendInt(out, 0);
+  AppendInt(out, model.frameCount);
+  AppendInt(out, tagCount);
+  AppendInt(out, static_cast<int32_t>(model.surfaces.size()));
+  AppendInt(out, 0);
+  AppendInt(out, ofsFrames);
+  AppendInt(out, ofsTags);
+  AppendInt(out, ofsSurfaces);
+  AppendInt(out, static_cast<int32_t>(kMD3HeaderSize + frames.size() + tags.size() + surfaces.size()));
+  const std::vector<uint8_t>* order[3] = {&frames, &tags, &surfaces};
+  if (model.reversedSections) {
+    order[0] = &surfaces;
+    order[2] = &frames;
+  }
+  for (const std::vector<uint8_t>* section : order) out.insert(out.end(), section->begin(), section->end());
   return out;
 }
 

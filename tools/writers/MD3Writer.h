@@ -38,6 +38,10 @@ struct MD3Surface {
 struct MD3Model {
   std::string name;
   int frameCount = 1;
+  // Other tools order the sections differently; the offsets say where each one is. Reversed writes
+  // the surfaces first, then the tags, then the frames, and inside each surface the vertices, the
+  // texture coordinates, the triangles and then the shaders.
+  bool reversedSections = false;
   // frameTags[f] holds the tags of frame f; every frame names the same tags in the same order.
   std::vector<std::vector<MD3Tag>> frameTags;
   std::vector<MD3Surface> surfaces;
@@ -51,6 +55,7 @@ std::vector<uint8_t> BuildMD3(const MD3Model& model);
 bool WriteMD3(const char* path, const MD3Model& model);
 
 // Offsets into a built file, so that tests can damage one field and see the reader refuse it.
+// The first surface follows the tags in the usual layout and the header in the reversed one.
 size_t MD3FirstSurfaceOffset(const MD3Model& model);
 
 }  // namespace writers
