@@ -189,7 +189,7 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
     }
 
     if (isFmt) {
-      uint8_t body[kExtensibleBodyBytes];
+      uint8_t body[kExtensibleBodyBytes] = {};
       if (chunkSize < kFmtBodyBytes || !in.Read(body, kFmtBodyBytes)) {
         fault = "\"fmt \" chunk too short";
         break;
