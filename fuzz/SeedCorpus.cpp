@@ -133,6 +133,11 @@ void SeedModels() {
   mesh.groups.push_back({"stone", {0, 1}});
   scene.meshes.push_back(mesh);
   Seed("3DS", "quad.3ds", writers::Build3DS(scene));
+  // Two face material groups, and no mesh version chunk before the materials.
+  scene.meshVersion = false;
+  scene.materials.push_back({"grass", {40, 160, 40}, ""});
+  scene.meshes[0].groups = {{"stone", {0}}, {"grass", {1}}};
+  Seed("3DS", "two-groups.3ds", writers::Build3DS(scene));
 
   writers::MD3Model model;
   model.name = "lower";
@@ -148,6 +153,8 @@ void SeedModels() {
   surface.framePositions = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 1, 0, 1, 0, 1, 1}};
   model.surfaces.push_back(surface);
   Seed("MD3", "lower.md3", writers::BuildMD3(model));
+  model.reversedSections = true;
+  Seed("MD3", "reversed.md3", writers::BuildMD3(model));
 
   SeedText("Skin", "lower_default.skin", "l_legs,models/players/seed/legs.tga\ntag_torso,\n");
   SeedText("AnimationCfg", "animation.cfg",
@@ -201,6 +208,11 @@ void SeedSounds() {
   Seed("WAV", "stereo8-loop.wav",
        writers::BuildWAV({writers::MakeFmtChunk(2, 11025, 8), writers::MakeDataChunk(Pattern(60, 2, 1)),
                           writers::MakeSmplChunk(1, 2, 40)}));
+  Seed("WAV", "stereo24.wav",
+       writers::BuildWAV({writers::MakeFmtChunk(2, 48000, 24), writers::MakeDataChunk(Pattern(40, 2, 3))}));
+  Seed("WAV", "extensible16.wav",
+       writers::BuildWAV(
+           {writers::MakeExtensibleFmtChunk(2, 44100, 16, 16), writers::MakeDataChunk(Pattern(50, 2, 2))}));
   std::vector<float> tone(2 * 4410);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>((i / 2) % 40) / 40.0f - 0.5f;
   const std::string oggPath = TargetFolder("Ogg") + "/tone.ogg";

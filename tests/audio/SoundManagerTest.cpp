@@ -234,13 +234,34 @@ TEST_F(SoundManagerTest, WAVFormatsReachTheBuffer) {
 }
 
 TEST_F(SoundManagerTest, UnreadableFilesGiveZeroAndStayOutOfTheCache) {
+  const std::vector<uint8_t> whole =
+      writers::BuildWAV({writers::MakeFmtChunk(1, 22050, 16), writers::MakeDataChunk(ShortPCM16())});
+  // Cut inside the "fmt " chunk, and cut right after the "data" header: neither has a sample.
+  const std::vector<uint8_t> cutInFormat(whole.begin(), whole.begin() + 30);
+  const std::vector<uint8_t> cutBeforeSamples(whole.begin(), whole.begin() + 12 + 24 + 8);
+  writers::WAVChunk floatFormat = writers::MakeFmtChunk(1, 22050, 32, 3);
+  ASSERT_TRUE(writers::WriteFileBytes("cut-format.wav", cutInFormat));
+  ASSERT_TRUE(writers::WriteFileBytes("cut-samples.wav", cutBeforeSamples));
+  ASSERT_TRUE(writers::WriteFileBytes(
+      "float.wav", writers::BuildWAV({floatFormat, writers::MakeDataChunk(std::vector<uint8_t>(64, 0))})));
+  for (const char* path : {"cut-format.wav", "cut-samples.wav", "float.wav", "absent.wav"}) {
+    EXPECT_EQ(sound.LoadSound(path), 0u) << path;
+  }
+  EXPECT_TRUE(sound.Buffers().empty());
+}
+
+// A file whose samples end early plays the whole samples that are there.
+TEST_F(SoundManagerTest, TruncatedFileLoadsItsWholeSamples) {
   std::vector<uint8_t> truncated =
       writers::BuildWAV({writers::MakeFmtChunk(1, 22050, 16), writers::MakeDataChunk(ShortPCM16())});
   truncated.resize(truncated.size() / 2);
   ASSERT_TRUE(writers::WriteFileBytes("truncated.wav", truncated));
-  EXPECT_EQ(sound.LoadSound("truncated.wav"), 0u);
-  EXPECT_EQ(sound.LoadSound("absent.wav"), 0u);
-  EXPECT_TRUE(sound.Buffers().empty());
+  const unsigned buffer = sound.LoadSound("truncated.wav");
+  ASSERT_NE(buffer, 0u);
+  ALint size = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  EXPECT_EQ(size, static_cast<ALint>((truncated.size() - 44) / 2 * 2));
+  EXPECT_EQ(sound.Buffers().size(), 1u);
 }
 
 // A missing music file used to end the program; it is now a failed load that can be retried.
