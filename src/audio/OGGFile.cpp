@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-// The static callback tables of the header are for ov_open_callbacks, which is not used.
+// The header's static callback tables would be unused in every other file that includes it.
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -15,6 +15,17 @@ constexpr int kDecodeChunkBytes = 65536;
 constexpr int kLittleEndian = 0;
 constexpr int kSixteenBitWords = 2;
 constexpr int kSigned = 1;
+
+size_t ReadFromFile(void* out, size_t size, size_t count, void* file) {
+  return std::fread(out, size, count, static_cast<FILE*>(file));
+}
+
+int CloseFile(void* file) { return std::fclose(static_cast<FILE*>(file)); }
+
+// The file is read as a stream, front to back, without seeking. A seekable open first scans the
+// whole file for its links; on some damaged files that scan refuses what a sequential read
+// decodes, and libvorbisfile leaks the headers it read on the way.
+const ov_callbacks kStreamCallbacks = {ReadFromFile, nullptr, CloseFile, nullptr};
 
 }  // namespace
 
@@ -29,7 +40,7 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
     return false;
   }
   OggVorbis_File stream;
-  if (ov_open(file, &stream, nullptr, 0) != 0) {
+  if (ov_open_callbacks(file, &stream, nullptr, 0, kStreamCallbacks) != 0) {
     std::printf("LoadOGG: \"%s\" is not an Ogg Vorbis file\n", path);
     std::fclose(file);
     return false;
@@ -46,42 +57,42 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   *frequency = static_cast<ALsizei>(info->rate);
 
   // The links of a chained stream each carry their own rate and channels, but one buffer has one
-  // format: when any link differs from the first, only the first link is kept.
-  bool linksDiffer = false;
-  const long links = ov_streams(&stream);
-  for (long link = 1; link < links && !linksDiffer; ++link) {
-    const vorbis_info* other = ov_info(&stream, static_cast<int>(link));
-    linksDiffer = !other || other->rate != info->rate || other->channels != info->channels;
-  }
+  // format: decoding stops at the first link whose format differs from the first link's.
   const long firstRate = info->rate;
   const int firstChannels = info->channels;
 
   std::vector<char> chunk(kDecodeChunkBytes);
   int currentSection = 0;
-  int firstSection = -1;
+  int lastSection = -1;
   int holes = 0;
+  // A stream read front to back reports a hole where one link ends and the next begins; a hole
+  // counts as damage only when the samples after it are of the same link.
+  bool holePending = false;
   bool keptFirstLinkOnly = false;
   for (;;) {
     const long decoded = ov_read(&stream, chunk.data(), kDecodeChunkBytes, kLittleEndian, kSixteenBitWords,
                                  kSigned, &currentSection);
     // A hole is a damaged or missing page: the decoder picks up again after it.
     if (decoded == OV_HOLE) {
-      ++holes;
+      if (holePending) ++holes;
+      holePending = true;
       continue;
     }
     if (decoded <= 0) break;
-    if (firstSection < 0) firstSection = currentSection;
-    if (currentSection != firstSection) {
-      // An unseekable stream does not list its links up front; the format is checked as each begins.
+    const bool newLink = lastSection >= 0 && currentSection != lastSection;
+    if (holePending && !newLink) ++holes;
+    holePending = false;
+    if (newLink) {
       const vorbis_info* linkInfo = ov_info(&stream, -1);
-      const bool differs = !linkInfo || linkInfo->rate != firstRate || linkInfo->channels != firstChannels;
-      if (linksDiffer || differs) {
+      if (!linkInfo || linkInfo->rate != firstRate || linkInfo->channels != firstChannels) {
         keptFirstLinkOnly = true;
         break;
       }
     }
+    lastSection = currentSection;
     samples->insert(samples->end(), chunk.begin(), chunk.begin() + decoded);
   }
+  if (holePending) ++holes;
   ov_clear(&stream);
   if (samples->empty()) {
     std::printf("LoadOGG: \"%s\" holds no samples\n", path);
