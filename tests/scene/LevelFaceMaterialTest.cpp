@@ -8,7 +8,7 @@
 
 #include "platform/MessageBox.h"
 #include "scene/Polygon.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 #include "writers/ThreeDSWriter.h"
 
 namespace {
