@@ -50,7 +50,8 @@ TEST(LevelFaceMaterialTest, EveryTriangleCarriesItsOwnGroupsMaterial) {
   scene.meshes = {mixed, plain};
   ASSERT_TRUE(writers::Write3DS("face-materials.3ds", scene));
 
-  CLevel level;
+  // The level's polygons live as long as the program, as the demo's do.
+  static CLevel& level = *new CLevel;
   ASSERT_TRUE(level.Load3DS("face-materials.3ds"));
   level.Build(nullptr, nullptr, nullptr, nullptr);
   platform::SetMessageBoxRecorder({});
