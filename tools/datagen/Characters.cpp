@@ -1,26 +1,23 @@
-// The demo's two characters, built from posed boxes.
+// The demo's player "nrk": an MD3 character in three parts (legs, torso, head) joined at the tags
+// "tag_torso" and "tag_head", with all 25 animations of animation.cfg.
 //
-// "nrk" is an MD3 player in three parts (legs, torso, head) joined at the tags "tag_torso" and
-// "tag_head", with all 25 animations of animation.cfg; its legs stand idle with the weight shifting
-// and its torso breathes and swings its arms. Model units have Z up and the character faces -Y,
-// which the program's placement turns towards the camera; its feet are 24 units below the legs'
-// origin, which the placement lifts onto the pedestal.
-//
-// The creature is an MD5 model: a jointed skeleton in its bind pose, one mesh whose vertices each
-// follow one joint, and an idle animation. It faces +Y (towards the camera once placed) and its
-// feet are 65 units below its origin, which the placement puts on the hall's floor.
+// Each part is a smooth skinned body (SkinnedBody.h) posed by a small skeleton in every frame, so
+// knees, hips, elbows and shoulders bend smoothly; the MD3 file stores the posed vertices frame by
+// frame. The legs stand idle shifting the weight from foot to foot; the torso breathes, looks
+// about and now and then waves. Model units have Z up and the character faces -Y, which the
+// program's placement turns towards the camera; its soles are 24 units below the legs' origin,
+// which the placement lifts onto the pedestal.
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "datagen/CharacterMaps.h"
 #include "datagen/Generator.h"
 #include "datagen/Noise.h"
-#include "datagen/Rig.h"
-#include "datagen/SurfaceTextures.h"
+#include "datagen/SkinnedBody.h"
 #include "writers/MD3Writer.h"
-#include "writers/MD5Writer.h"
 
 namespace datagen {
 
@@ -43,11 +40,11 @@ constexpr AnimationEntry kAnimations[25] = {
     {"BOTH_DEATH1", 8, false, 15},    {"BOTH_DEAD1", 1, false, 15},   {"BOTH_DEATH2", 8, false, 15},
     {"BOTH_DEAD2", 1, false, 15},     {"BOTH_DEATH3", 8, false, 15},  {"BOTH_DEAD3", 1, false, 15},
     {"TORSO_GESTURE", 12, false, 15}, {"TORSO_ATTACK", 6, false, 15}, {"TORSO_ATTACK2", 6, false, 15},
-    {"TORSO_DROP", 5, false, 20},     {"TORSO_RAISE", 5, false, 20},  {"TORSO_STAND", 20, true, 10},
+    {"TORSO_DROP", 5, false, 20},     {"TORSO_RAISE", 5, false, 20},  {"TORSO_STAND", 60, true, 10},
     {"TORSO_STAND2", 20, true, 10},   {"LEGS_WALKCR", 10, true, 15},  {"LEGS_WALK", 10, true, 15},
     {"LEGS_RUN", 10, true, 18},       {"LEGS_BACK", 10, true, 15},    {"LEGS_SWIM", 10, true, 12},
     {"LEGS_JUMP", 6, false, 15},      {"LEGS_LAND", 4, false, 15},    {"LEGS_JUMPB", 6, false, 15},
-    {"LEGS_LANDB", 4, false, 15},     {"LEGS_IDLE", 20, true, 10},    {"LEGS_IDLECR", 10, true, 10},
+    {"LEGS_LANDB", 4, false, 15},     {"LEGS_IDLE", 40, true, 10},    {"LEGS_IDLECR", 10, true, 10},
     {"LEGS_TURN", 8, true, 15},
 };
 
@@ -109,215 +106,504 @@ std::string AnimationConfig() {
   return text;
 }
 
-// ---- the player's poses -----------------------------------------------------------------------
+// ---- skeleton and shape of the legs -----------------------------------------------------------
+
+enum LegBone { kPelvis, kLeftThigh, kLeftShin, kLeftFoot, kRightThigh, kRightShin, kRightFoot, kLegBones };
+
+constexpr float kThigh = 15.5f, kShin = 15.0f;
+constexpr float kHipZ = 9.5f, kAnkleZ = -21.0f, kSoleZ = -24.0f, kWaistZ = 13.0f, kHipX = 4.2f;
+const Vec3 kPelvisCentre = {0.0f, 0.0f, 11.0f};
+
+Vec3 HipBind(float side) { return {side * kHipX, 0.0f, kHipZ}; }
+Vec3 KneeBind(float side) { return {side * kHipX, 0.0f, kHipZ - kThigh}; }
+Vec3 AnkleBind(float side) { return {side * kHipX, 0.0f, kAnkleZ}; }
+
+// Shape profile helper: linear interpolation through (t, width, depth) keys.
+struct ProfileKey {
+  float t, width, depth;
+};
+std::function<void(float, float&, float&)> Profile(std::vector<ProfileKey> keys) {
+  return [keys](float t, float& width, float& depth) {
+    size_t k = 0;
+    while (k + 2 < keys.size() && t > keys[k + 1].t) ++k;
+    const float span = keys[k + 1].t - keys[k].t;
+    const float f = Clamp01(span > 0.0f ? (t - keys[k].t) / span : 0.0f);
+    const float s = f * f * (3.0f - 2.0f * f);
+    width = keys[k].width + (keys[k + 1].width - keys[k].width) * s;
+    depth = keys[k].depth + (keys[k + 1].depth - keys[k].depth) * s;
+  };
+}
+
+// Texture rows of the legs' sheet: trousers above, boots below.
+constexpr float kTrouserTop = 0.0f, kTrouserBottom = 0.72f, kBootTop = 0.76f;
+
+CSkinnedBody BuildLegs() {
+  CSkinnedBody body;
+  const Vec3 front = {0.0f, -1.0f, 0.0f};
+  // Hips and seat, from the crotch to the belt under the torso.
+  std::vector<LoftRing> hips;
+  // Height, half width, half depth, v: the belt runs round the top.
+  const float hipKeys[][4] = {{6.0f, 6.2f, 4.4f, 0.15f},
+                              {9.0f, 7.7f, 5.2f, 0.1f},
+                              {12.5f, 7.2f, 4.7f, 0.05f},
+                              {15.5f, 6.6f, 4.3f, 0.0f}};
+  for (const auto& key : hipKeys) {
+    LoftRing ring;
+    ring.centre = {0.0f, 0.3f, key[0]};
+    ring.width = key[1], ring.depth = key[2], ring.v = key[3];
+    ring.skin = SingleBone(kPelvis);
+    hips.push_back(ring);
+  }
+  body.AddLoft(hips, 12, front, 2.5f, 1.5f);
+  for (float side : {1.0f, -1.0f}) {
+    const int thigh = side > 0 ? kLeftThigh : kRightThigh;
+    LimbChain leg;
+    leg.joints = {HipBind(side) + Vec3{0.0f, 0.0f, 2.5f}, HipBind(side), KneeBind(side),
+                  AnkleBind(side) + Vec3{0.0f, 0.0f, -1.2f}};
+    leg.bones = {kPelvis, thigh, thigh + 1};
+    leg.childBone = thigh + 2;
+    leg.blend = 2.6f;
+    body.AddLoft(ChainRings(leg, 10,
+                            Profile({{0.0f, 3.6f, 4.0f},
+                                     {0.15f, 3.5f, 3.9f},
+                                     {0.45f, 2.6f, 2.8f},
+                                     {0.55f, 2.4f, 2.6f},
+                                     {0.7f, 2.5f, 2.8f},
+                                     {0.95f, 1.7f, 1.8f},
+                                     {1.0f, 1.6f, 1.7f}}),
+                            0.12f, kTrouserBottom),
+                 10, front, 1.5f, 0.8f);
+    // The boot: a rounded box from the heel to the toe, with the ankle's cuff above it.
+    std::vector<LoftRing> boot;
+    // Along the foot (heel behind, +Y), half width, half height, v.
+    const float bootKeys[][4] = {{1.8f, 1.7f, 1.3f, kBootTop},
+                                 {0.5f, 2.0f, 1.6f, 0.82f},
+                                 {-2.0f, 2.1f, 1.5f, 0.88f},
+                                 {-4.5f, 2.2f, 1.2f, 0.94f},
+                                 {-6.0f, 1.9f, 1.0f, 0.99f}};
+    for (const auto& key : bootKeys) {
+      LoftRing ring;
+      // Each ring's lowest point lies on the ground: the sole is flat.
+      ring.centre = AnkleBind(side) + Vec3{0.0f, key[0], 0.0f};
+      ring.centre.z = kSoleZ + key[2];
+      ring.width = key[1], ring.depth = key[2], ring.v = key[3];
+      ring.skin = SingleBone(thigh + 2);
+      boot.push_back(ring);
+    }
+    body.AddLoft(boot, 8, {0.0f, 0.0f, 1.0f}, 1.2f, 1.4f, 0.55f);
+  }
+  return body;
+}
+
+// ---- the legs' poses ----------------------------------------------------------------------------
 
 struct LegsPose {
-  Vec3 pelvis;              // offset of the hips from the legs' origin
-  float pelvisRoll = 0;     // sway about the forward axis
-  float swing[2] = {0, 0};  // hip pitch of the left and right leg (positive: forward)
-  float lift[2] = {0, 0};   // foot lift of each leg
-  float crouch = 0;         // how far the hips sink
-  float fall = 0;           // 0 standing .. 1 lying (death animations)
+  Vec3 shift;                   // of the hips
+  float roll = 0.0f;            // of the hips about the forward axis
+  float pitch = 0.0f;           // of the hips, forward positive
+  Vec3 ankle[2];                // left and right ankle targets
+  float toe[2] = {0.0f, 0.0f};  // foot pitch, toes down positive
+  float fall = 0.0f;            // 0 standing .. 1 lying (death animations)
 };
 
 LegsPose PoseLegs(int animation, float phase) {
   LegsPose pose;
+  pose.ankle[0] = AnkleBind(1.0f);
+  pose.ankle[1] = AnkleBind(-1.0f);
   const float s = std::sin(kTwoPi * phase), c = std::cos(kTwoPi * phase);
   switch (animation) {
-    case 22:  // idle: the hips rock from side to side and the knees give; the feet stay planted
-      pose.pelvisRoll = 0.06f * s;
-      pose.crouch = 0.6f + 1.6f * c * c;
+    case 22:  // idle: the weight moves from foot to foot, the hips roll and settle; feet planted
+      pose.shift = {1.1f * s, 0.0f, -0.6f - 0.5f * (1.0f - c * c)};
+      pose.roll = -0.05f * s;
       break;
     case 23:  // crouched idle
-      pose.crouch = 7.0f + 0.5f * s;
+      pose.shift = {0.0f, 0.0f, -9.0f - 0.5f * s};
+      pose.ankle[0].y = pose.ankle[1].y = 1.0f;
       break;
     case 13:
     case 14:
     case 15:
     case 16:
-    case 17: {  // walking, running, backwards, swimming
-      const float amplitude = animation == 15 ? 0.7f : animation == 17 ? 0.3f : 0.45f;
+    case 17: {  // walking, running, backwards, swimming: each ankle follows an arc, lifted while it swings
+      const float stride = animation == 15 ? 9.0f : animation == 17 ? 4.0f : 6.5f;
+      const float height = animation == 15 ? 5.0f : 3.0f;
       const float direction = animation == 16 ? -1.0f : 1.0f;
-      pose.swing[0] = direction * amplitude * s;
-      pose.swing[1] = -direction * amplitude * s;
-      pose.lift[0] = std::max(0.0f, c) * (animation == 15 ? 5.0f : 3.0f);
-      pose.lift[1] = std::max(0.0f, -c) * (animation == 15 ? 5.0f : 3.0f);
-      pose.crouch = animation == 13 ? 6.0f : 1.0f + 0.8f * std::fabs(s);
+      for (int leg = 0; leg < 2; ++leg) {
+        const float legPhase = kTwoPi * phase + (leg == 0 ? 0.0f : kPi);
+        pose.ankle[leg].y = -direction * stride * std::sin(legPhase);
+        pose.ankle[leg].z = kAnkleZ + height * std::max(0.0f, std::cos(legPhase));
+        pose.toe[leg] = 0.35f * std::max(0.0f, std::cos(legPhase)) -
+                        0.2f * std::max(0.0f, -std::sin(legPhase)) * direction;
+      }
+      pose.shift = {0.0f, 0.0f, (animation == 13 ? -8.0f : -1.5f) - 1.0f * std::fabs(c)};
+      pose.roll = 0.04f * s;
+      pose.pitch = animation == 15 ? 0.12f : 0.04f;
       break;
     }
     case 18:
     case 20:  // jumps: tuck the legs
-      pose.lift[0] = pose.lift[1] = 6.0f * std::sin(kPi * phase);
-      pose.swing[0] = pose.swing[1] = 0.3f * std::sin(kPi * phase) * (animation == 20 ? -1.0f : 1.0f);
+      for (int leg = 0; leg < 2; ++leg) pose.ankle[leg].z += 8.0f * std::sin(kPi * phase);
       break;
     case 19:
     case 21:  // landings: absorb
-      pose.crouch = 5.0f * std::sin(kPi * phase);
+      pose.shift.z = -6.0f * std::sin(kPi * phase);
       break;
     case 24:  // turning on the spot
-      pose.swing[0] = 0.25f * s;
-      pose.swing[1] = -0.25f * s;
-      pose.lift[0] = std::max(0.0f, s) * 2.0f;
-      pose.lift[1] = std::max(0.0f, -s) * 2.0f;
+      pose.ankle[0].z += std::max(0.0f, s) * 2.0f;
+      pose.ankle[1].z += std::max(0.0f, -s) * 2.0f;
+      pose.ankle[0].y = 2.0f * s;
+      pose.ankle[1].y = -2.0f * s;
       break;
-    default:  // death and dead: crumple
+    default:  // death and dead: crumple backwards
       pose.fall = (animation % 2 == 1) ? 1.0f : phase;
-      pose.crouch = 14.0f * pose.fall;
+      pose.shift.z = -18.0f * pose.fall;
+      pose.pitch = -0.9f * pose.fall;
+      for (int leg = 0; leg < 2; ++leg) pose.ankle[leg].y = -10.0f * pose.fall;
       break;
   }
   return pose;
 }
 
-// A leg from the hip joint to the foot with a two-bone solution that keeps the foot where it is.
-void AddLeg(std::vector<BoxPart>& parts, const Transform& pelvis, float side, float swing, float lift,
-            float crouch, const float* uvLegs) {
-  const float thigh = 10.0f, shin = 9.0f;
-  const Vec3 hip = pelvis.Apply({side * 4.0f, 0.0f, -3.0f});
-  // The ankle stays on its spot on the ground unless the foot is lifted; swing moves it forward.
-  const Vec3 ankle = {side * 4.0f, -std::sin(swing) * 14.0f, -22.0f + lift};
-  Vec3 toAnkle = ankle - hip;
-  float reach = std::sqrt(Dot(toAnkle, toAnkle));
-  reach = std::min(reach, thigh + shin - 0.01f);
-  (void)crouch;
-  // Knee bend by the law of cosines; the knee points forward (-Y).
-  const float hipAngle =
-      std::acos(std::min(1.0f, (thigh * thigh + reach * reach - shin * shin) / (2 * thigh * reach)));
-  const Vec3 down = Normalised(toAnkle);
-  const float legPitch = std::atan2(-down.y, -down.z);  // forward lean of the hip-ankle line
-  const Transform thighPose =
-      Transform::Translation(hip).Then(Transform::AxisAngle({1, 0, 0}, -(legPitch + hipAngle)));
-  BoxPart thighPart{
-      {-2.5f, -2.5f, -thigh}, {2.5f, 2.5f, 0.0f}, thighPose, {0, 0.5f, 0.5f, 1}, {0, 0.5f, 0.5f, 1}};
-  parts.push_back(thighPart);
-  const Vec3 knee = thighPose.Apply({0.0f, 0.0f, -thigh});
-  const Vec3 kneeToAnkle = Normalised(ankle - knee);
-  const float shinPitch = std::atan2(-kneeToAnkle.y, -kneeToAnkle.z);
-  const Transform shinPose = Transform::Translation(knee).Then(Transform::AxisAngle({1, 0, 0}, -shinPitch));
-  parts.push_back(
-      {{-2.2f, -2.4f, -shin}, {2.2f, 2.2f, 0.0f}, shinPose, {0.5f, 0.5f, 1, 1}, {0.5f, 0.5f, 1, 1}});
-  const Vec3 footAt = shinPose.Apply({0.0f, 0.0f, -shin});
-  parts.push_back({{-2.6f, -6.0f, -2.0f},
-                   {2.6f, 2.5f, 0.0f},
-                   Transform::Translation(footAt),
-                   {0, 0, 0.5f, 0.5f},
-                   {0, 0, 0.5f, 0.5f}});
-  (void)uvLegs;
+// A two-bone chain from `root` to `target`, its middle joint bending towards `hint`; returns the
+// two bones' frames (local -Z along the bone, local -Y towards the hint).
+void SolveTwoBones(Vec3 root, Vec3 target, float upper, float lower, Vec3 hint, Transform& first,
+                   Transform& second) {
+  Vec3 toTarget = target - root;
+  float reach = std::sqrt(Dot(toTarget, toTarget));
+  const Vec3 direction = reach > 1e-4f ? toTarget * (1.0f / reach) : Vec3{0.0f, 0.0f, -1.0f};
+  reach = std::min(std::max(reach, std::fabs(upper - lower) + 0.01f), upper + lower - 0.01f);
+  const float along = (upper * upper - lower * lower + reach * reach) / (2.0f * reach);
+  const float out = std::sqrt(std::max(0.0f, upper * upper - along * along));
+  const Vec3 bend = Normalised(hint - direction * Dot(hint, direction));
+  const Vec3 middle = root + direction * along + bend * out;
+  const Vec3 end = root + direction * reach;
+  const auto frame = [&](Vec3 from, Vec3 to) {
+    const Vec3 z = Normalised(from - to);
+    const Vec3 forward = Normalised(hint - z * Dot(hint, z));
+    const Vec3 y = forward * -1.0f;
+    return Transform::Translation(from).Then(Transform::FromAxes(Cross(y, z), y, z));
+  };
+  first = frame(root, middle);
+  second = frame(middle, end);
 }
 
-// The legs of one frame; tagTorso receives the torso's attachment.
-std::vector<BoxPart> LegsParts(int frame, writers::MD3Tag& tagTorso) {
+// The skinning transforms of the legs in one frame, and the torso's attachment.
+std::vector<Transform> LegsSkinning(int frame, writers::MD3Tag& tagTorso) {
   int animation = 0;
   float phase = 0.0f;
   AnimationOfFrame(frame, true, animation, phase);
   const LegsPose pose = PoseLegs(animation, phase);
-  const Vec3 pelvisAt = pose.pelvis + Vec3{0.0f, 0.0f, -pose.crouch};
-  Transform pelvis = Transform::Translation(pelvisAt).Then(Transform::AxisAngle({0, 1, 0}, pose.pelvisRoll));
-  if (pose.fall > 0.0f) pelvis = pelvis.Then(Transform::AxisAngle({1, 0, 0}, -1.2f * pose.fall));
-  std::vector<BoxPart> parts;
-  parts.push_back(
-      {{-7.0f, -4.0f, -4.0f}, {7.0f, 4.0f, 2.0f}, pelvis, {0, 0.5f, 0.5f, 1}, {0, 0.5f, 0.5f, 1}});
-  AddLeg(parts, pelvis, 1.0f, pose.swing[0], pose.lift[0], pose.crouch, nullptr);
-  AddLeg(parts, pelvis, -1.0f, pose.swing[1], pose.lift[1], pose.crouch, nullptr);
+  std::vector<Transform> skin(kLegBones);
+  const Transform hips = Transform::Translation(kPelvisCentre + pose.shift)
+                             .Then(Transform::AxisAngle({0, 1, 0}, pose.roll))
+                             .Then(Transform::AxisAngle({1, 0, 0}, -pose.pitch));
+  skin[kPelvis] = SkinningTransform(hips, kPelvisCentre);
+  for (int leg = 0; leg < 2; ++leg) {
+    const float side = leg == 0 ? 1.0f : -1.0f;
+    const int thigh = leg == 0 ? kLeftThigh : kRightThigh;
+    const Vec3 hip = skin[kPelvis].Apply(HipBind(side));
+    Transform upper, lower;
+    SolveTwoBones(hip, pose.ankle[leg], kThigh, kShin, {0.0f, -1.0f, 0.0f}, upper, lower);
+    skin[thigh] = SkinningTransform(upper, HipBind(side));
+    skin[thigh + 1] = SkinningTransform(lower, KneeBind(side));
+    const Vec3 ankle = lower.Apply({0.0f, 0.0f, -kShin});
+    // A planted foot stays on its spot: its bone sits at the target, not where the shin ends.
+    const Vec3 footAt = pose.fall > 0.0f ? ankle : pose.ankle[leg];
+    skin[thigh + 2] = SkinningTransform(
+        Transform::Translation(footAt).Then(Transform::AxisAngle({1, 0, 0}, pose.toe[leg])), AnkleBind(side));
+  }
   tagTorso.name = "tag_torso";
-  const Vec3 at = pelvis.Apply({0.0f, 0.0f, 2.0f});
+  const Vec3 at = skin[kPelvis].Apply({0.0f, 0.0f, kWaistZ});
   tagTorso.origin[0] = at.x, tagTorso.origin[1] = at.y, tagTorso.origin[2] = at.z;
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) tagTorso.axis[row * 3 + column] = pelvis.r[column][row];
-  return parts;
+    for (int column = 0; column < 3; ++column) tagTorso.axis[row * 3 + column] = skin[kPelvis].r[column][row];
+  return skin;
 }
 
-std::vector<BoxPart> TorsoParts(int frame, writers::MD3Tag& tagHead) {
-  int animation = 0;
-  float phase = 0.0f;
-  AnimationOfFrame(frame, false, animation, phase);
+// ---- skeleton and shape of the torso (coordinates from tag_torso, at the waist) ------------------
+
+enum TorsoBone {
+  kWaist,
+  kChest,
+  kLeftUpperArm,
+  kLeftForearm,
+  kLeftHand,
+  kRightUpperArm,
+  kRightForearm,
+  kRightHand,
+  kTorsoBones
+};
+
+const Vec3 kChestBind = {0.0f, 0.0f, 9.0f};
+constexpr float kUpperArm = 11.0f, kForearm = 10.0f;
+Vec3 ShoulderBind(float side) { return {side * 10.2f, 0.4f, 16.0f}; }
+Vec3 ElbowBind(float side) { return {side * 11.0f, 0.8f, 16.0f - kUpperArm}; }
+Vec3 WristBind(float side) { return {side * 11.4f, 0.4f, 16.0f - kUpperArm - kForearm}; }
+
+// Torso sheet: jacket above, sleeves in the middle, hands (skin) at the bottom.
+constexpr float kSleeveTop = 0.5f, kSleeveBottom = 0.8f, kHandTop = 0.84f;
+
+CSkinnedBody BuildTorso() {
+  CSkinnedBody body;
+  const Vec3 front = {0.0f, -1.0f, 0.0f};
+  LimbChain spine;
+  spine.joints = {{0.0f, 0.3f, -3.0f}, {0.0f, 0.3f, 0.0f}, kChestBind, {0.0f, 0.2f, 19.5f}};
+  spine.bones = {kWaist, kWaist, kChest};
+  spine.blend = 4.0f;
+  body.AddLoft(ChainRings(spine, 10,
+                          Profile({{0.0f, 6.9f, 4.6f},
+                                   {0.2f, 6.8f, 4.4f},
+                                   {0.4f, 7.2f, 4.7f},
+                                   {0.62f, 8.4f, 5.4f},
+                                   {0.8f, 9.2f, 5.2f},
+                                   {0.9f, 8.2f, 4.5f},
+                                   {1.0f, 4.4f, 3.6f}}),
+                          0.0f, 0.46f),
+               14, front, 1.0f, 1.6f);
+  for (float side : {1.0f, -1.0f}) {
+    const int upper = side > 0 ? kLeftUpperArm : kRightUpperArm;
+    LimbChain arm;
+    arm.joints = {ShoulderBind(side) + Vec3{-side * 1.8f, 0.0f, 0.3f}, ShoulderBind(side), ElbowBind(side),
+                  WristBind(side)};
+    arm.bones = {kChest, upper, upper + 1};
+    arm.childBone = upper + 2;
+    arm.blend = 2.2f;
+    body.AddLoft(ChainRings(arm, 10,
+                            Profile({{0.0f, 2.2f, 2.6f},
+                                     {0.12f, 2.5f, 2.8f},
+                                     {0.3f, 2.3f, 2.5f},
+                                     {0.55f, 1.9f, 2.1f},
+                                     {0.7f, 2.0f, 2.2f},
+                                     {0.93f, 1.5f, 1.5f},
+                                     {1.0f, 1.45f, 1.45f}}),
+                            kSleeveTop, kSleeveBottom),
+                 10, {side, 0.0f, 0.0f}, 0.8f, 0.8f);
+    // The hand: palm and closed fingers in one rounded piece, and a thumb in front of it.
+    LimbChain hand;
+    const Vec3 wrist = WristBind(side);
+    hand.joints = {wrist + Vec3{0.0f, 0.0f, 0.6f}, wrist + Vec3{0.0f, 0.0f, -3.5f},
+                   wrist + Vec3{side * -0.2f, -0.8f, -6.0f}};
+    hand.bones = {upper + 2, upper + 2};
+    hand.parentBone = upper + 1;
+    hand.blend = 1.0f;
+    body.AddLoft(ChainRings(hand, 5,
+                            Profile({{0.0f, 1.3f, 1.1f},
+                                     {0.3f, 1.75f, 0.95f},
+                                     {0.6f, 1.85f, 0.9f},
+                                     {0.85f, 1.6f, 0.95f},
+                                     {1.0f, 1.2f, 0.8f}}),
+                            kHandTop, 0.96f),
+                 8, {side, 0.0f, 0.0f}, 0.6f, 1.0f, 0.3f);
+    LimbChain thumb;
+    thumb.joints = {wrist + Vec3{-side * 0.8f, -0.5f, -1.5f}, wrist + Vec3{-side * 0.9f, -1.6f, -3.3f},
+                    wrist + Vec3{-side * 0.6f, -2.0f, -4.8f}};
+    thumb.bones = {upper + 2, upper + 2};
+    body.AddLoft(ChainRings(thumb, 3, Profile({{0.0f, 0.75f, 0.75f}, {1.0f, 0.55f, 0.55f}}), 0.9f, 0.98f), 6,
+                 {0.0f, -1.0f, 0.0f}, 0.4f, 0.5f);
+  }
+  return body;
+}
+
+// ---- the torso's poses ---------------------------------------------------------------------------
+
+struct TorsoPose {
+  float breathe = 0.0f;              // -1 .. 1
+  float lean = 0.0f, twist = 0.0f;   // of the chest
+  float swing[2] = {0.0f, 0.0f};     // shoulder pitch, forward positive
+  float raise[2] = {0.12f, 0.12f};   // shoulder abduction, outwards positive
+  float elbow[2] = {0.25f, 0.25f};   // forward bend
+  float elbowOut[2] = {0.0f, 0.0f};  // bend towards the head in the arm's own plane (waving)
+  float nod = 0.0f, look = 0.0f;     // of the head
+};
+
+// A window that rises from 0 to 1 between a and b and falls back between c and d.
+float Window(float x, float a, float b, float c, float d) {
+  return SmoothStep(a, b, x) * (1.0f - SmoothStep(c, d, x));
+}
+
+TorsoPose PoseTorso(int animation, float phase) {
+  TorsoPose pose;
   const float s = std::sin(kTwoPi * phase), c = std::cos(kTwoPi * phase);
-  float breathe = 0.0f, armSwing[2] = {0, 0}, elbow[2] = {0.3f, 0.3f}, lean = 0.0f, twist = 0.0f, nod = 0.0f;
   switch (animation) {
-    case 11:  // standing: breathing, arms swinging gently, the head looking about
-      breathe = 0.6f * s;
-      armSwing[0] = 0.22f * s;
-      armSwing[1] = -0.22f * s;
-      elbow[0] = 0.35f + 0.2f * c;
-      elbow[1] = 0.35f - 0.2f * c;
-      twist = 0.12f * std::sin(kTwoPi * phase + 1.0f);
-      nod = 0.08f * c;
+    case 11: {  // standing: three breaths, a look round, the arms hanging loose, and a wave
+      pose.breathe = std::sin(3.0f * kTwoPi * phase);
+      pose.look = 0.35f * std::sin(kTwoPi * phase + 0.4f);
+      pose.nod = 0.05f * std::sin(2.0f * kTwoPi * phase);
+      pose.swing[0] = 0.10f * s;
+      pose.swing[1] = -0.08f * s;
+      pose.elbow[0] = 0.25f + 0.1f * c;
+      pose.elbow[1] = 0.25f - 0.1f * c;
+      pose.twist = 0.06f * std::sin(kTwoPi * phase + 1.0f);
+      const float wave = Window(phase, 0.52f, 0.62f, 0.84f, 0.94f);
+      pose.raise[1] += 1.85f * wave;
+      pose.swing[1] += 0.3f * wave;
+      pose.elbow[1] = pose.elbow[1] * (1.0f - wave);
+      pose.elbowOut[1] = wave * (1.1f + 0.45f * std::sin(6.0f * kTwoPi * phase));
+      pose.look += 0.25f * wave;
       break;
+    }
     case 12:  // hands on hips
-      breathe = 0.5f * s;
-      armSwing[0] = armSwing[1] = -0.3f;
-      elbow[0] = elbow[1] = 1.6f;
+      pose.breathe = s;
+      pose.raise[0] = pose.raise[1] = 0.55f;
+      pose.swing[0] = pose.swing[1] = -0.35f;
+      pose.elbow[0] = pose.elbow[1] = 1.6f;
       break;
-    case 6:  // waving
-      armSwing[0] = 2.6f;
-      elbow[0] = 0.6f + 0.5f * s;
+    case 6: {  // the taunt: a big wave over the head
+      const float up = std::sin(kPi * phase);
+      pose.raise[1] = 0.12f + 2.3f * up;
+      pose.elbowOut[1] = up * (0.6f + 0.5f * std::sin(3.0f * kTwoPi * phase));
+      pose.lean = -0.08f * up;
+      pose.look = 0.2f * up;
+      pose.breathe = up;
       break;
+    }
     case 7:
     case 8:  // punches
-      armSwing[animation - 7] = 1.5f * std::sin(kPi * phase);
-      elbow[animation - 7] = 1.2f * (1.0f - std::sin(kPi * phase));
-      lean = 0.2f * std::sin(kPi * phase);
+      pose.swing[animation - 7] = 1.5f * std::sin(kPi * phase);
+      pose.elbow[animation - 7] = 1.4f * (1.0f - std::sin(kPi * phase));
+      pose.twist = (animation == 7 ? -0.3f : 0.3f) * std::sin(kPi * phase);
+      pose.lean = 0.15f * std::sin(kPi * phase);
       break;
     case 9:
     case 10:  // lowering and raising a weapon
-      armSwing[0] = animation == 9 ? 1.2f * (1 - phase) : 1.2f * phase;
-      elbow[0] = 1.0f;
+      pose.swing[0] = animation == 9 ? 1.2f * (1 - phase) : 1.2f * phase;
+      pose.elbow[0] = 1.0f;
       break;
     default:  // death and dead
-      lean = ((animation % 2 == 1) ? 1.0f : phase) * 0.8f;
-      armSwing[0] = armSwing[1] = lean * 1.5f;
+      pose.lean = -((animation % 2 == 1) ? 1.0f : phase) * 0.5f;
+      pose.raise[0] = pose.raise[1] = 0.12f + 0.8f * ((animation % 2 == 1) ? 1.0f : phase);
       break;
   }
-  const Transform chest = Transform::AxisAngle({0, 0, 1}, twist).Then(Transform::AxisAngle({1, 0, 0}, -lean));
-  std::vector<BoxPart> parts;
-  parts.push_back({{-7.0f, -4.0f, 0.0f}, {7.0f, 4.0f, 9.0f}, chest, {0, 0, 1, 0.5f}, {0, 0, 1, 0.5f}});
-  parts.push_back({{-9.5f, -5.0f - breathe * 0.3f, 9.0f},
-                   {9.5f, 5.0f, 19.0f + breathe * 0.3f},
-                   chest,
-                   {0, 0.5f, 1, 1},
-                   {0, 0.5f, 1, 1}});
+  return pose;
+}
+
+std::vector<Transform> TorsoSkinning(int frame, writers::MD3Tag& tagHead) {
+  int animation = 0;
+  float phase = 0.0f;
+  AnimationOfFrame(frame, false, animation, phase);
+  const TorsoPose pose = PoseTorso(animation, phase);
+  std::vector<Transform> skin(kTorsoBones);
+  const Transform waist = Transform::AxisAngle({0, 0, 1}, pose.twist * 0.4f)
+                              .Then(Transform::AxisAngle({1, 0, 0}, -pose.lean * 0.4f));
+  skin[kWaist] = waist;
+  const Transform chest =
+      waist.Then(Transform::Translation(kChestBind))
+          .Then(Transform::AxisAngle({0, 0, 1}, pose.twist * 0.6f))
+          .Then(Transform::AxisAngle({1, 0, 0}, -pose.lean * 0.6f + 0.03f * pose.breathe));
+  // Breathing widens and deepens the chest; the arms ride on the unscaled chest.
+  const float breath = 0.035f * pose.breathe;
+  skin[kChest] =
+      chest.Then(Transform::Scale({1.0f + breath * 0.6f, 1.0f + breath * 1.4f, 1.0f + breath * 0.3f}))
+          .Then(Transform::Translation(kChestBind * -1.0f));
   for (int arm = 0; arm < 2; ++arm) {
     const float side = arm == 0 ? 1.0f : -1.0f;
-    const Transform shoulder = chest.Then(Transform::Translation({side * 12.0f, 0.0f, 17.0f}))
-                                   .Then(Transform::AxisAngle({1, 0, 0}, -armSwing[arm]))
-                                   .Then(Transform::AxisAngle({0, 1, 0}, side * 0.12f));
-    parts.push_back(
-        {{-2.3f, -2.3f, -9.0f}, {2.3f, 2.3f, 1.5f}, shoulder, {0, 0, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}});
-    const Transform forearm = shoulder.Then(Transform::Translation({0.0f, 0.0f, -9.0f}))
-                                  .Then(Transform::AxisAngle({1, 0, 0}, -elbow[arm]));
-    parts.push_back(
-        {{-2.0f, -2.0f, -8.0f}, {2.0f, 2.0f, 0.0f}, forearm, {0.5f, 0, 1, 0.5f}, {0.5f, 0, 1, 0.5f}});
-    parts.push_back(
-        {{-1.8f, -2.0f, -11.0f}, {1.8f, 2.0f, -8.0f}, forearm, {0.5f, 0, 1, 0.2f}, {0.5f, 0, 1, 0.2f}});
+    const int upper = arm == 0 ? kLeftUpperArm : kRightUpperArm;
+    const Transform shoulder = chest.Then(Transform::Translation(ShoulderBind(side) - kChestBind))
+                                   .Then(Transform::Translation({0.0f, 0.0f, 0.25f * breath * 10.0f}))
+                                   .Then(Transform::AxisAngle({1, 0, 0}, -pose.swing[arm]))
+                                   .Then(Transform::AxisAngle({0, 1, 0}, side * pose.raise[arm]));
+    skin[upper] = SkinningTransform(shoulder, ShoulderBind(side));
+    const Transform elbow = shoulder.Then(Transform::Translation(ElbowBind(side) - ShoulderBind(side)))
+                                .Then(Transform::AxisAngle({0, 1, 0}, side * pose.elbowOut[arm]))
+                                .Then(Transform::AxisAngle({1, 0, 0}, -pose.elbow[arm]));
+    skin[upper + 1] = SkinningTransform(elbow, ElbowBind(side));
+    const Transform wrist = elbow.Then(Transform::Translation(WristBind(side) - ElbowBind(side)))
+                                .Then(Transform::AxisAngle({0, 0, 1}, side * 0.25f));
+    skin[upper + 2] = SkinningTransform(wrist, WristBind(side));
   }
   tagHead.name = "tag_head";
-  const Transform neck = chest.Then(Transform::Translation({0.0f, 0.0f, 20.0f + breathe * 0.3f}))
-                             .Then(Transform::AxisAngle({0, 0, 1}, twist * 1.5f))
-                             .Then(Transform::AxisAngle({1, 0, 0}, nod));
+  const Transform neck = chest.Then(Transform::Translation({0.0f, 0.2f, 20.0f - kChestBind.z}))
+                             .Then(Transform::AxisAngle({0, 0, 1}, pose.look))
+                             .Then(Transform::AxisAngle({1, 0, 0}, pose.nod));
   tagHead.origin[0] = neck.translation.x, tagHead.origin[1] = neck.translation.y,
   tagHead.origin[2] = neck.translation.z;
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column) tagHead.axis[row * 3 + column] = neck.r[column][row];
-  return parts;
+  return skin;
 }
 
-std::vector<BoxPart> HeadParts() {
-  const float plain[4] = {0.02f, 0.02f, 0.16f, 0.16f};
-  std::vector<BoxPart> parts;
-  BoxPart neck{{-2.2f, -2.2f, -1.0f}, {2.2f, 2.2f, 3.0f}, Transform()};
-  std::copy(plain, plain + 4, neck.front);
-  std::copy(plain, plain + 4, neck.other);
-  parts.push_back(neck);
-  BoxPart head{{-5.0f, -5.5f, 3.0f}, {5.0f, 5.0f, 15.0f}, Transform()};
-  std::copy(plain, plain + 4, head.other);
-  parts.push_back(head);
-  return parts;
+// ---- the head (coordinates from tag_head, at the base of the neck) -------------------------------
+
+const Vec3 kHeadCentre = {0.0f, 0.0f, 9.3f};
+constexpr float kHeadSheetBottom = 0.8f;  // the skull's v range; the neck, nose and ears use the rest
+
+// The skull's surface for a unit direction in (side, front, up): a cranium wider behind, a jaw
+// narrowing to a chin, cheekbones and a brow.
+Vec3 Skull(Vec3 d) {
+  const float lower = SmoothStep(0.0f, -0.9f, d.z);  // 0 above the cheeks .. 1 at the chin
+  const float front = Clamp01(d.y);
+  float x = d.x * 4.5f * (1.0f - 0.28f * lower * (0.6f + 0.4f * front));
+  float y = d.y * (d.y > 0.0f ? 5.0f : 5.6f);
+  float z = d.z * (d.z > 0.0f ? 6.0f : 5.9f);
+  // The jaw line and the chin come forward; the face is flatter than the back of the head.
+  y += front * lower * 0.7f - front * front * 0.4f * (1.0f - lower);
+  // Brow ridge above the eyes, sockets below it.
+  const float brow = std::exp(-std::pow((d.z - 0.3f) / 0.1f, 2.0f)) * SmoothStep(0.6f, 0.95f, d.y);
+  const float socket =
+      std::exp(-std::pow((d.z - 0.12f) / 0.09f, 2.0f) - std::pow((std::fabs(d.x) - 0.36f) / 0.14f, 2.0f)) *
+      SmoothStep(0.5f, 0.85f, d.y);
+  y += 0.35f * brow - 0.4f * socket;
+  // The back of the neck rises into the skull.
+  if (d.y < 0.0f && d.z < -0.4f) z *= 0.92f;
+  return {x, y, z};
 }
 
+CSkinnedBody BuildHead() {
+  CSkinnedBody body;
+  const SkinWeights fixed = SingleBone(0);
+  body.AddSphere(kHeadCentre, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, 11, 18, Skull, fixed, 0.0f, kHeadSheetBottom);
+  // Neck: from inside the collar up into the skull.
+  std::vector<LoftRing> neck;
+  for (int i = 0; i < 3; ++i) {
+    LoftRing ring;
+    ring.centre = {0.0f, 0.5f - 0.35f * i, -2.5f + 4.5f * i};
+    ring.width = 2.8f - 0.15f * i, ring.depth = 2.7f - 0.15f * i;
+    ring.v = 0.86f + 0.03f * i;
+    ring.skin = fixed;
+    neck.push_back(ring);
+  }
+  body.AddLoft(neck, 10, {0, -1, 0}, 0.0f, 1.0f);
+  // Nose: from the bridge between the eyes down and out to the tip.
+  std::vector<LoftRing> nose;
+  const float noseKeys[][5] = {{10.4f, -4.5f, 0.45f, 0.35f, 0.84f},
+                               {9.4f, -5.2f, 0.6f, 0.5f, 0.86f},
+                               {8.3f, -5.9f, 0.85f, 0.6f, 0.88f},
+                               {7.9f, -6.0f, 0.9f, 0.45f, 0.9f}};
+  for (const auto& key : noseKeys) {
+    LoftRing ring;
+    ring.centre = {0.0f, key[1], key[0]};
+    ring.width = key[2], ring.depth = key[3], ring.v = key[4];
+    ring.skin = fixed;
+    nose.push_back(ring);
+  }
+  body.AddLoft(nose, 6, {0, -1, 0}, 0.3f, 0.5f);
+  // Ears: flattened shells on the sides of the head, tilted back.
+  for (float side : {1.0f, -1.0f}) {
+    const Vec3 centre = {side * 4.5f, 0.6f, 9.4f};
+    const Transform tilt = Transform::AxisAngle({1, 0, 0}, 0.25f);
+    body.AddSphere(
+        centre, {1, 0, 0}, tilt.Rotate({0, -1, 0}), tilt.Rotate({0, 0, 1}), 4, 8,
+        [side](Vec3 d) {
+          // Thin outside, rolled rim, lobe narrower than the top.
+          const float outward = d.x * side > 0.0f ? 0.9f : 0.4f;
+          return Vec3{d.x * outward, d.y * (1.2f + 0.25f * d.z), d.z * 1.9f};
+        },
+        fixed, 0.92f, 0.99f);
+  }
+  return body;
+}
+
+// ---- files ---------------------------------------------------------------------------------------
+
+// MD3 texture coordinates run up the picture.
 writers::MD3Surface SurfaceFromFrames(const std::string& name, const std::vector<PosedVertices>& frames) {
   writers::MD3Surface surface;
   surface.name = name;
   surface.shaders.push_back("models/players/nrk/" + name);
-  surface.texCoords = frames[0].texCoords;
+  for (size_t i = 0; i < frames[0].texCoords.size(); i += 2) {
+    surface.texCoords.push_back(frames[0].texCoords[i]);
+    surface.texCoords.push_back(1.0f - frames[0].texCoords[i + 1]);
+  }
   surface.indices.assign(frames[0].indices.begin(), frames[0].indices.end());
   for (const PosedVertices& frame : frames) {
     std::vector<float> positions, normals;
@@ -331,222 +617,151 @@ writers::MD3Surface SurfaceFromFrames(const std::string& name, const std::vector
   return surface;
 }
 
-// ---- textures -----------------------------------------------------------------------------------
+// ---- textures: u from the front (0) round to the back (1), v down the picture --------------------
 
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
+// Trousers of a twill weave with side seams, folds behind the knee and bunched at the ankle; boots
+// of leather with a welt and laces.
 void LegsSurface(float u, float v, Colour& colour, float& height) {
-  const float weave = PeriodicNoise(u * 64.0f, v * 64.0f, 64, 701u);
-  const float stitch = std::fabs(std::sin(u * kTwoPi * 2.0f)) < 0.04f ? 1.0f : 0.0f;
-  const bool boot = v > 0.5f && u < 0.5f;  // the feet's corner, the picture's lower left
-  height = Clamp01(0.5f + 0.3f * weave - 0.4f * stitch);
-  colour = boot ? Scaled({0.25f, 0.17f, 0.10f}, 0.8f + 0.3f * weave)
-                : Scaled({0.18f, 0.22f, 0.32f}, 0.75f + 0.35f * weave - 0.3f * stitch);
+  const float weave = PeriodicNoise(u * 64.0f, v * 64.0f + u * 64.0f, 64, 701u);
+  const float grain = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 3, 0.5f, 702u);
+  if (v < kTrouserBottom + 0.02f) {
+    const float seam = Line(u, 0.5f, 0.012f);
+    const float stitches = seam * (std::fmod(v * 160.0f, 1.0f) < 0.5f ? 1.0f : 0.4f);
+    const float kneeFold = Window(v, 0.38f, 0.42f, 0.46f, 0.52f) *
+                           (0.5f + 0.5f * std::sin(u * 40.0f + v * 90.0f)) * SmoothStep(0.4f, 0.8f, u);
+    const float ankleFold =
+        SmoothStep(0.6f, 0.7f, v) * (0.5f + 0.5f * std::sin(v * 160.0f + 4.0f * std::sin(u * 12.0f)));
+    const float belt = 1.0f - SmoothStep(0.055f, 0.065f, v);
+    height =
+        Clamp01(0.55f + 0.12f * weave - 0.35f * seam + 0.2f * kneeFold + 0.18f * ankleFold + 0.2f * belt);
+    const Colour cloth =
+        Scaled({0.20f, 0.24f, 0.33f}, 0.78f + 0.25f * weave + 0.15f * grain - 0.2f * kneeFold);
+    colour = Mix(cloth, {0.50f, 0.46f, 0.36f}, 0.7f * stitches);
+    if (belt > 0.5f) {
+      colour = Scaled({0.22f, 0.14f, 0.08f}, 0.8f + 0.4f * grain);
+      if (u < 0.06f && v > 0.01f && v < 0.05f) colour = {0.75f, 0.65f, 0.35f};
+    }
+    return;
+  }
+  const float welt = Line(v, 0.955f, 0.006f);
+  const float lace = (u < 0.08f && v < 0.9f) ? std::fabs(std::sin(v * 150.0f)) : 0.0f;
+  height = Clamp01(0.55f + 0.1f * grain - 0.3f * welt + 0.25f * lace);
+  colour = Scaled({0.28f, 0.18f, 0.10f}, 0.7f + 0.4f * grain);
+  if (v > 0.96f) colour = {0.08f, 0.07f, 0.06f};
+  colour = Mix(colour, {0.12f, 0.09f, 0.07f}, lace * 0.8f);
 }
 
+float LegsGloss(float u, float v) {
+  const float grain = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 3, 0.5f, 702u);
+  if (v < 0.065f) return 0.5f + 0.2f * grain;  // belt leather
+  if (v < kTrouserBottom + 0.02f) return 0.08f + 0.06f * grain - 0.05f * Line(u, 0.5f, 0.012f);  // cloth
+  return 0.45f + 0.3f * grain;  // polished boots
+}
+
+// A jacket with a front placket and buttons, side and shoulder seams, folds at the elbows and cuffs
+// at the wrists; bare hands below.
 void TorsoSurface(float u, float v, Colour& colour, float& height) {
-  const float band = std::fmod(v * 6.0f, 1.0f);
-  const float plate = std::min(band, 1.0f - band);
-  const float edge = plate < 0.06f ? 1.0f : 0.0f;
-  const float scratch = PeriodicFractal(u * 16.0f, v * 16.0f, 16, 3, 0.5f, 711u);
-  const bool sleeve = v > 0.5f;  // the arms use the picture's lower half
-  height = Clamp01(0.4f + 0.5f * std::min(1.0f, plate * 6.0f) + 0.1f * scratch);
-  const Colour armour = sleeve ? Colour{0.35f, 0.36f, 0.40f} : Colour{0.55f, 0.12f, 0.10f};
-  colour = Mix(Scaled(armour, 0.8f + 0.3f * scratch), {0.85f, 0.70f, 0.30f}, edge);
+  const float weave = PeriodicNoise(u * 64.0f, v * 64.0f, 64, 711u);
+  const float grain = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 3, 0.5f, 712u);
+  if (v >= kHandTop - 0.02f) {
+    const float knuckles = Window(v, 0.9f, 0.915f, 0.925f, 0.94f) * std::fabs(std::sin(u * 12.0f));
+    height = Clamp01(0.5f + 0.1f * grain + 0.2f * knuckles);
+    colour = Scaled({0.80f, 0.60f, 0.48f}, 0.9f + 0.1f * grain);
+    return;
+  }
+  const float seam = Line(u, 0.5f, 0.012f);
+  const bool sleeve = v >= kSleeveTop;
+  float fold = 0.0f;
+  float detail = 0.0f;
+  Colour cloth = {0.52f, 0.13f, 0.10f};
+  if (sleeve) {
+    cloth = {0.45f, 0.12f, 0.10f};
+    // Elbow folds: diagonal creases on the inside of the arm.
+    fold = Window(v, 0.6f, 0.64f, 0.68f, 0.72f) * (0.5f + 0.5f * std::sin(u * 30.0f + v * 120.0f));
+    const float cuff = SmoothStep(0.765f, 0.77f, v);
+    detail = cuff;
+    if (cuff > 0.5f) cloth = {0.20f, 0.18f, 0.16f};
+  } else {
+    const float placket = Line(u, 0.0f, 0.02f);
+    const float button =
+        placket > 0.5f && std::fmod(v * 14.0f, 1.0f) > 0.4f && std::fmod(v * 14.0f, 1.0f) < 0.6f ? 1.0f
+                                                                                                 : 0.0f;
+    const float shoulder = Line(v, 0.4f, 0.006f);
+    const float hem = Line(v, 0.04f, 0.006f);
+    fold = Window(v, 0.05f, 0.1f, 0.18f, 0.24f) *
+           (0.5f + 0.5f * std::sin(v * 110.0f + 3.0f * std::sin(u * 9.0f)));
+    detail = 0.5f * placket - seam - shoulder - hem;
+    if (button > 0.0f) {
+      detail = 1.0f;
+      cloth = {0.80f, 0.68f, 0.32f};
+    }
+    if (v > 0.43f) cloth = Scaled(cloth, 0.75f);  // the collar
+  }
+  height = Clamp01(0.55f + 0.1f * weave + 0.22f * fold + 0.25f * detail - 0.3f * seam);
+  colour = Scaled(cloth, 0.78f + 0.22f * weave + 0.12f * grain - 0.15f * fold);
+  colour =
+      Mix(colour, {0.70f, 0.55f, 0.30f}, 0.5f * seam * (std::fmod(v * 160.0f, 1.0f) < 0.5f ? 1.0f : 0.0f));
 }
 
+float TorsoGloss(float u, float v) {
+  const float grain = PeriodicFractal(u * 8.0f, v * 8.0f, 8, 3, 0.5f, 712u);
+  if (v >= kHandTop - 0.02f) return 0.3f + 0.1f * grain;
+  const bool button = v < kSleeveTop && Line(u, 0.0f, 0.02f) > 0.5f && std::fmod(v * 14.0f, 1.0f) > 0.4f &&
+                      std::fmod(v * 14.0f, 1.0f) < 0.6f;
+  if (button) return 0.9f;
+  return 0.12f + 0.08f * grain - 0.08f * Line(u, 0.5f, 0.012f);
+}
+
+// The face is painted on the skull's front: hair over the crown and the back, brows, eyes with
+// lids, lips, a shadow under the nose; u is mirrored, so one side paints both.
 void SkinSurface(float u, float v, Colour& colour, float& height) {
   const float pores = PeriodicNoise(u * 48.0f, v * 48.0f, 48, 721u);
-  colour = Scaled({0.80f, 0.60f, 0.48f}, 0.9f + 0.1f * pores);
-  height = 0.5f + 0.1f * pores;
-  // The face, painted on the upper part of the sheet: hair, brows, eyes, nose and mouth.
-  const float x = u, y = v;  // v runs down the picture here
-  if (y < 0.18f) {
-    colour = Scaled({0.22f, 0.14f, 0.08f}, 0.8f + 0.3f * pores);
-    height = 0.7f + 0.2f * pores;
+  const float strands = PeriodicNoise(u * 96.0f, v * 12.0f, 12, 722u);
+  colour = Scaled({0.82f, 0.62f, 0.50f}, 0.92f + 0.08f * pores);
+  height = 0.5f + 0.06f * pores;
+  if (v >= kHeadSheetBottom) return;         // neck, nose and ears
+  const float polar = v / kHeadSheetBottom;  // 0 crown .. 1 under the chin
+  // Hair: over the top, down the back to the nape, a hairline above the forehead and the temples.
+  const float hairline = 0.34f + 0.08f * SmoothStep(0.1f, 0.35f, u) + 0.24f * SmoothStep(0.45f, 0.75f, u);
+  if (polar < hairline) {
+    colour = Scaled({0.20f, 0.12f, 0.07f}, 0.7f + 0.5f * strands);
+    height = 0.6f + 0.3f * strands;
+    return;
   }
-  for (float eye : {0.32f, 0.68f}) {
-    const float d = std::sqrt((x - eye) * (x - eye) + (y - 0.45f) * (y - 0.45f) * 2.0f);
-    if (d < 0.09f) colour = {0.95f, 0.95f, 0.92f};
-    if (d < 0.045f) colour = {0.15f, 0.30f, 0.45f};
-    if (d < 0.02f) colour = {0.02f, 0.02f, 0.03f};
-    if (std::fabs(y - 0.34f) < 0.025f && std::fabs(x - eye) < 0.11f) colour = {0.25f, 0.16f, 0.10f};
+  const float du = u * 3.2f;  // roughly equal units across and down the face
+  const float dv = (polar - 0.5f) * 2.2f;
+  // Eyes and brows.
+  const float ex = du - 0.37f, ey = dv + 0.06f;
+  const float eye = ex * ex / 0.012f + ey * ey / 0.0035f;
+  if (eye < 1.0f) {
+    colour = {0.95f, 0.94f, 0.90f};
+    const float iris = ex * ex + ey * ey;
+    if (iris < 0.0016f) colour = {0.25f, 0.40f, 0.55f};
+    if (iris < 0.0005f) colour = {0.03f, 0.03f, 0.04f};
+    height = 0.55f;
+  } else if (eye < 1.6f) {
+    colour = Scaled(colour, 0.75f);  // lids and lashes
+    height = 0.58f;
   }
-  if (std::fabs(x - 0.5f) < 0.05f && y > 0.48f && y < 0.64f) height = 0.8f;
-  if (std::fabs(y - 0.76f) < 0.025f && std::fabs(x - 0.5f) < 0.16f) {
-    colour = {0.55f, 0.25f, 0.22f};
-    height = 0.35f;
+  const float brow = (du - 0.37f) * (du - 0.37f) / 0.02f + (dv + 0.17f) * (dv + 0.17f) / 0.0012f;
+  if (brow < 1.0f) colour = Scaled({0.22f, 0.14f, 0.08f}, 0.8f + 0.3f * strands), height = 0.62f;
+  // Mouth: upper and lower lip, a dark line between.
+  const float mx = du, my = dv - 0.42f;
+  const float lips = mx * mx / 0.03f + my * my / 0.004f;
+  if (lips < 1.0f) {
+    colour = Mix({0.62f, 0.32f, 0.30f}, {0.30f, 0.12f, 0.12f}, Line(my, 0.0f, 0.008f));
+    height = 0.55f - 0.2f * Line(my, 0.0f, 0.008f);
   }
+  // Shade under the nose and along the jaw.
+  if (mx * mx / 0.01f + (dv - 0.27f) * (dv - 0.27f) / 0.003f < 1.0f) colour = Scaled(colour, 0.8f);
+  colour = Scaled(colour, 1.0f - 0.15f * SmoothStep(0.7f, 0.95f, polar));
 }
 
-void CreatureSurface(float u, float v, Colour& colour, float& height) {
-  const CellSample scales = PeriodicCells(u * 16.0f, v * 16.0f, 16, 731u);
-  const float ridge = Clamp01((scales.second - scales.nearest) * 4.0f);
-  const float mottling = PeriodicFractal(u * 4.0f, v * 4.0f, 4, 4, 0.5f, 732u);
-  height = Clamp01(0.3f + 0.6f * ridge);
-  colour = Scaled(Mix({0.50f, 0.20f, 0.12f}, {0.75f, 0.48f, 0.26f}, mottling), 0.6f + 0.5f * ridge);
-}
-
-CImage GlossFromHeight(const CImage& height) {
-  CImage gloss(height.Width(), height.Height());
-  for (int y = 0; y < height.Height(); ++y)
-    for (int x = 0; x < height.Width(); ++x) {
-      const float g = 0.2f + 0.6f * height.Get(x, y).r;
-      gloss.Set(x, y, {g, g, g, 1.0f});
-    }
-  return gloss;
-}
-
-void WriteModelMaps(CDataTree& tree, const std::string& folder, const std::string& name,
-                    const SurfaceFunction& function, bool md3Names) {
-  const SurfaceMaps maps = BuildSurface(256, function, 1.5f);
-  if (md3Names) {
-    tree.WriteImage(folder + name + ".tga", maps.colour, ImageFormat::kTGA24);
-    tree.WriteImage(folder + "normal_" + name + ".tga", maps.normal, ImageFormat::kTGA24);
-    tree.WriteImage(folder + "height_" + name + ".tga", maps.height, ImageFormat::kTGA24);
-    tree.WriteImage(folder + "gloss_" + name + ".tga", GlossFromHeight(maps.height), ImageFormat::kTGA24);
-  } else {
-    tree.WriteImage(folder + name + ".tga", maps.colour, ImageFormat::kTGA24);
-    tree.WriteImage(folder + name + "_local.tga", maps.normal, ImageFormat::kTGA24);
-    tree.WriteImage(folder + name + "_height.tga", maps.height, ImageFormat::kTGA24);
-  }
-}
-
-// ---- the creature -------------------------------------------------------------------------------
-
-struct CreatureJoint {
-  const char* name;
-  int parent;
-  Vec3 position;  // object space, bind pose
-};
-
-const std::vector<CreatureJoint>& CreatureJoints() {
-  static const std::vector<CreatureJoint> joints = {
-      {"origin", -1, {0, 0, 0}},      {"pelvis", 0, {0, 0, -22}},    {"spine", 1, {0, 0, -8}},
-      {"chest", 2, {0, 0, 8}},        {"neck", 3, {0, 2, 24}},       {"head", 4, {0, 4, 30}},
-      {"l_shoulder", 3, {17, 0, 20}}, {"l_elbow", 6, {20, 1, 2}},    {"r_shoulder", 3, {-17, 0, 20}},
-      {"r_elbow", 8, {-20, 1, 2}},    {"l_hip", 1, {9, 0, -24}},     {"l_knee", 10, {10, 4, -44}},
-      {"r_hip", 1, {-9, 0, -24}},     {"r_knee", 12, {-10, 4, -44}},
-  };
-  return joints;
-}
-
-struct CreaturePart {
-  int joint;
-  Vec3 low, high;  // object space, bind pose
-};
-
-std::vector<CreaturePart> CreatureParts() {
-  return {
-      {1, {-11, -7, -28}, {11, 7, -12}},                                       // hips
-      {2, {-13, -8, -12}, {13, 9, 6}},                                         // belly
-      {3, {-18, -10, 6}, {18, 11, 24}},                                        // chest
-      {4, {-5, -3, 22}, {5, 7, 28}},                                           // neck
-      {5, {-8, 0, 27}, {8, 14, 40}},                                           // head
-      {5, {-11, 6, 36}, {-7, 10, 46}},                                         // horns
-      {5, {7, 6, 36}, {11, 10, 46}},       {6, {14, -5, 2}, {25, 5, 23}},      // upper arms
-      {8, {-25, -5, 2}, {-14, 5, 23}},     {7, {15, -4, -20}, {26, 8, 3}},     // forearms and fists
-      {9, {-26, -4, -20}, {-15, 8, 3}},    {10, {4, -6, -45}, {15, 6, -22}},   // thighs
-      {12, {-15, -6, -45}, {-4, 6, -22}},  {11, {5, -4, -63}, {14, 6, -43}},   // shins
-      {13, {-14, -4, -63}, {-5, 6, -43}},  {11, {4, -2, -65}, {15, 14, -61}},  // feet, toes forward (+Y)
-      {13, {-15, -2, -65}, {-4, 14, -61}},
-  };
-}
-
-// Quaternion x, y, z of a rotation about a unit axis, written with w not positive because the
-// reader rebuilds w as the negative root.
-void QuaternionXYZ(Vec3 axis, float angle, float out[3]) {
-  const float s = std::sin(angle * 0.5f), c = std::cos(angle * 0.5f);
-  const float sign = c > 0.0f ? -1.0f : 1.0f;
-  out[0] = sign * axis.x * s;
-  out[1] = sign * axis.y * s;
-  out[2] = sign * axis.z * s;
-}
-
-writers::MD5MeshFile CreatureMesh() {
-  writers::MD5MeshFile file;
-  for (const CreatureJoint& joint : CreatureJoints()) {
-    writers::MD5Joint out;
-    out.name = joint.name;
-    out.parent = joint.parent;
-    out.position[0] = joint.position.x, out.position[1] = joint.position.y,
-    out.position[2] = joint.position.z;
-    file.joints.push_back(out);
-  }
-  writers::MD5Mesh mesh;
-  mesh.shader = "creature.tga";
-  for (const CreaturePart& part : CreatureParts()) {
-    std::vector<BoxPart> box = {{part.low, part.high, Transform()}};
-    const float size[3] = {part.high.x - part.low.x, part.high.y - part.low.y, part.high.z - part.low.z};
-    const float repeat = std::max(size[0], std::max(size[1], size[2])) / 24.0f;
-    box[0].front[2] = box[0].front[3] = box[0].other[2] = box[0].other[3] = repeat;
-    const PosedVertices posed = PoseBoxes(box);
-    const int base = static_cast<int>(mesh.vertices.size());
-    const Vec3 jointAt = CreatureJoints()[part.joint].position;
-    for (size_t i = 0; i < posed.positions.size(); ++i) {
-      writers::MD5Vertex vertex;
-      vertex.s = posed.texCoords[i * 2];
-      vertex.t = -posed.texCoords[i * 2 + 1];  // the file's t runs down the picture
-      vertex.firstWeight = static_cast<int>(mesh.weights.size());
-      vertex.weightCount = 1;
-      mesh.vertices.push_back(vertex);
-      writers::MD5Weight weight;
-      weight.joint = part.joint;
-      weight.bias = 1.0f;
-      const Vec3 local = posed.positions[i] - jointAt;
-      weight.position[0] = local.x, weight.position[1] = local.y, weight.position[2] = local.z;
-      mesh.weights.push_back(weight);
-    }
-    // The reader's normals point out of clockwise triangles, so each triangle is reversed.
-    for (size_t i = 0; i < posed.indices.size(); i += 3) {
-      mesh.triangles.push_back(base + posed.indices[i]);
-      mesh.triangles.push_back(base + posed.indices[i + 2]);
-      mesh.triangles.push_back(base + posed.indices[i + 1]);
-    }
-  }
-  file.meshes.push_back(mesh);
-  return file;
-}
-
-// Idle: the chest heaves, the arms sway, the head turns and the creature shifts its weight.
-writers::MD5AnimFile CreatureIdle() {
-  writers::MD5AnimFile anim;
-  anim.frameRate = 25;
-  const auto& joints = CreatureJoints();
-  for (const CreatureJoint& joint : joints) {
-    writers::MD5AnimJoint out;
-    out.name = joint.name;
-    out.parent = joint.parent;
-    out.flags = writers::kMD5OrientationX | writers::kMD5OrientationY | writers::kMD5OrientationZ;
-    const Vec3 relative = joint.parent < 0 ? joint.position : joint.position - joints[joint.parent].position;
-    out.basePosition[0] = relative.x, out.basePosition[1] = relative.y, out.basePosition[2] = relative.z;
-    anim.joints.push_back(out);
-  }
-  constexpr int kFrames = 50;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    const float phase = kTwoPi * frame / kFrames;
-    const float s = std::sin(phase), c = std::cos(phase);
-    std::vector<float> values;
-    for (size_t j = 0; j < joints.size(); ++j) {
-      const std::string name = joints[j].name;
-      Vec3 axis = {1, 0, 0};
-      float angle = 0.0f;
-      if (name == "spine") angle = 0.05f * s;
-      if (name == "chest") angle = -0.08f * s;
-      if (name == "head") axis = {0, 0, 1}, angle = 0.35f * std::sin(phase + 0.5f);
-      if (name == "neck") angle = 0.1f * c;
-      if (name == "l_shoulder") angle = 0.3f * s;
-      if (name == "r_shoulder") angle = -0.3f * s;
-      if (name == "l_elbow") angle = 0.35f + 0.25f * c;
-      if (name == "r_elbow") angle = 0.35f - 0.25f * c;
-      if (name == "pelvis") axis = {0, 1, 0}, angle = 0.06f * s;
-      float q[3];
-      QuaternionXYZ(axis, angle, q);
-      values.insert(values.end(), {q[0], q[1], q[2]});
-    }
-    anim.frames.push_back(values);
-  }
-  return anim;
+float SkinGloss(float u, float v) {
+  const float pores = PeriodicNoise(u * 48.0f, v * 48.0f, 48, 721u);
+  const float polar = v / kHeadSheetBottom;
+  if (v < kHeadSheetBottom && polar < 0.34f) return 0.35f;  // hair
+  return 0.22f + 0.1f * pores;
 }
 
 }  // namespace
@@ -561,15 +776,16 @@ void WritePlayerCharacter(CDataTree& tree) {
   upper.frameCount = FrameCount(false);
   head.frameCount = 1;
 
+  const CSkinnedBody legs = BuildLegs(), torso = BuildTorso(), skull = BuildHead();
   std::vector<PosedVertices> lowerFrames, upperFrames;
   for (int frame = 0; frame < lower.frameCount; ++frame) {
     writers::MD3Tag tag;
-    lowerFrames.push_back(PoseBoxes(LegsParts(frame, tag)));
+    lowerFrames.push_back(legs.Pose(LegsSkinning(frame, tag)));
     lower.frameTags.push_back({tag});
   }
   for (int frame = 0; frame < upper.frameCount; ++frame) {
     writers::MD3Tag tag;
-    upperFrames.push_back(PoseBoxes(TorsoParts(frame, tag)));
+    upperFrames.push_back(torso.Pose(TorsoSkinning(frame, tag)));
     upper.frameTags.push_back({tag});
   }
   writers::MD3Tag headTag;
@@ -577,7 +793,7 @@ void WritePlayerCharacter(CDataTree& tree) {
   head.frameTags.push_back({headTag});
   lower.surfaces.push_back(SurfaceFromFrames("l_legs", lowerFrames));
   upper.surfaces.push_back(SurfaceFromFrames("u_torso", upperFrames));
-  head.surfaces.push_back(SurfaceFromFrames("h_head", {PoseBoxes(HeadParts())}));
+  head.surfaces.push_back(SurfaceFromFrames("h_head", {skull.Pose({Transform()})}));
 
   const std::vector<std::pair<const char*, const writers::MD3Model*>> parts = {
       {"lower.md3", &lower}, {"upper.md3", &upper}, {"head.md3", &head}};
@@ -588,16 +804,9 @@ void WritePlayerCharacter(CDataTree& tree) {
   tree.WriteText(folder + "head_default.skin", "h_head,models/players/nrk/head.tga\n");
   tree.WriteText(folder + "animation.cfg", AnimationConfig());
 
-  WriteModelMaps(tree, folder, "legs", LegsSurface, true);
-  WriteModelMaps(tree, folder, "torso", TorsoSurface, true);
-  WriteModelMaps(tree, folder, "head", SkinSurface, true);
-}
-
-void WriteCreature(CDataTree& tree) {
-  const std::string folder = "Data/Models/hellknight/";
-  tree.WriteText(folder + "hellknight.md5mesh", writers::BuildMD5Mesh(CreatureMesh()));
-  tree.WriteText(folder + "idle.md5anim", writers::BuildMD5Anim(CreatureIdle()));
-  WriteModelMaps(tree, folder + "Textures/", "creature", CreatureSurface, false);
+  WriteModelMaps(tree, folder, "legs", LegsSurface, LegsGloss, true);
+  WriteModelMaps(tree, folder, "torso", TorsoSurface, TorsoGloss, true);
+  WriteModelMaps(tree, folder, "head", SkinSurface, SkinGloss, true);
 }
 
 }  // namespace datagen

@@ -113,12 +113,13 @@ writers::ThreeDSScene BuildLevel(const LevelLayout& layout) {
       stone.AddBox({x - 8, 0, z - 8}, {x + 8, roof, z + 8}, 64.0f, 1 | 2 | 16 | 32);
 
   // A low plinth under the player's pedestal.
-  stone.AddBox({layout.playerFeet.x - 38, 0, layout.playerFeet.z - 38},
-               {layout.playerFeet.x + 38, 5, layout.playerFeet.z + 38}, 32.0f, 1 | 2 | 8 | 16 | 32);
+  stone.AddBox({layout.playerFeet.x - 20, 0, layout.playerFeet.z - 20},
+               {layout.playerFeet.x + 20, 5, layout.playerFeet.z + 20}, 32.0f, 1 | 2 | 8 | 16 | 32);
 
-  // The player's pedestal, with its top exactly where the player's feet land.
-  stone.AddBox({layout.playerFeet.x - 30, 0, layout.playerFeet.z - 30},
-               {layout.playerFeet.x + 30, layout.playerFeet.y, layout.playerFeet.z + 30}, 64.0f,
+  // The player's pedestal, with its top exactly where the player's feet land: a slender column,
+  // so that from the start the courtyard behind it stays in view.
+  stone.AddBox({layout.playerFeet.x - 12, 0, layout.playerFeet.z - 12},
+               {layout.playerFeet.x + 12, layout.playerFeet.y, layout.playerFeet.z + 12}, 32.0f,
                1 | 2 | 8 | 16 | 32);
 
   // A brazier for the fire in the hall, and a metal door in the hall's west wall.

@@ -26,6 +26,23 @@ Transform Transform::Translation(Vec3 t) {
   return out;
 }
 
+Transform Transform::Scale(Vec3 s) {
+  Transform out;
+  out.r[0][0] = s.x, out.r[1][1] = s.y, out.r[2][2] = s.z;
+  return out;
+}
+
+Transform Transform::FromAxes(Vec3 x, Vec3 y, Vec3 z) {
+  Transform out;
+  const Vec3 axes[3] = {x, y, z};
+  for (int column = 0; column < 3; ++column) {
+    out.r[0][column] = axes[column].x;
+    out.r[1][column] = axes[column].y;
+    out.r[2][column] = axes[column].z;
+  }
+  return out;
+}
+
 Transform Transform::AxisAngle(Vec3 axis, float angle) {
   const float c = std::cos(angle), s = std::sin(angle), k = 1.0f - c;
   const float x = axis.x, y = axis.y, z = axis.z;
@@ -33,32 +50,6 @@ Transform Transform::AxisAngle(Vec3 axis, float angle) {
   out.r[0][0] = c + x * x * k, out.r[0][1] = x * y * k - z * s, out.r[0][2] = x * z * k + y * s;
   out.r[1][0] = y * x * k + z * s, out.r[1][1] = c + y * y * k, out.r[1][2] = y * z * k - x * s;
   out.r[2][0] = z * x * k - y * s, out.r[2][1] = z * y * k + x * s, out.r[2][2] = c + z * z * k;
-  return out;
-}
-
-PosedVertices PoseBoxes(const std::vector<BoxPart>& parts) {
-  PosedVertices out;
-  for (const BoxPart& part : parts) {
-    CMesh box;
-    box.AddBox(part.low, part.high, 1.0f);
-    for (int face = 0; face < 6; ++face) {
-      // AddBox emits faces -x, +x, -y, +y, -z, +z in that order with corners counter-clockwise;
-      // corner order (0,0) (1,0) (1,1) (0,1) of the face's texture rectangle.
-      const float* rect = face == 2 ? part.front : part.other;
-      const float uv[4][2] = {{rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
-      const int base = static_cast<int>(out.positions.size());
-      const Vec3 a = box.positions[face * 4], b = box.positions[face * 4 + 1],
-                 c = box.positions[face * 4 + 2];
-      const Vec3 normal = part.pose.Rotate(Normalised(Cross(b - a, c - a)));
-      for (int corner = 0; corner < 4; ++corner) {
-        out.positions.push_back(part.pose.Apply(box.positions[face * 4 + corner]));
-        out.normals.push_back(normal);
-        out.texCoords.push_back(uv[corner][0]);
-        out.texCoords.push_back(uv[corner][1]);
-      }
-      for (int i : {0, 1, 2, 0, 2, 3}) out.indices.push_back(base + i);
-    }
-  }
   return out;
 }
 

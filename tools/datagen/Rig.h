@@ -1,7 +1,6 @@
 #pragma once
-// Rigid transforms and box parts for the generated characters: each body part is a box posed by a
-// transform, and every frame of a model emits the same boxes in the same order, so that the vertex
-// lists of all frames line up.
+// Transforms that pose the generated characters' bones, and the posed vertices of one frame. Every
+// frame of a model poses the same vertices in the same order, so that the vertex lists line up.
 
 #include <vector>
 
@@ -19,27 +18,19 @@ struct Transform {
   // this, then other (other applied in this transform's space): this * other.
   Transform Then(const Transform& other) const;
   static Transform Translation(Vec3 t);
+  // Scaling along the axes (for breathing: the chest widens and deepens).
+  static Transform Scale(Vec3 s);
+  // The rotation whose columns are the given axes (which must be orthonormal and right-handed).
+  static Transform FromAxes(Vec3 x, Vec3 y, Vec3 z);
   // Rotation by angle (radians) about a unit axis, right-handed.
   static Transform AxisAngle(Vec3 axis, float angle);
-};
-
-// A box part: corners in the part's own space, the transform that poses it, and the texture
-// rectangle (u0, v0, u1, v1) of its front face (-y) and of its other faces.
-struct BoxPart {
-  Vec3 low, high;
-  Transform pose;
-  float front[4] = {0, 0, 1, 1};
-  float other[4] = {0, 0, 1, 1};
 };
 
 struct PosedVertices {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
-  std::vector<float> texCoords;  // u, v with v up the picture
+  std::vector<float> texCoords;  // u, v with v down the picture
   std::vector<int> indices;      // counter-clockwise seen from outside
 };
-
-// 24 vertices and 12 triangles per box, in part order.
-PosedVertices PoseBoxes(const std::vector<BoxPart>& parts);
 
 }  // namespace datagen

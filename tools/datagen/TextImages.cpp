@@ -19,6 +19,8 @@ namespace datagen {
 namespace {
 
 const Colour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+// Share of a fixed cell that a glyph's advance takes; the rest keeps neighbours apart.
+constexpr float kCellFill = 0.94f;
 
 // Additive sheets want the colour to fall off with the coverage, not only the alpha.
 void PremultiplyToWhite(CImage& image) {
@@ -29,11 +31,15 @@ void PremultiplyToWhite(CImage& image) {
     }
 }
 
-// A 16 x 16 sheet of fixed cells; cellCode maps a cell index to the character it holds.
+// A 16 x 16 sheet of fixed cells; cellCode maps a cell index to the character it holds. The
+// printers advance one whole cell per character, so the monospace face is widened until its
+// advance spans the cell less a thin gap, as the face's own glyphs fill their advance.
 template <typename CellCode>
-CImage FixedCellSheet(int size, const CTextRaster& raster, CellCode cellCode) {
+CImage FixedCellSheet(int size, CTextRaster& raster, CellCode cellCode) {
   CImage sheet(size, size, {0.0f, 0.0f, 0.0f, 0.0f});
   const int cell = size / 16;
+  const float faceAdvance = raster.Measure("M");
+  if (faceAdvance > 0.0f) raster.SetWidthScale(cell * kCellFill / faceAdvance);
   for (int index = 0; index < 256; ++index) {
     const int code = cellCode(index);
     if (code < 33 || code > 126) continue;

@@ -23,11 +23,15 @@ class CTextRaster {
   // Left, top, right and bottom of one glyph's ink relative to the pen at the baseline, in pixels.
   bool InkBox(unsigned char code, float& left, float& top, float& right, float& bottom) const;
   int PixelHeight() const { return pixelHeight; }
+  // Widens (above 1) or narrows every glyph and its advance about the pen, for fixed cells wider
+  // than the face's own advance; Draw and Measure both follow it.
+  void SetWidthScale(float scale) { widthScale = scale; }
 
  private:
   static constexpr int kOversample = 4;
   std::unique_ptr<platform::FontFace> face;
   int pixelHeight = 0;
+  float widthScale = 1.0f;
 };
 
 }  // namespace datagen
