@@ -556,12 +556,12 @@ TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
   CCamera camera = DownwardCamera(CVector3(0.0f, 110.0f, 0.0f));
   GLTestContext::Reset();
   camera.Update(0.0f);
-  const CVector3 pedestalTop(12.0f, 30.0f, 12.0f);
+  const CVector3 pedestalTop(6.0f, 30.0f, 6.0f);
   // On the ground just past the plinth, on the pedestal's side away from the light: the ray to
   // the light runs through the pedestal.
   ASSERT_GT(lightPosition.x, 60.0f);
   ASSERT_GT(lightPosition.z, 0.0f);
-  const CVector3 groundInShadow(-48.0f, 0.0f, -10.0f);
+  const CVector3 groundInShadow(-28.0f, 0.0f, -22.0f);
   int topX = 0, topY = 0, shadowX = 0, shadowY = 0;
   ASSERT_TRUE(PixelOf(camera, pedestalTop, topX, topY));
   ASSERT_TRUE(PixelOf(camera, groundInShadow, shadowX, shadowY));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,10 @@
 #include "tools/GeneratedTree.h"
 
 using testing_tree::InTree;
+using testing_tree::OpenOrTangledEdges;
 using testing_tree::ReadText;
 using testing_tree::Tree;
+using testing_tree::WeldIds;
 
 namespace {
 
@@ -212,6 +217,87 @@ TEST(GeneratedModelsGL, CreatureLoadsAnimatesAndStandsOnTheFloor) {
   EXPECT_LT(foot.x, -140.0f);
   EXPECT_GT(foot.z, -240.0f);
   EXPECT_LT(foot.z, 360.0f);
+}
+
+// The creature's skin is closed in its bind pose and in a bent frame of its idle, within its
+// triangle budget; its elbows, knees and spine are shared between the bones on either side, so they
+// bend smoothly; and the idle's last frame runs into its first without a jump.
+TEST(GeneratedModelsGL, CreatureIsClosedBendsAtItsJointsAndLoops) {
+  ASSERT_GL_CONTEXT();
+  CMD5Model creature;
+  ASSERT_TRUE(creature.LoadMesh((Tree().root + "/data\\Models\\hellknight\\hellknight.md5mesh").c_str()));
+  ASSERT_EQ(creature.meshCount, 1);
+  ASSERT_GE(creature.animationCount, 1);
+  const CMD5Mesh& mesh = creature.meshes[0];
+  EXPECT_GE(mesh.triangleCount, 2000);
+  EXPECT_LE(mesh.triangleCount, 4000);
+  const auto positions = [&]() {
+    std::vector<CVector3> out;
+    for (const CMD5Vertex& vertex : mesh.vertices) out.push_back(vertex.position);
+    return out;
+  };
+  const auto openEdges = [&]() {
+    std::vector<std::array<long, 3>> keys;
+    for (const CMD5Vertex& vertex : mesh.vertices)
+      keys.push_back({std::lround(vertex.position.x * 256.0f), std::lround(vertex.position.y * 256.0f),
+                      std::lround(vertex.position.z * 256.0f)});
+    return OpenOrTangledEdges(mesh.triangles, WeldIds(keys));
+  };
+  EXPECT_EQ(openEdges(), 0) << "bind pose";
+
+  // Across each of these joints the vertices pass from the parent bone to the joint's own bone in
+  // steps (some mostly on one, some mostly on the other, some shared), not at one seam, and every
+  // vertex's weights sum to one.
+  const auto jointIndex = [&](const char* name) {
+    for (int j = 0; j < creature.jointCount; ++j)
+      if (std::strncmp(creature.joints[j].name, name, 64) == 0) return j;
+    return -1;
+  };
+  for (const char* name : {"spine", "chest", "l_elbow", "r_elbow", "l_knee", "r_knee", "tail2"}) {
+    const int joint = jointIndex(name);
+    ASSERT_GE(joint, 0) << name;
+    const int parent = creature.joints[joint].parentIndex;
+    float lowestShare = 1.0f, highestShare = 0.0f;
+    for (const CMD5Vertex& vertex : mesh.vertices) {
+      float total = 0.0f, onJoint = 0.0f, onParent = 0.0f;
+      for (int w = vertex.firstWeight; w < vertex.firstWeight + vertex.weightCount; ++w) {
+        if (mesh.weights[w].joint == joint) onJoint += mesh.weights[w].bias;
+        if (mesh.weights[w].joint == parent) onParent += mesh.weights[w].bias;
+        total += mesh.weights[w].bias;
+      }
+      EXPECT_NEAR(total, 1.0f, 1e-3f);
+      EXPECT_LE(vertex.weightCount, 3);
+      if (onJoint > 0.0f && onParent > 0.0f) {
+        lowestShare = std::min(lowestShare, onJoint);
+        highestShare = std::max(highestShare, onJoint);
+      }
+    }
+    EXPECT_LT(lowestShare, 0.4f) << name;
+    EXPECT_GT(highestShare, 0.6f) << name;
+  }
+
+  const int frames = creature.animations[0].frameCount;
+  ASSERT_GT(frames, 2);
+  const auto largestMove = [](const std::vector<CVector3>& a, const std::vector<CVector3>& b) {
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+      largest = std::max(
+          largest, std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z));
+    return largest;
+  };
+  std::vector<std::vector<CVector3>> posed;
+  for (int frame = 0; frame < frames; ++frame) {
+    creature.Animate(frame);
+    posed.push_back(positions());
+    if (frame == frames / 3) {
+      EXPECT_EQ(openEdges(), 0) << "frame " << frame;
+    }
+  }
+  float largestStep = 0.0f;
+  for (int frame = 1; frame < frames; ++frame)
+    largestStep = std::max(largestStep, largestMove(posed[frame - 1], posed[frame]));
+  EXPECT_GT(largestStep, 0.0f);
+  EXPECT_LE(largestMove(posed[frames - 1], posed[0]), largestStep * 1.5f);
 }
 
 TEST(GeneratedModelsGL, PlayerLoadsWithEveryImageOfItsSkins) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,11 @@
 #include "tools/GeneratedTree.h"
 
 using testing_tree::InTree;
+using testing_tree::OpenOrTangledEdges;
 using testing_tree::ReadBytes;
 using testing_tree::ReadText;
 using testing_tree::Tree;
+using testing_tree::WeldIds;
 
 namespace {
 
@@ -318,6 +321,55 @@ TEST(GeneratedImages, GlyphSheetsCarryTheirGlyphsWhereTheReadersLook) {
   }
 }
 
+// The fixed-cell fonts advance one whole cell per character, so their glyphs fill the cell the way
+// a monospace face fills its advance: wide letters span most of it, narrow ones sit in its middle,
+// and no glyph touches the cell's sides, where it would run into its neighbour.
+TEST(GeneratedImages, FixedCellGlyphsFillTheirCells) {
+  const struct {
+    const char* file;
+    int size;
+    int firstCode;  // the character in the first cell
+  } sheets[] = {{"Data/Textures/font.tga", 512, 32}, {"Data/Textures/font.bmp", 256, 0}};
+  for (const auto& sheet : sheets) {
+    CTexture t;
+    ASSERT_TRUE(t.LoadImageFile(InTree(sheet.file).c_str())) << sheet.file;
+    ASSERT_EQ(t.width, sheet.size);
+    const int cell = sheet.size / 16, channels = t.bpp / 8;
+    // Columns of a cell holding ink; the rows of pixel data run from the picture's bottom.
+    const auto inkColumns = [&](char letter, int& first, int& last) {
+      const int index = static_cast<unsigned char>(letter) - sheet.firstCode;
+      const int left = (index % 16) * cell, bottom = (15 - index / 16) * cell;
+      first = -1, last = -1;
+      for (int x = 0; x < cell; ++x) {
+        int ink = 0;
+        for (int y = bottom; y < bottom + cell; ++y)
+          ink = std::max<int>(ink, t.pixels[y * t.stride + (left + x) * channels]);
+        if (ink > 96) last = x, first = first < 0 ? x : first;
+      }
+    };
+    for (const char letter : std::string("MWmw@#")) {
+      int first = 0, last = 0;
+      inkColumns(letter, first, last);
+      ASSERT_GE(first, 0) << sheet.file << " " << letter;
+      EXPECT_GE(last - first + 1, cell * 0.7f) << sheet.file << " " << letter;
+    }
+    for (const char letter : std::string("il!.")) {
+      int first = 0, last = 0;
+      inkColumns(letter, first, last);
+      ASSERT_GE(first, 0) << sheet.file << " " << letter;
+      EXPECT_NEAR((first + last + 1) * 0.5f, cell * 0.5f, cell * 0.12f) << sheet.file << " " << letter;
+    }
+    for (int code = 33; code < 127; ++code) {
+      if (code == '_') continue;  // drawn to join its neighbours
+      int first = 0, last = 0;
+      inkColumns(static_cast<char>(code), first, last);
+      if (first < 0) continue;
+      EXPECT_GT(first, 0) << sheet.file << " " << static_cast<char>(code);
+      EXPECT_LT(last, cell - 1) << sheet.file << " " << static_cast<char>(code);
+    }
+  }
+}
+
 TEST(GeneratedMusic, DecodesToOverAMinuteAndLoopsWithoutAClick) {
   ALenum format = 0;
   std::vector<char> bytes;
@@ -411,6 +463,45 @@ TEST(GeneratedModels, PlayerPartsHoldTheirTagsAndEveryAnimationFrame) {
     EXPECT_NEAR(soleX, firstX, 0.3f) << "frame " << frame;
     EXPECT_NEAR(soleY, firstY, 0.3f) << "frame " << frame;
   }
+}
+
+// The player's parts are closed surfaces in every frame (each edge crossed once each way, so a
+// silhouette or shadow volume built from them closes), within the triangle budget of a character
+// drawn in several passes, and without collapsed triangles.
+TEST(GeneratedModels, PlayerPartsAreClosedAndWithinTheirBudget) {
+  int triangles = 0;
+  for (const char* part : {"lower.md3", "upper.md3", "head.md3"}) {
+    CMD3Model model;
+    ASSERT_EQ(model.Load(InTree(std::string("Data/Models/nrk/") + part).c_str()), CMD3Model::kLoaded);
+    ASSERT_EQ(model.surfaces.size(), 1u) << part;
+    const CMD3Surface& surface = model.surfaces[0];
+    const int vertices = surface.header.numVerts;
+    triangles += surface.header.numTriangles;
+    const std::vector<int> indices(surface.triangles.begin(), surface.triangles.end());
+    for (int frame = 0; frame < model.FrameCount(); frame += 7) {
+      std::vector<std::array<int, 3>> keys;
+      for (int v = 0; v < vertices; ++v) {
+        const CMD3Vertex& vertex = surface.vertices[frame * vertices + v];
+        keys.push_back({vertex.xyz[0], vertex.xyz[1], vertex.xyz[2]});
+      }
+      EXPECT_EQ(OpenOrTangledEdges(indices, WeldIds(keys)), 0) << part << " frame " << frame;
+      int collapsed = 0;
+      for (size_t i = 0; i < indices.size(); i += 3) {
+        float p[3][3];
+        for (int k = 0; k < 3; ++k)
+          for (int axis = 0; axis < 3; ++axis)
+            p[k][axis] = surface.vertices[frame * vertices + indices[i + k]].xyz[axis] / 64.0f;
+        const float e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const float e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+        if (std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) < 1e-4f) ++collapsed;
+      }
+      EXPECT_EQ(collapsed, 0) << part << " frame " << frame;
+    }
+  }
+  EXPECT_GE(triangles, 1500);
+  EXPECT_LE(triangles, 3000);
 }
 
 // Contact values make physical sense: ice is slippery against anything, metal and plastic bounce

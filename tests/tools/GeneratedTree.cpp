@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace testing_tree {
 
@@ -46,6 +47,21 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 std::string ReadText(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadBytes(path);
   return std::string(bytes.begin(), bytes.end());
+}
+
+int OpenOrTangledEdges(const std::vector<int>& triangles, const std::vector<int>& weld) {
+  std::map<std::pair<int, int>, int> directed;
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      const int a = weld[triangles[i + k]], b = weld[triangles[i + (k + 1) % 3]];
+      if (a != b) ++directed[{a, b}];
+    }
+  int faults = 0;
+  for (const auto& [edge, count] : directed) {
+    const auto reverse = directed.find({edge.second, edge.first});
+    if (count != 1 || reverse == directed.end() || reverse->second != 1) ++faults;
+  }
+  return faults;
 }
 
 }  // namespace testing_tree

@@ -2,6 +2,7 @@
 // The generated tree for the content tests: written once per test process into the test's own
 // folder, so that every test reads files this very build's generator made.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,19 @@ const Generated& Tree();
 std::string InTree(const std::string& relative);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
+
+// Edges of a triangle mesh that do not close it: an edge between two welded vertices (weld[i] is
+// vertex i's position id) must be crossed by exactly one triangle in each direction, as in a
+// closed, consistently wound, two-manifold surface. Returns how many edges break that.
+int OpenOrTangledEdges(const std::vector<int>& triangles, const std::vector<int>& weld);
+
+// Position ids for welding: equal ids for equal keys, numbered in order of first appearance.
+template <typename Key>
+std::vector<int> WeldIds(const std::vector<Key>& keys) {
+  std::map<Key, int> ids;
+  std::vector<int> weld;
+  for (const Key& key : keys) weld.push_back(ids.emplace(key, static_cast<int>(ids.size())).first->second);
+  return weld;
+}
 
 }  // namespace testing_tree

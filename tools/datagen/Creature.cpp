@@ -220,7 +220,7 @@ CSkinnedBody BuildCreature() {
                   JointAt(shoulder + 1), JointAt(shoulder + 2)};
     arm.bones = {kChest, shoulder, shoulder + 1};
     arm.childBone = shoulder + 2;
-    arm.blend = 3.5f;
+    arm.blend = 5.5f;
     body.AddLoft(ChainRings(arm, 11,
                             Profile({{0.0f, 6.5f, 7.0f},
                                      {0.15f, 6.8f, 7.2f},
@@ -255,8 +255,8 @@ CSkinnedBody BuildCreature() {
                   JointAt(hip + 2), JointAt(hip + 3)};
     leg.bones = {kPelvis, hip, hip + 1, hip + 2};
     leg.childBone = hip + 3;
-    leg.blend = 3.0f;
-    body.AddLoft(ChainRings(leg, 12,
+    leg.blend = 5.5f;
+    body.AddLoft(ChainRings(leg, 14,
                             Profile({{0.0f, 8.0f, 8.5f},
                                      {0.2f, 7.6f, 9.5f},
                                      {0.42f, 4.6f, 5.2f},
@@ -283,8 +283,8 @@ CSkinnedBody BuildCreature() {
   tail.joints = {{0, 0, -20},     JointAt(kTail1), JointAt(kTail2),
                  JointAt(kTail3), JointAt(kTail4), {0, -50, -39}};
   tail.bones = {kPelvis, kTail1, kTail2, kTail3, kTail4};
-  tail.blend = 3.0f;
-  body.AddLoft(ChainRings(tail, 12,
+  tail.blend = 5.0f;
+  body.AddLoft(ChainRings(tail, 14,
                           Profile({{0.0f, 7.0f, 7.0f},
                                    {0.2f, 5.2f, 5.5f},
                                    {0.5f, 3.4f, 3.4f},

@@ -20,7 +20,7 @@ namespace {
 
 const Colour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 // Share of a fixed cell that a glyph's advance takes; the rest keeps neighbours apart.
-constexpr float kCellFill = 0.94f;
+constexpr float kCellFill = 0.88f;
 
 // Additive sheets want the colour to fall off with the coverage, not only the alpha.
 void PremultiplyToWhite(CImage& image) {
