@@ -347,19 +347,19 @@ CSkinnedBody BuildTorso() {
   CSkinnedBody body;
   const Vec3 front = {0.0f, -1.0f, 0.0f};
   LimbChain spine;
-  spine.joints = {{0.0f, 0.3f, -3.0f}, {0.0f, 0.3f, 0.0f}, kChestBind, {0.0f, 0.2f, 19.5f}};
+  spine.joints = {{0.0f, 0.3f, -3.0f}, {0.0f, 0.3f, 0.0f}, kChestBind, {0.0f, 0.2f, 20.5f}};
   spine.bones = {kWaist, kWaist, kChest};
   spine.blend = 4.0f;
   body.AddLoft(ChainRings(spine, 10,
                           Profile({{0.0f, 6.9f, 4.6f},
                                    {0.2f, 6.8f, 4.4f},
                                    {0.4f, 7.2f, 4.7f},
-                                   {0.62f, 8.4f, 5.4f},
-                                   {0.8f, 9.2f, 5.2f},
-                                   {0.9f, 8.2f, 4.5f},
-                                   {1.0f, 4.4f, 3.6f}}),
+                                   {0.6f, 8.4f, 5.4f},
+                                   {0.78f, 9.2f, 5.2f},
+                                   {0.9f, 8.0f, 4.5f},
+                                   {1.0f, 4.0f, 3.5f}}),
                           0.0f, 0.46f),
-               14, front, 1.0f, 1.6f);
+               14, front, 1.0f, 0.8f);
   for (float side : {1.0f, -1.0f}) {
     const int upper = side > 0 ? kLeftUpperArm : kRightUpperArm;
     LimbChain arm;
@@ -524,7 +524,7 @@ std::vector<Transform> TorsoSkinning(int frame, writers::MD3Tag& tagHead) {
 
 // ---- the head (coordinates from tag_head, at the base of the neck) -------------------------------
 
-const Vec3 kHeadCentre = {0.0f, 0.0f, 9.3f};
+const Vec3 kHeadCentre = {0.0f, 0.0f, 8.6f};
 constexpr float kHeadSheetBottom = 0.8f;  // the skull's v range; the neck, nose and ears use the rest
 
 // The skull's surface for a unit direction in (side, front, up): a cranium wider behind, a jaw
@@ -557,7 +557,7 @@ CSkinnedBody BuildHead() {
   for (int i = 0; i < 3; ++i) {
     LoftRing ring;
     ring.centre = {0.0f, 0.5f - 0.35f * i, -2.5f + 4.5f * i};
-    ring.width = 2.8f - 0.15f * i, ring.depth = 2.7f - 0.15f * i;
+    ring.width = 3.1f - 0.15f * i, ring.depth = 3.0f - 0.15f * i;
     ring.v = 0.86f + 0.03f * i;
     ring.skin = fixed;
     neck.push_back(ring);
@@ -565,10 +565,10 @@ CSkinnedBody BuildHead() {
   body.AddLoft(neck, 10, {0, -1, 0}, 0.0f, 1.0f);
   // Nose: from the bridge between the eyes down and out to the tip.
   std::vector<LoftRing> nose;
-  const float noseKeys[][5] = {{10.4f, -4.5f, 0.45f, 0.35f, 0.84f},
-                               {9.4f, -5.2f, 0.6f, 0.5f, 0.86f},
-                               {8.3f, -5.9f, 0.85f, 0.6f, 0.88f},
-                               {7.9f, -6.0f, 0.9f, 0.45f, 0.9f}};
+  const float noseKeys[][5] = {{9.7f, -4.5f, 0.45f, 0.35f, 0.84f},
+                               {8.7f, -5.2f, 0.6f, 0.5f, 0.86f},
+                               {7.6f, -5.9f, 0.85f, 0.6f, 0.88f},
+                               {7.2f, -6.0f, 0.9f, 0.45f, 0.9f}};
   for (const auto& key : noseKeys) {
     LoftRing ring;
     ring.centre = {0.0f, key[1], key[0]};
@@ -579,7 +579,7 @@ CSkinnedBody BuildHead() {
   body.AddLoft(nose, 6, {0, -1, 0}, 0.3f, 0.5f);
   // Ears: flattened shells on the sides of the head, tilted back.
   for (float side : {1.0f, -1.0f}) {
-    const Vec3 centre = {side * 4.5f, 0.6f, 9.4f};
+    const Vec3 centre = {side * 4.5f, 0.6f, 8.7f};
     const Transform tilt = Transform::AxisAngle({1, 0, 0}, 0.25f);
     body.AddSphere(
         centre, {1, 0, 0}, tilt.Rotate({0, -1, 0}), tilt.Rotate({0, 0, 1}), 4, 8,

@@ -229,7 +229,7 @@ CSkinnedBody BuildCreature() {
                                      {0.72f, 5.6f, 5.0f},
                                      {1.0f, 3.4f, 3.6f}}),
                             0.05f, kHideBottom - 0.05f),
-                 10, {side, 0.0f, 0.0f}, 3.0f, 1.5f);
+                 10, front, 3.0f, 1.5f);
     // The hand: a heavy palm and three clawed fingers curling forward and down.
     const Vec3 wrist = JointAt(shoulder + 2);
     const SkinWeights hand = SingleBone(shoulder + 2);
