@@ -227,6 +227,45 @@ TEST(GeneratedLevel, FlagHangsFreeAndTheSunShinesIn) {
     EXPECT_LT(Cast(level, camera, direction, 20.0f), 0.0f);
 }
 
+// The opening view, from the start position along +Z with the program's field of view (90 degrees
+// across, 0.75 as high as wide): the pedestal stands in the middle without filling the lower half,
+// the player above it, the pool's floor and the hall's doorway are in sight.
+TEST(GeneratedLevel, OpeningViewShowsThePlayerThePoolAndTheHall) {
+  const std::vector<Triangle> level = LevelGeometry(ReadModel("Data/Levels/level.3DS"));
+  const CVector3 camera(0, 42, -100);
+  const auto through = [](float x, float y) {  // normalised screen coordinates, -1..1
+    const CVector3 d(x, y * 0.75f, 1.0f);
+    const float length = std::sqrt(DotOf(d, d));
+    return CVector3(d.x / length, d.y / length, d.z / length);
+  };
+  int rays = 0, onPedestal = 0;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 32; ++column) {
+      const CVector3 d = through(-1.0f + (column + 0.5f) / 16.0f, -(row + 0.5f) / 12.0f);
+      const float distance = Cast(level, camera, d, 1000.0f);
+      ++rays;
+      if (distance < 0.0f) continue;
+      const CVector3 hit(camera.x + d.x * distance, camera.y + d.y * distance, camera.z + d.z * distance);
+      // The pedestal and its plinth: anything raised above the ground near the player's feet.
+      if (std::fabs(hit.x) < 40.0f && std::fabs(hit.z) < 40.0f && hit.y > 0.5f) ++onPedestal;
+    }
+  EXPECT_LT(onPedestal, rays / 6) << onPedestal << " of " << rays
+                                  << " rays of the lower half end on the pedestal";
+
+  const auto seen = [&](const CVector3& target) {
+    const CVector3 to = Sub(target, camera);
+    const float length = std::sqrt(DotOf(to, to));
+    const CVector3 d(to.x / length, to.y / length, to.z / length);
+    // Inside the frustum, and nothing in the way.
+    if (d.z <= 0.0f || std::fabs(d.x / d.z) > 1.0f || std::fabs(d.y / d.z) > 0.75f) return false;
+    const float hit = Cast(level, camera, d, length);
+    return hit < 0.0f || hit > length - 0.5f;
+  };
+  EXPECT_TRUE(seen(CVector3(0.0f, 45.0f, 0.0f))) << "the player's chest";
+  EXPECT_TRUE(seen(CVector3(110.0f, -10.0f, 179.5f))) << "the pool's far wall below the water";
+  EXPECT_TRUE(seen(CVector3(-150.0f, 40.0f, 100.0f))) << "the hall through its doorway";
+}
+
 TEST(GeneratedLevel, WaterLiesInThePoolWhoseTilesTakeCaustics) {
   const C3DSModel level = ReadModel("Data/Levels/level.3DS");
   const std::vector<Triangle> geometry = LevelGeometry(level);
