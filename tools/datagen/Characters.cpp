@@ -501,10 +501,10 @@ std::vector<Transform> TorsoSkinning(int frame, writers::MD3Tag& tagHead) {
     const Transform shoulder = chest.Then(Transform::Translation(ShoulderBind(side) - kChestBind))
                                    .Then(Transform::Translation({0.0f, 0.0f, 0.25f * breath * 10.0f}))
                                    .Then(Transform::AxisAngle({1, 0, 0}, -pose.swing[arm]))
-                                   .Then(Transform::AxisAngle({0, 1, 0}, side * pose.raise[arm]));
+                                   .Then(Transform::AxisAngle({0, 1, 0}, -side * pose.raise[arm]));
     skin[upper] = SkinningTransform(shoulder, ShoulderBind(side));
     const Transform elbow = shoulder.Then(Transform::Translation(ElbowBind(side) - ShoulderBind(side)))
-                                .Then(Transform::AxisAngle({0, 1, 0}, side * pose.elbowOut[arm]))
+                                .Then(Transform::AxisAngle({0, 1, 0}, -side * pose.elbowOut[arm]))
                                 .Then(Transform::AxisAngle({1, 0, 0}, -pose.elbow[arm]));
     skin[upper + 1] = SkinningTransform(elbow, ElbowBind(side));
     const Transform wrist = elbow.Then(Transform::Translation(WristBind(side) - ElbowBind(side)))
