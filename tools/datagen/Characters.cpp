@@ -118,22 +118,6 @@ Vec3 HipBind(float side) { return {side * kHipX, 0.0f, kHipZ}; }
 Vec3 KneeBind(float side) { return {side * kHipX, 0.0f, kHipZ - kThigh}; }
 Vec3 AnkleBind(float side) { return {side * kHipX, 0.0f, kAnkleZ}; }
 
-// Shape profile helper: linear interpolation through (t, width, depth) keys.
-struct ProfileKey {
-  float t, width, depth;
-};
-std::function<void(float, float&, float&)> Profile(std::vector<ProfileKey> keys) {
-  return [keys](float t, float& width, float& depth) {
-    size_t k = 0;
-    while (k + 2 < keys.size() && t > keys[k + 1].t) ++k;
-    const float span = keys[k + 1].t - keys[k].t;
-    const float f = Clamp01(span > 0.0f ? (t - keys[k].t) / span : 0.0f);
-    const float s = f * f * (3.0f - 2.0f * f);
-    width = keys[k].width + (keys[k + 1].width - keys[k].width) * s;
-    depth = keys[k].depth + (keys[k + 1].depth - keys[k].depth) * s;
-  };
-}
-
 // Texture rows of the legs' sheet: trousers above, boots below.
 constexpr float kTrouserTop = 0.0f, kTrouserBottom = 0.72f, kBootTop = 0.76f;
 

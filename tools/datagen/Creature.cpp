@@ -103,20 +103,6 @@ const std::vector<CreatureJoint>& CreatureJoints() {
 
 Vec3 JointAt(int bone) { return CreatureJoints()[bone].position; }
 
-struct ProfileKey {
-  float t, width, depth;
-};
-std::function<void(float, float&, float&)> Profile(std::vector<ProfileKey> keys) {
-  return [keys](float t, float& width, float& depth) {
-    size_t k = 0;
-    while (k + 2 < keys.size() && t > keys[k + 1].t) ++k;
-    const float span = keys[k + 1].t - keys[k].t;
-    const float f = SmoothStep(0.0f, 1.0f, span > 0.0f ? (t - keys[k].t) / span : 0.0f);
-    width = keys[k].width + (keys[k + 1].width - keys[k].width) * f;
-    depth = keys[k].depth + (keys[k + 1].depth - keys[k].depth) * f;
-  };
-}
-
 // Texture rows: hide above, horn and claw below, the eyes at the very bottom.
 constexpr float kHideBottom = 0.8f, kHornTop = 0.84f, kEyeTop = 0.96f;
 

@@ -59,6 +59,17 @@ SkinWeights SingleBone(int bone) {
   return skin;
 }
 
+std::function<void(float, float&, float&)> Profile(std::vector<ProfileKey> keys) {
+  return [keys](float t, float& width, float& depth) {
+    size_t k = 0;
+    while (k + 2 < keys.size() && t > keys[k + 1].t) ++k;
+    const float span = keys[k + 1].t - keys[k].t;
+    const float f = SmoothStep01(span > 0.0f ? (t - keys[k].t) / span : 0.0f);
+    width = keys[k].width + (keys[k + 1].width - keys[k].width) * f;
+    depth = keys[k].depth + (keys[k + 1].depth - keys[k].depth) * f;
+  };
+}
+
 std::vector<LoftRing> ChainRings(const LimbChain& chain, int count,
                                  const std::function<void(float t, float& width, float& depth)>& profile,
                                  float v0, float v1) {

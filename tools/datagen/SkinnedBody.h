@@ -48,6 +48,12 @@ struct LimbChain {
   float blend = 2.0f;
 };
 
+// A limb's cross-section along it: half width and half depth at t = 0..1, eased between the keys.
+struct ProfileKey {
+  float t, width, depth;
+};
+std::function<void(float t, float& width, float& depth)> Profile(std::vector<ProfileKey> keys);
+
 // Rings along a chain: `count` rings from arc length 0 to the chain's end, shaped by
 // profile(t, width, depth) with t = 0..1 along the chain, v from v0 to v1.
 std::vector<LoftRing> ChainRings(const LimbChain& chain, int count,
