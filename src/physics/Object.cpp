@@ -102,6 +102,7 @@ void CObject::Clear() {
   faceFlags.clear();
   neighbours.clear();
   edgeFlags.clear();
+  InvalidateShadowVolumes();
   vertexCount = faceCount = indexCount = 0;
   if (!shapeOwnedByBody) delete shape;
   shape = nullptr;
@@ -265,6 +266,7 @@ void CObject::BuildMesh(const C3DSModel& model, int objectIndex) {
   faceFlags.assign(faceCount, 0);
   edgeFlags.assign(3 * static_cast<size_t>(faceCount), 0);
   ComputeNeighbours();
+  InvalidateShadowVolumes();
 }
 
 // Two faces are neighbours across an edge when they join the same two vertex indices, in either

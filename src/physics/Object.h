@@ -58,6 +58,29 @@ class CObject {
   // flagged faces as the near cap and the other faces pushed away as the far cap.
   void DrawVolumeGeometry(const CVector3& objectLight, int caps);
 
+  // The volume for one light as ComputeSilhouette and DrawVolumeGeometry give it, kept in object
+  // space together with the shape's matrix and the light's world position it was built for.
+  struct CachedShadowVolume {
+    CVector3 light;
+    float matrix[16] = {};
+    std::vector<float> vertices;  // x, y, z, w: the side quads, then the cap triangles
+    int quadVertices = 0;
+    int triangleVertices = 0;
+    unsigned long long lastUse = 0;
+  };
+  // Lights whose volumes are kept at once; one more light takes the entry used longest ago.
+  static constexpr size_t kCachedShadowLights = 4;
+  // The cached volume for the light, built again when the shape's matrix or the light's position
+  // differs in any bit from what it was built for. Null without a shape.
+  const CachedShadowVolume* CachedShadowVolumeFor(const CVector3& lightPosition);
+  // Draws the cached volume in the shape's matrix from a vertex array; the caller enables
+  // GL_VERTEX_ARRAY and leaves no array buffer bound.
+  void DrawCachedShadowVolume(const CVector3& lightPosition);
+  // Forgets every cached volume; whoever changes the mesh's shadow arrays calls it.
+  void InvalidateShadowVolumes();
+  // Volumes built since the object was made, for tests and benchmarks.
+  int ShadowVolumeBuilds() const { return shadowVolumeBuilds; }
+
   // Name of the definition the object was built from, for messages.
   const char* Name() const { return name.c_str(); }
 
@@ -99,6 +122,9 @@ class CObject {
   void Clear();
 
   std::string name;
+  std::vector<CachedShadowVolume> shadowVolumes;
+  unsigned long long shadowVolumeUses = 0;
+  int shadowVolumeBuilds = 0;
 };
 
 // The collision shape code of a definition keyword, or 0 when it matches none.

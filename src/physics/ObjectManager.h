@@ -2,6 +2,8 @@
 // The placed scene objects: dynamic objects with rigid bodies that move, and static level meshes
 // fixed in tree-collision bodies, each with one occlusion query. Objects are never removed.
 
+#include <vector>
+
 #include "base/TemplateList.h"
 #include "physics/Object.h"
 
@@ -68,6 +70,8 @@ class CObjectManager {
   static void CollectResults(CTemplateList<CObject>& list, int issued, const unsigned* queries,
                              unsigned char* visible);
   int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, int pass);
+
+  std::vector<CObject*> passObjects;  // the list a pass works on, gathered once per pass
 
   // The one place that refuses an object and places the rest: matrix, body, list, query.
   bool Place(CObject* object, bool isStatic, bool createBody, const float position[3], const float angles[3],

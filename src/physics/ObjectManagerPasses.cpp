@@ -2,17 +2,30 @@
 // occlusion test of their bounds, and the drawing of the objects that passed it.
 
 #include <algorithm>
+#include <vector>
 
 #include "lighting/LightManager.h"
 #include "lighting/ShadowVolumes.h"
 #include "physics/ObjectManager.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
 
 namespace {
 
 // The objects a pass may reach: no more than the list holds, nor than the tables have room for.
 int ReachableCount(const CTemplateList<CObject>& list, int count) {
   return std::max(0, std::min({count, list.count, CObjectManager::kMaxObjects}));
+}
+
+// The reachable objects in list order, found in one walk: entry i is what ElementAt(i) gives,
+// without walking from the head for every index.
+const std::vector<CObject*>& ListedObjects(CTemplateList<CObject>& list, int count,
+                                           std::vector<CObject*>& objects) {
+  objects.clear();
+  const int reachable = ReachableCount(list, count);
+  const CTemplateList<CObject>::Node* node = list.first;
+  for (int i = 0; i < reachable && node != nullptr; ++i, node = node->next) objects.push_back(node->element);
+  return objects;
 }
 
 }  // namespace
@@ -47,25 +60,43 @@ int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, int pass) 
 }
 
 // The visible flags are not read: an object hidden from the camera can still throw its shadow
-// onto what the camera sees. Silhouettes are all found before the first volume is drawn.
+// onto what the camera sees. The reference drawing finds every silhouette before the first volume
+// is drawn and sends each volume vertex by vertex; otherwise each object draws the volume it keeps
+// for this light and its present matrix, which is the same geometry.
 void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager) {
   if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
   const CVector3 light = lightManager->currentLight->position;
-  const int objects = ReachableCount(list, count);
-  for (int i = 0; i < objects; ++i) {
-    if (CObject* object = list.ElementAt(i)) object->ComputeSilhouette(light);
+  const std::vector<CObject*>& objects = ListedObjects(list, count, passObjects);
+  const bool cached = !CRenderer::Instance()->referenceDrawing;
+  if (!cached) {
+    for (CObject* object : objects) {
+      if (object != nullptr) object->ComputeSilhouette(light);
+    }
+  }
+  GLint arrayBuffer = 0;
+  if (cached) {
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &arrayBuffer);
+    if (arrayBuffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
   }
   const int mode = CShadowVolumes::CurrentMode();
   CShadowVolumes::BeginObjectVolumes(mode);
   for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
-    for (int i = 0; i < objects; ++i) {
-      CObject* object = list.ElementAt(i);
+    for (CObject* object : objects) {
       if (object == nullptr) continue;
       CShadowVolumes::SetObjectStencil(mode, pass);
-      object->DrawShadowVolume(light, 1);
+      if (cached) {
+        object->DrawCachedShadowVolume(light);
+      } else {
+        object->DrawShadowVolume(light, 1);
+      }
     }
   }
   CShadowVolumes::EndObjectVolumes(mode);
+  if (cached) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (arrayBuffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(arrayBuffer));
+  }
 }
 
 // Every box is queried first and the results are fetched after the last one: with colour and
@@ -82,9 +113,10 @@ int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const 
   if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return 0;
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthMask(GL_FALSE);
-  const int objects = ReachableCount(list, count);
-  for (int i = 0; i < objects; ++i) {
-    CObject* object = list.ElementAt(i);
+  std::vector<CObject*> listed;
+  const std::vector<CObject*>& objects = ListedObjects(list, count, listed);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    CObject* object = objects[i];
     if (object == nullptr || queries[i] == 0) continue;
     glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
     object->DrawBounds();
@@ -92,13 +124,15 @@ int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const 
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  return objects;
+  return static_cast<int>(objects.size());
 }
 
 void CObjectManager::CollectResults(CTemplateList<CObject>& list, int issued, const unsigned* queries,
                                     unsigned char* visible) {
-  for (int i = 0; i < issued; ++i) {
-    if (list.ElementAt(i) == nullptr || queries[i] == 0) continue;
+  std::vector<CObject*> listed;
+  const std::vector<CObject*>& objects = ListedObjects(list, issued, listed);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i] == nullptr || queries[i] == 0) continue;
     GLuint samples = 0;
     glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
     visible[i] = samples != 0 ? 1 : 0;
@@ -122,9 +156,9 @@ int CObjectManager::DrawObjects(CTemplateList<CObject>& list, int count, const u
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   int drawn = 0;
-  const int objects = ReachableCount(list, count);
-  for (int i = 0; i < objects; ++i) {
-    CObject* object = list.ElementAt(i);
+  const std::vector<CObject*>& objects = ListedObjects(list, count, passObjects);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    CObject* object = objects[i];
     if (object == nullptr || !visible[i]) continue;
     object->Draw(pass);
     ++drawn;

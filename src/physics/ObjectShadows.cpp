@@ -2,6 +2,7 @@
 // planes and edge neighbours, then quads over it closed by two caps, all in object space.
 
 #include <algorithm>
+#include <cstring>
 
 #include "math/Matrix4.h"
 #include "physics/Object.h"
@@ -79,17 +80,51 @@ void CObject::DrawShadowVolume(const CVector3& lightPosition, int caps) {
   glPopMatrix();
 }
 
+namespace {
+
+// Immediate-mode output of the volume geometry: what the reference drawing sends.
+struct ImmediateVolume {
+  void Begin(GLenum mode) { glBegin(mode); }
+  void End() { glEnd(); }
+  void Vertex(const float* p) { glVertex3fv(p); }
+  void Vertex(float x, float y, float z, float w) { glVertex4f(x, y, z, w); }
+};
+
+// The same vertices, written into a cached volume: four floats each, w = 1 where glVertex3fv would
+// have supplied it, so that GL sees exactly the points of the immediate-mode drawing.
+struct RecordedVolume {
+  CObject::CachedShadowVolume& volume;
+  GLenum mode = GL_TRIANGLES;
+  size_t begin = 0;
+  void Begin(GLenum newMode) {
+    mode = newMode;
+    begin = volume.vertices.size();
+  }
+  void End() {
+    const int count = static_cast<int>((volume.vertices.size() - begin) / 4);
+    (mode == GL_QUADS ? volume.quadVertices : volume.triangleVertices) = count;
+  }
+  void Vertex(const float* p) { Vertex(p[0], p[1], p[2], 1.0f); }
+  void Vertex(float x, float y, float z, float w) {
+    volume.vertices.insert(volume.vertices.end(), {x, y, z, w});
+  }
+};
+
 // The pushed points are (v - l) x 10000 with w = 1, not l plus that vector: the far cap lies a
 // little off the exact rays from the light, which the stencil count does not notice as long as
 // the sides use the same points.
-void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
-  const int faces = ShadowFaceCount(*this);
-  const int vertices = ShadowVertexCount(*this);
-  auto position = [this](int vertex) {
-    return &shadowVertices[kShadowVertexFloats * static_cast<size_t>(vertex)];
+template <typename Output>
+void EmitVolumeGeometry(const CObject& object, const CVector3& objectLight, int caps, Output& out) {
+  const int faces = ShadowFaceCount(object);
+  const int vertices = ShadowVertexCount(object);
+  const std::vector<int>& indices = object.indices;
+  const std::vector<unsigned char>& faceFlags = object.faceFlags;
+  const std::vector<unsigned char>& edgeFlags = object.edgeFlags;
+  auto position = [&object](int vertex) {
+    return &object.shadowVertices[kShadowVertexFloats * static_cast<size_t>(vertex)];
   };
   auto pushed = [&](const float* p) {
-    glVertex4f((p[0] - objectLight.x) * kVolumeExtrusion, (p[1] - objectLight.y) * kVolumeExtrusion,
+    out.Vertex((p[0] - objectLight.x) * kVolumeExtrusion, (p[1] - objectLight.y) * kVolumeExtrusion,
                (p[2] - objectLight.z) * kVolumeExtrusion, 1.0f);
   };
   auto faceInRange = [&](int f) {
@@ -100,20 +135,20 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
     return true;
   };
 
-  glBegin(GL_QUADS);
+  out.Begin(GL_QUADS);
   for (int f = 0; f < faces; ++f) {
     if (!faceFlags[f] || !faceInRange(f)) continue;
     for (int j = 0; j < 3; ++j) {
       if (!edgeFlags[3 * f + j]) continue;
       const float* a = position(indices[3 * f + j]);
       const float* b = position(indices[3 * f + (j + 1) % 3]);
-      glVertex3fv(b);
-      glVertex3fv(a);
+      out.Vertex(b);
+      out.Vertex(a);
       pushed(a);
       pushed(b);
     }
   }
-  glEnd();
+  out.End();
 
   if (!caps) return;
   // A closed mesh is capped as it stands: the flagged faces near, the others pushed. A mesh with
@@ -121,14 +156,14 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
   // border edge of its flagged faces whose far edge no pushed face meets, so its far cap is the
   // flagged faces pushed, in reverse order: each flagged face then bounds a closed prism of its
   // own, and the walls between flagged neighbours cancel.
-  const bool open = HasOpenEdge(*this, faces);
-  glBegin(GL_TRIANGLES);
+  const bool open = HasOpenEdge(object, faces);
+  out.Begin(GL_TRIANGLES);
   for (int f = 0; f < faces; ++f) {
     if (!faceInRange(f)) continue;
     for (int c = 0; c < 3; ++c) {
       const float* p = position(indices[3 * f + c]);
       if (faceFlags[f]) {
-        glVertex3fv(p);
+        out.Vertex(p);
       } else if (!open) {
         pushed(p);
       }
@@ -137,5 +172,75 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
       for (int c = 2; c >= 0; --c) pushed(position(indices[3 * f + c]));
     }
   }
-  glEnd();
+  out.End();
+}
+
+bool SameMatrix(const float* a, const float* b) { return std::memcmp(a, b, 16 * sizeof(float)) == 0; }
+
+bool SamePoint(const CVector3& a, const CVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
+  ImmediateVolume out;
+  EmitVolumeGeometry(*this, objectLight, caps, out);
+}
+
+void CObject::InvalidateShadowVolumes() {
+  shadowVolumes.clear();
+  shadowVolumes.shrink_to_fit();
+}
+
+// The volume depends on nothing but the mesh, the shape's matrix and the light's world position,
+// so a volume built for the same matrix and light, to the bit, is the one the silhouette would
+// give again. A light the cache has no entry for takes the entry used longest ago.
+const CObject::CachedShadowVolume* CObject::CachedShadowVolumeFor(const CVector3& lightPosition) {
+  if (!shape) return nullptr;
+  ++shadowVolumeUses;
+  CachedShadowVolume* entry = nullptr;
+  for (CachedShadowVolume& volume : shadowVolumes) {
+    if (SamePoint(volume.light, lightPosition)) {
+      entry = &volume;
+      break;
+    }
+  }
+  if (entry != nullptr && SameMatrix(entry->matrix, shape->matrix.m)) {
+    entry->lastUse = shadowVolumeUses;
+    return entry;
+  }
+  if (entry == nullptr) {
+    if (shadowVolumes.size() < kCachedShadowLights) {
+      shadowVolumes.emplace_back();
+      entry = &shadowVolumes.back();
+    } else {
+      entry = &*std::min_element(
+          shadowVolumes.begin(), shadowVolumes.end(),
+          [](const CachedShadowVolume& a, const CachedShadowVolume& b) { return a.lastUse < b.lastUse; });
+    }
+  }
+  entry->light = lightPosition;
+  std::memcpy(entry->matrix, shape->matrix.m, sizeof entry->matrix);
+  entry->lastUse = shadowVolumeUses;
+  entry->vertices.clear();
+  entry->quadVertices = entry->triangleVertices = 0;
+  ComputeSilhouette(lightPosition);
+  CVector3 objectLight;
+  ObjectSpaceLight(*this, lightPosition, objectLight);
+  RecordedVolume out{*entry};
+  EmitVolumeGeometry(*this, objectLight, 1, out);
+  ++shadowVolumeBuilds;
+  return entry;
+}
+
+// The caller has GL_VERTEX_ARRAY enabled and no array buffer bound.
+void CObject::DrawCachedShadowVolume(const CVector3& lightPosition) {
+  const CachedShadowVolume* volume = CachedShadowVolumeFor(lightPosition);
+  if (volume == nullptr || volume->vertices.empty()) return;
+  glPushMatrix();
+  glMultMatrixf(shape->matrix.m);
+  glVertexPointer(4, GL_FLOAT, 0, volume->vertices.data());
+  if (volume->quadVertices > 0) glDrawArrays(GL_QUADS, 0, volume->quadVertices);
+  if (volume->triangleVertices > 0)
+    glDrawArrays(GL_TRIANGLES, volume->quadVertices, volume->triangleVertices);
+  glPopMatrix();
 }

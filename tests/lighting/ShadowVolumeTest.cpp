@@ -12,6 +12,7 @@
 
 #include "lighting/LightManager.h"
 #include "lighting/ShadowVolumes.h"
+#include "math/Matrix4.h"
 #include "physics/Object.h"
 #include "physics/ObjectFixtures.h"
 #include "physics/ObjectManager.h"
@@ -524,6 +525,93 @@ TEST_F(ShadowVolumeTest, QueriesCollectedAfterLaterDrawingGiveTheSameFlags) {
   // Without the wall every box shows again, split or not.
   DrawFrame(camera, nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(manager.dynamicVisible[i], 1) << i;
+}
+
+// Sets the renderer's reference drawing for one scope.
+struct ReferenceDrawing {
+  explicit ReferenceDrawing(bool on) : before(CRenderer::Instance()->referenceDrawing) {
+    CRenderer::Instance()->referenceDrawing = on;
+  }
+  ~ReferenceDrawing() { CRenderer::Instance()->referenceDrawing = before; }
+  bool before;
+};
+
+// The volumes each object keeps between frames must give the stencil and the picture of the
+// volumes found anew, vertex by vertex: with nothing moved, after a box moves, after the light
+// moves and after it comes back, in every mode. A volume is built again only when its box or the
+// light has moved to where no kept volume was built.
+TEST_F(ShadowVolumeTest, KeptVolumesCountLikeVolumesFoundAnewUntilTheBoxOrTheLightMoves) {
+  CObject* still = AddBox(CVector3(-6.0f, 10.0f, 0.0f), false);
+  CObject* moving = AddBox(CVector3(6.0f, 8.0f, 3.0f), false);
+  CObject* open = AddBox(CVector3(0.0f, 14.0f, -8.0f), true);
+  // Turned, so that its volume's points come out of a matrix with rotation in it.
+  objects.push_back(std::make_unique<CObject>());
+  CObject* turned = objects.back().get();
+  {
+    C3DSModel model = fixtures::BoxModel("shadowbox", -2, -2, -2, 2, 2, 2);
+    ASSERT_TRUE(turned->LoadFromModel(model, 0, false));
+    ASSERT_TRUE(manager.AddDynamicObject(turned, false, 10.0f, 12.0f, -6.0f, 0.4f, 0.7f, 0.2f, 0, 0, 0));
+  }
+  CCamera camera = DownwardCamera(CVector3(4.0f, 60.0f, 0.0f));
+  const std::vector<CObject*> boxes = {still, moving, open, turned};
+  auto builds = [&] {
+    std::vector<int> counts;
+    for (CObject* box : boxes) counts.push_back(box->ShadowVolumeBuilds());
+    return counts;
+  };
+
+  struct Step {
+    const char* what;
+    void (*change)(CObject* moving, CLight& light);
+    std::vector<int> rebuilt;  // which boxes build their volume again in the kept drawing
+  };
+  const Step steps[] = {
+      {"first frame", [](CObject*, CLight&) {}, {1, 1, 1, 1}},
+      {"nothing moved", [](CObject*, CLight&) {}, {0, 0, 0, 0}},
+      {"one box moved", [](CObject* box, CLight&) { box->shape->matrix.m[12] += 0.75f; }, {0, 1, 0, 0}},
+      {"the box turned in place",
+       [](CObject* box, CLight&) {
+         CMatrix4 turn;
+         turn.FromEuler(0.0f, 0.3f, 0.0f);
+         CMatrix4::Multiply(box->shape->matrix, box->shape->matrix, turn);
+       },
+       {0, 1, 0, 0}},
+      {"the light moved", [](CObject*, CLight& light) { light.position.x += 9.0f; }, {1, 1, 1, 1}},
+      // Each box still keeps the volume for the light's first place, built for its present matrix.
+      {"the light moved back", [](CObject*, CLight& light) { light.position.x -= 9.0f; }, {0, 0, 0, 0}},
+      {"the box moved under the light's first place",
+       [](CObject* box, CLight&) { box->shape->matrix.m[13] -= 0.5f; },
+       {0, 1, 0, 0}},
+  };
+  for (int mode : kModes) {
+    ForcedMode forced(mode);
+    light.position.Set(-30.0f, 50.0f, 0.0f);
+    moving->shape->matrix.FromTranslation(CVector3(6.0f, 8.0f, 3.0f));
+    for (CObject* box : boxes) box->InvalidateShadowVolumes();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(CShadowVolumes::ModeName(mode)) + ", " + step.what);
+      step.change(moving, light);
+      std::vector<unsigned char> referenceStencil, referenceImage;
+      {
+        ReferenceDrawing reference(true);
+        referenceStencil = DrawFrame(camera, nullptr);
+        referenceImage = GLTestContext::ReadPixels();
+      }
+      const std::vector<int> before = builds();
+      const std::vector<unsigned char> keptStencil = DrawFrame(camera, nullptr);
+      const std::vector<unsigned char> keptImage = GLTestContext::ReadPixels();
+      const std::vector<int> after = builds();
+      int shadowed = 0;
+      for (unsigned char value : referenceStencil) shadowed += value != 0;
+      EXPECT_GT(shadowed, 500);
+      EXPECT_TRUE(keptStencil == referenceStencil);
+      EXPECT_TRUE(keptImage == referenceImage);
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        // Building happens once per light, however often the mode draws each volume.
+        EXPECT_EQ(after[i] - before[i], step.rebuilt[i]) << "box " << i;
+      }
+    }
+  }
 }
 
 // The generated demo level, drawn as the frame draws it for the courtyard's light alone, seen from
