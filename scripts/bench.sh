@@ -7,6 +7,7 @@
 #   ORVEL_BENCH_FRAMES   frames of each demo run (400: the whole flight)
 #   ORVEL_BENCH_SIZES    demo sizes (default "1024x768 640x480")
 #   ORVEL_BENCH_SKIP_BUILD=1   measure what build-release/ already holds
+#   ORVEL_BENCH_THROWS=0 leave out the thrown-objects run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -40,6 +41,9 @@ if [ -z "${ORVEL_BENCH_MEASURING:-}" ]; then
 fi
 
 now_ms() { date +%s%3N; }
+# The machine's 1-, 5- and 15-minute load averages: the machine is shared, and the figures say
+# what else ran beside them.
+load_now() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # Micro-benchmarks: every program built from a bench/<folder>, run from the build folder (some read
 # the generated Data tree). A failing benchmark is reported and the others still run.
@@ -83,7 +87,8 @@ run_demo() {
               --input "$root/bench/demo-flight.txt" --stats --stats-csv "$results/$label.csv"
               --screenshot "1:$results/$label-first.png" --screenshot "$frames:$results/$label-last.png")
   rm -f "$results/$label-first.png"
-  local code=0 launch
+  local code=0 launch load
+  load=$(load_now)
   launch=$(now_ms)
   (cd "$dir" && ALSOFT_DRIVERS=null "$@" /usr/bin/time -v -o "$results/$label.time" ./orvel "${args[@]}") \
     > "$results/$label.out" 2>&1 || code=$?
@@ -95,8 +100,8 @@ run_demo() {
   fi
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$results/$label.time" 2> /dev/null || true)
-  printf 'width=%s\nheight=%s\nexit_code=%s\nstartup_ms=%s\npeak_rss_kb=%s\n' \
-    "$width" "$height" "$code" "$startup" "$rss" > "$results/$label.info"
+  printf 'width=%s\nheight=%s\nexit_code=%s\nstartup_ms=%s\npeak_rss_kb=%s\nload=%s\n' \
+    "$width" "$height" "$code" "$startup" "$rss" "$load" > "$results/$label.info"
   grep -E '^Frame' "$results/$label.out" || echo "bench: the demo $label failed with exit code $code"
 }
 
@@ -114,4 +119,23 @@ for size in $sizes; do
 done
 if [ "$(nproc)" -gt 2 ] && [[ " $sizes " == *" 1024x768 "* ]]; then
   run_demo "1024x768-on-2-cores" 1024 768 env LP_NUM_THREADS=2 taskset -c 0,1
+fi
+
+# Thrown objects: 300 primitives thrown along the view, keys 1 to 6 in turn, one tap every 4 frames
+# (bench/throw-objects.txt), then left to come to rest. The fixed clock makes every run throw the
+# same objects onto the same heap (frame times still measure real time). The report compares the
+# median frame before the first throw with the median frame of the last 100, all 300 at rest.
+if [ "${ORVEL_BENCH_THROWS:-1}" != 0 ] && [ -x "$dir/orvel" ]; then
+  label="throw-1024x768"
+  throw_frames=1700
+  echo "bench: $throw_frames frames throwing 300 objects at 1024 x 768"
+  load=$(load_now)
+  code=0
+  (cd "$dir" && ALSOFT_DRIVERS=null ./orvel --hidden --windowed --width 1024 --height 768 \
+    --frames "$throw_frames" --fixed-time 16 --input "$root/bench/throw-objects.txt" --stats \
+    --stats-csv "$results/$label.csv" --screenshot "$throw_frames:$results/$label-last.png") \
+    > "$results/$label.out" 2>&1 || code=$?
+  printf 'width=1024\nheight=768\nexit_code=%s\nload=%s\nbefore_frames=40-99\nrest_frames=%s-%s\n' \
+    "$code" "$load" $((throw_frames - 99)) "$throw_frames" > "$results/$label.info"
+  grep -E '^Frame' "$results/$label.out" || echo "bench: the thrown-objects run failed with exit code $code"
 fi

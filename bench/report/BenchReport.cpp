@@ -270,8 +270,46 @@ bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest) {
   return found;
 }
 
+bool ParseFrameRange(const std::string& text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) return false;
+  int a = 0, b = 0;
+  if (!ParseInt(text.substr(0, dash), a) || !ParseInt(text.substr(dash + 1), b) || a < 1 || b < a)
+    return false;
+  first = a;
+  last = b;
+  return true;
+}
+
+void SummarizeThrows(const std::string& csv, ThrowRun& run) {
+  std::vector<double> before, rest;
+  run.objects = 0;
+  int lastFrame = 0;
+  for (const std::string& line : Lines(csv)) {
+    if (line.empty() || line.rfind("frame", 0) == 0) continue;
+    const std::vector<std::string> fields = Fields(line);
+    int frame = 0, objects = 0;
+    double ms = 0;
+    if (fields.size() != 3 || !ParseInt(fields[0], frame) || !ParseNumber(fields[1], ms) ||
+        !ParseInt(fields[2], objects) || ms < 0) {
+      ++run.badLines;
+      continue;
+    }
+    if (frame >= run.beforeFirst && frame <= run.beforeLast) before.push_back(ms);
+    if (frame >= run.restFirst && frame <= run.restLast) rest.push_back(ms);
+    if (frame >= lastFrame) {
+      lastFrame = frame;
+      run.objects = objects;
+    }
+  }
+  run.ran = !before.empty() && !rest.empty();
+  run.beforeMs = Summarize(before).medianMs;
+  run.restMs = Summarize(rest).medianMs;
+}
+
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
-                          const std::string& machine, const std::string& chartFile, const Targets& targets) {
+                          const std::string& machine, const std::string& chartFile, const Targets& targets,
+                          const std::vector<ThrowRun>& throws) {
   std::ostringstream out, deferredNotes;
   out << "# Benchmark report\n\n" << machine << "\n\n";
   if (!chartFile.empty()) out << "![chart](" << chartFile << ")\n\n";
@@ -307,14 +345,28 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
       out << "| " << demo.label << ": median frame <= " << Format("%.0f", targets.medianFrameMs) << " ms | "
           << Milliseconds(demo.frames.medianMs) << " ms | "
           << (demo.frames.medianMs <= targets.medianFrameMs ? "yes" : "no") << " |\n";
+    const std::string load = demo.load.empty() ? "" : " (load " + demo.load + ")";
     if (demo.startupMs >= 0)
       out << "| " << demo.label << ": start-up <= " << Format("%.0f", targets.startupMs) << " ms | "
-          << Format("%.0f", demo.startupMs) << " ms | "
+          << Format("%.0f", demo.startupMs) << " ms" << load << " | "
           << (demo.startupMs <= targets.startupMs ? "yes" : "no") << " |\n";
     if (demo.peakRssMiB >= 0)
       out << "| " << demo.label << ": peak resident memory <= " << Format("%.0f", targets.peakRssMiB)
           << " MiB | " << Format("%.0f", demo.peakRssMiB) << " MiB | "
           << (demo.peakRssMiB <= targets.peakRssMiB ? "yes" : "no") << " |\n";
+  }
+  for (const ThrowRun& run : throws) {
+    const std::string what = run.label + ": frame with " + Format("%.0f", run.objects) +
+                             " thrown objects at rest <= " + Format("%.1f", targets.thrownObjectsRatio) +
+                             " x the frame before the first throw";
+    if (!run.ran) {
+      out << "| " << what << " | did not run (exit code " << run.exitCode << ") | no |\n";
+      continue;
+    }
+    const double ratio = run.beforeMs > 0 ? run.restMs / run.beforeMs : 0;
+    out << "| " << what << " | " << Milliseconds(run.restMs) << " ms / " << Milliseconds(run.beforeMs)
+        << " ms = " << Format("%.2f", ratio) << " x" << (run.load.empty() ? "" : " (load " + run.load + ")")
+        << " | " << (run.beforeMs > 0 && ratio <= targets.thrownObjectsRatio ? "yes" : "no") << " |\n";
   }
 
   // Where the frame target is missed, the finished profile of the same size says what the frame
@@ -384,6 +436,19 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     out << "| whole frame | " << Milliseconds(p.whole.cpuMs) << " | 100 % |"
         << (gpu ? " " + Milliseconds(p.whole.gpuMs) + " | 100 % |" : "") << "\n";
     if (demo.badLines) out << "\n(" << demo.badLines << " damaged lines were skipped.)\n";
+  }
+
+  for (const ThrowRun& run : throws) {
+    if (!run.ran) continue;
+    out << "\n### Thrown objects at " << run.label << "\n\n"
+        << "Median frame of frames " << run.beforeFirst << "-" << run.beforeLast
+        << " (before the first throw): " << Milliseconds(run.beforeMs) << " ms; of frames " << run.restFirst
+        << "-" << run.restLast << " (" << run.objects << " objects at rest): " << Milliseconds(run.restMs)
+        << " ms";
+    if (run.objects > 0 && run.restMs >= run.beforeMs)
+      out << ", " << Format("%.3f", (run.restMs - run.beforeMs) / run.objects) << " ms per object";
+    out << ".\n";
+    if (run.badLines) out << "\n(" << run.badLines << " damaged lines were skipped.)\n";
   }
 
   out << "\n## Micro-benchmarks\n";

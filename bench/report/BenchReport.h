@@ -5,7 +5,10 @@
 // What the run leaves (scripts/bench.sh writes it):
 //   demo-WxH.csv          "frame,ms": every frame time of the demo's scripted flight at W x H
 //   demo-WxH.profile.csv  "frame,pass,depth,cpu_ms,gpu_ms": the frame profile, when the program has it
-//   demo-WxH.info         key=value lines: width, height, startup_ms, peak_rss_kb, exit_code
+//   demo-WxH.info         key=value lines: width, height, startup_ms, peak_rss_kb, exit_code, load
+//   throw-WxH.csv         "frame,ms,objects": the thrown-objects run, with the objects thrown so far
+//   throw-WxH.info        key=value lines: width, height, exit_code, load, before_frames and
+//                         rest_frames (each "FIRST-LAST", the frames compared)
 //   NAME.out, NAME.info   a micro-benchmark's output and its exit_code and seconds
 //
 // A micro-benchmark reports its figures in lines of its own output of the form
@@ -74,7 +77,28 @@ struct DemoRun {
   double peakRssMiB = -1;
   int exitCode = 0;
   int badLines = 0;
+  std::string load;  // the machine's load averages while it ran, as the script noted them
 };
+
+// The thrown-objects run: the median frame before the first throw against the median frame with
+// every object thrown and at rest.
+struct ThrowRun {
+  std::string label;
+  int width = 0, height = 0;
+  bool ran = false;  // both ranges held frames
+  int exitCode = 0;
+  int objects = 0;  // objects in the last frame
+  int beforeFirst = 0, beforeLast = 0, restFirst = 0, restLast = 0;
+  double beforeMs = 0, restMs = 0;
+  std::string load;
+  int badLines = 0;
+};
+
+// "FIRST-LAST" as two frame numbers; false unless 1 <= FIRST <= LAST.
+bool ParseFrameRange(const std::string& text, int& first, int& last);
+// Fills the run's medians and object count from its "frame,ms,objects" CSV and frame ranges; ran
+// stays false when either range has no frame in the CSV.
+void SummarizeThrows(const std::string& csv, ThrowRun& run);
 
 struct BenchRun {
   std::string name;
@@ -99,9 +123,11 @@ bool GrowthExponent(const Series& series, double& exponent);
 
 struct Targets {
   double medianFrameMs = 33.0;
-  double startupMs = 2000.0;
-  double peakRssMiB = 512.0;
+  double startupMs = 1000.0;
+  double peakRssMiB = 200.0;
   double physicsOverheadPercent = 10.0;
+  // The frame with every thrown object at rest against the frame before the first throw.
+  double thrownObjectsRatio = 1.5;
 };
 
 // The physics layer against plain Bullet: from the series "engine step, PHASE" and "bullet step,
@@ -115,6 +141,7 @@ struct Overhead {
 bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest);
 
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
-                          const std::string& machine, const std::string& chartFile, const Targets& targets);
+                          const std::string& machine, const std::string& chartFile, const Targets& targets,
+                          const std::vector<ThrowRun>& throws = {});
 
 }  // namespace bench

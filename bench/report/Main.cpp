@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     demo.height = static_cast<int>(NumberOr(info, "height", 0));
     demo.exitCode = static_cast<int>(NumberOr(info, "exit_code", -1));
     demo.startupMs = NumberOr(info, "startup_ms", -1);
+    if (info.count("load")) demo.load = info.at("load");
     const double rssKb = NumberOr(info, "peak_rss_kb", -1);
     demo.peakRssMiB = rssKb >= 0 ? rssKb / 1024.0 : -1;
     int bad = 0;
@@ -85,12 +86,29 @@ int main(int argc, char** argv) {
     benches.push_back(run);
   }
 
+  std::vector<bench::ThrowRun> throws;
+  for (const std::string& infoName : platform::ListFiles((folder + "/throw-*.info").c_str())) {
+    const std::string stem = folder + "/" + infoName.substr(0, infoName.size() - 5);
+    const auto info = bench::ReadInfo(ReadText(stem + ".info"));
+    bench::ThrowRun run;
+    run.label = infoName.substr(6, infoName.size() - 11);
+    run.width = static_cast<int>(NumberOr(info, "width", 0));
+    run.height = static_cast<int>(NumberOr(info, "height", 0));
+    run.exitCode = static_cast<int>(NumberOr(info, "exit_code", -1));
+    if (info.count("load")) run.load = info.at("load");
+    const bool ranges = info.count("before_frames") && info.count("rest_frames") &&
+                        bench::ParseFrameRange(info.at("before_frames"), run.beforeFirst, run.beforeLast) &&
+                        bench::ParseFrameRange(info.at("rest_frames"), run.restFirst, run.restLast);
+    if (ranges && run.exitCode == 0) bench::SummarizeThrows(ReadText(stem + ".csv"), run);
+    throws.push_back(run);
+  }
+
   const bench::Targets targets;
   const std::string chartPath = folder + "/chart.png";
   const bool chartWritten = bench::DrawChart(demos, benches, targets).WritePNG(chartPath.c_str());
   if (!chartWritten) std::fprintf(stderr, "bench_report: cannot write %s\n", chartPath.c_str());
   const std::string markdown =
-      bench::WriteMarkdown(demos, benches, machine, chartWritten ? "chart.png" : "", targets);
+      bench::WriteMarkdown(demos, benches, machine, chartWritten ? "chart.png" : "", targets, throws);
   const std::string reportPath = folder + "/report.md";
   FILE* file = platform::OpenFile(reportPath.c_str(), "w");
   if (!file || std::fwrite(markdown.data(), 1, markdown.size(), file) != markdown.size()) {

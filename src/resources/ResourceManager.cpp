@@ -42,6 +42,8 @@ uint32_t CResourceManager::LoadTexture(const char* path) {
     std::strcpy(slot.path, path);
     slot.id = 0;
   }
+  // Only the GL texture is handed out: the decoded image would be kept for nothing.
+  slot.ReleaseImage();
   return slot.id;
 }
 
@@ -60,6 +62,7 @@ uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
   }
   CCubeMapTexture& slot = cubeMaps[cubeMapCount++];
   slot.Load(basePath, 2, 1, 1, ClampedAnisotropy());
+  for (CTexture& face : slot.faces) face.ReleaseImage();
   return slot.id;
 }
 

@@ -3,7 +3,8 @@
 // becomes one GL object. Four fixed tables are filled from the front and never emptied; a request is
 // a linear, exact, case-sensitive search of the filled part, and a miss loads into the next slot.
 // A slot keeps its resource (GL name 0 when loading failed) and is found again by the next request
-// of the same key, which then costs nothing. A full table refuses new keys with a message and 0.
+// of the same key, which then costs nothing. A texture slot keeps no decoded image once GL has it. A full
+// table refuses new keys with a message and 0.
 
 #include <cstdint>
 

@@ -181,6 +181,11 @@ bool CTexture::Load(const char* fileName, int newMinFilterMode, int newWrapMode,
 
 void CTexture::Bind() const { glBindTexture(GL_TEXTURE_2D, id); }
 
+void CTexture::ReleaseImage() {
+  std::vector<uint8_t>().swap(pixels);
+  std::vector<uint8_t>().swap(palette);
+}
+
 int CTexture::RowStride(int bitsPerPixel, int imageWidth) const {
   if (bitsPerPixel == -1) bitsPerPixel = bpp;
   if (imageWidth == -1) imageWidth = width;

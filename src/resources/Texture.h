@@ -1,7 +1,7 @@
 #pragma once
 // One decoded image and the GL 2D texture made from it. The readers (BMP, TGA, PNG, DDS, PCX) fill
 // the record without touching GL; Upload turns a filled record into a texture. The pixel data stays
-// with the record for its whole life, and the GL texture is never deleted by it.
+// with the record until ReleaseImage, and the GL texture is never deleted by it.
 //
 // Pixel layout after reading: BMP and TGA deliver blue-green-red(-alpha) rows, bottom row first,
 // of `stride` bytes (an 8-bit BMP keeps its indices only when its palette is the grey ramp, and is
@@ -32,6 +32,9 @@ class CTexture {
   bool Load(const char* path, int minFilterMode, int wrapMode, unsigned char hardwareMipmaps,
             float anisotropy);
   void Bind() const;
+  // Frees the decoded pixels and palette once GL holds its own copy; the sizes, the formats and
+  // the GL name stay.
+  void ReleaseImage();
   // Bytes per row rounded up to a multiple of 4; -1 for either argument takes the record's own value.
   int RowStride(int bitsPerPixel = -1, int imageWidth = -1) const;
 

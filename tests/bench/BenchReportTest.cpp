@@ -133,8 +133,9 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   large.height = 768;
   large.ran = true;
   large.frames = Summarize({40, 41, 42});
-  large.startupMs = 1500;
-  large.peakRssMiB = 600;
+  large.startupMs = 900;
+  large.peakRssMiB = 230;
+  large.load = "12.5 11.0 9.8";
   large.hasProfile = true;
   large.profile = ReadProfile("1,frame,-1,40,\n1,light 0 lit pass,0,25,\n", 0, large.badLines);
   DemoRun small;
@@ -147,8 +148,10 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
 
   EXPECT_NE(md.find("| 1024x768: median frame <= 33 ms | 41.0 ms | no |"), std::string::npos) << md;
-  EXPECT_NE(md.find("| 1024x768: start-up <= 2000 ms | 1500 ms | yes |"), std::string::npos) << md;
-  EXPECT_NE(md.find("| 1024x768: peak resident memory <= 512 MiB | 600 MiB | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: start-up <= 1000 ms | 900 ms (load 12.5 11.0 9.8) | yes |"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| 1024x768: peak resident memory <= 200 MiB | 230 MiB | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 640x480: the demo runs | exit code 134 | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| light 0 lit pass | 25.0 | 62 % |"), std::string::npos) << md;
   EXPECT_NE(
@@ -158,6 +161,61 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
       << md;
   EXPECT_NE(md.find("| step (ms) | 100: 1, 200: 2 | ~ input^1.00 |"), std::string::npos) << md;
   EXPECT_NE(md.find("![chart](chart.png)"), std::string::npos);
+}
+
+// The thrown-objects target compares the two frame ranges' medians; frames outside them, damaged
+// lines and a run without frames in a range do not count.
+TEST(BenchReportTest, ThrownObjectsTargetComparesTheMedianFramesOfItsTwoRanges) {
+  int first = 0, last = 0;
+  EXPECT_TRUE(ParseFrameRange("40-99", first, last));
+  EXPECT_EQ(first, 40);
+  EXPECT_EQ(last, 99);
+  for (const char* bad : {"", "40", "99-40", "0-5", "a-9", "4-9x", "-3-4"})
+    EXPECT_FALSE(ParseFrameRange(bad, first, last)) << bad;
+
+  struct Case {
+    double restMs;
+    const char* met;
+  };
+  for (const Case& c : {Case{14.5, "yes"}, Case{15.5, "no"}}) {
+    ThrowRun run;
+    run.label = "1024x768";
+    run.load = "3.0";
+    run.beforeFirst = 2;
+    run.beforeLast = 4;
+    run.restFirst = 6;
+    run.restLast = 8;
+    // Frame 1 (start-up) and frame 5 (mid-throw) lie outside both ranges.
+    std::string csv = "frame,ms,objects\n1,900,0\n2,10,0\n3,9,0\n4,11,0\n5,80,150\nbroken\n";
+    for (int frame = 6; frame <= 8; ++frame)
+      csv +=
+          std::to_string(frame) + "," + std::to_string(frame == 7 ? c.restMs : 40.0 - frame * 4) + ",300\n";
+    SummarizeThrows(csv, run);
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.badLines, 1);
+    EXPECT_EQ(run.objects, 300);
+    EXPECT_DOUBLE_EQ(run.beforeMs, 10);
+    EXPECT_DOUBLE_EQ(run.restMs, c.restMs);
+    const std::string md = WriteMarkdown({}, {}, "m", "", Targets(), {run});
+    const std::string row =
+        "| 1024x768: frame with 300 thrown objects at rest <= 1.5 x the frame before the first "
+        "throw | " +
+        std::string(c.restMs < 15 ? "14.5" : "15.5") +
+        " ms / 10.0 ms = " + (c.restMs < 15 ? "1.45" : "1.55") + " x (load 3.0) | " + c.met + " |";
+    EXPECT_NE(md.find(row), std::string::npos) << md;
+  }
+
+  ThrowRun empty;
+  empty.label = "1024x768";
+  empty.exitCode = 1;
+  empty.beforeFirst = 2;
+  empty.beforeLast = 4;
+  empty.restFirst = 600;
+  empty.restLast = 700;
+  SummarizeThrows("frame,ms,objects\n2,10,0\n", empty);
+  EXPECT_FALSE(empty.ran);
+  EXPECT_NE(WriteMarkdown({}, {}, "m", "", Targets(), {empty}).find("did not run (exit code 1) | no |"),
+            std::string::npos);
 }
 
 TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {

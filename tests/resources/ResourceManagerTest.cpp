@@ -60,6 +60,35 @@ TEST(ResourceManager, SamePathTwiceGivesOneSlotAndOneName) {
   EXPECT_EQ(manager->textureCount, before + 2);
 }
 
+// The slot lets its decoded image go once GL holds the texture; the texture itself keeps every
+// texel of the file, down to the last mipmap level.
+TEST(ResourceManager, TextureKeepsItsTexelsWhenTheSlotReleasesTheImage) {
+  ASSERT_GL_CONTEXT();
+  ASSERT_TRUE(platform::MakeDirectories("Data/Textures"));
+  ASSERT_TRUE(fixtures::WriteBytes("Data/Textures/released.tga", SolidTGA(4, 200, 40, 90, 8)));
+  CResourceManager* manager = CResourceManager::Instance();
+  const uint32_t texture = manager->LoadTexture("Data//Textures//released.tga");
+  ASSERT_NE(texture, 0u);
+  const CTexture& slot = manager->textures[manager->textureCount - 1];
+  EXPECT_TRUE(slot.pixels.empty());
+  EXPECT_EQ(slot.pixels.capacity(), 0u);
+  EXPECT_EQ(slot.width, 8);
+  EXPECT_EQ(slot.height, 8);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  for (int level = 0; level <= 3; ++level) {
+    const int size = 8 >> level;
+    std::vector<uint8_t> texels(static_cast<size_t>(size) * size * 4, 0);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (size_t i = 0; i < texels.size(); i += 4) {
+      ASSERT_EQ(texels[i], 200) << "level " << level;
+      ASSERT_EQ(texels[i + 1], 40) << "level " << level;
+      ASSERT_EQ(texels[i + 2], 90) << "level " << level;
+      ASSERT_EQ(texels[i + 3], 255) << "level " << level;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TEST(ResourceManager, FailedPathIsTriedOnce) {
   ASSERT_GL_CONTEXT();
   CResourceManager* manager = CResourceManager::Instance();
