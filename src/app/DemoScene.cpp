@@ -134,9 +134,6 @@ void CApplication::BuildScene() {
 
   g_scene.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
 
-  g_scene.creditsTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
-  g_scene.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
-
   g_player.Load("Data//Models//nrk", "default");
   g_player.SetAnimation(22);
   g_player.SetAnimation(11);
@@ -212,13 +209,19 @@ void OnMusicToggle() {
   DemoTrace("music volume %.1f", g_scene.musicVolume);
 }
 
+// The two overlay images are read when first shown: most runs never open them, and start-up
+// should not wait for them.
 void OnCredits() {
+  if (g_scene.creditsTexture == 0)
+    g_scene.creditsTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
   g_scene.desktop->RemoveWindow(g_scene.menuWindow);
   g_scene.creditsShown = 1;
   DemoTrace("credits shown");
 }
 
 void OnHelp() {
+  if (g_scene.helpTexture == 0)
+    g_scene.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
   g_scene.desktop->RemoveWindow(g_scene.menuWindow);
   g_scene.helpShown = 1;
   DemoTrace("help shown");

@@ -142,6 +142,8 @@ bool CFont::BuildTextured() {
   if (texture.id) glDeleteTextures(1, &texture.id);
   texture.id = 0;
   texture.Load(imagePath.c_str(), 2, 1, 1, 16.0f);
+  // Glyphs are drawn from the GL texture alone.
+  texture.ReleaseImage();
   glEnable(GL_TEXTURE_2D);
   texture.Bind();
   for (int i = 0; i < kTexturedGlyphs; ++i) {

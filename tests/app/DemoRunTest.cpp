@@ -277,6 +277,35 @@ TEST_F(DemoRunTest, ClickingQuitInTheMenuDeletesTheMusicThenEndsTheProgram) {
   EXPECT_TRUE(Matching(run, "frame 30 ").empty()) << "the program went on after Quit";
 }
 
+// The credits image is read only when the menu's Credits button is clicked; it then fills the
+// centred 400 x 400 square with the picture (not a flat quad, as an unread image would give).
+TEST_F(DemoRunTest, ClickingCreditsShowsTheCreditsImage) {
+  const DemoRun probe = RunDemo("creditsprobe", "3 tap Escape\n", 5, "--no-sound");
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool found = false;
+  for (const std::string& line : Matching(probe, "button \"Credits  \" at "))
+    found = sscanf(line.c_str(), "button \"Credits  \" at %f %f %f %f", &left, &top, &right, &bottom) == 4;
+  ASSERT_TRUE(found) << probe.output;
+
+  const int dx = static_cast<int>((left + right) / 2) - kWidth / 2;
+  const int dy = static_cast<int>((top + bottom) / 2) - kHeight / 2;
+  const std::string script =
+      "3 tap Escape\n6 mouse " + std::to_string(dx) + " " + std::to_string(dy) + "\n9 click 0\n";
+  const DemoRun run = RunDemo("credits", script, 14, "--no-sound --screenshot 14:shot.png");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Matching(run, "credits shown").size(), 1u) << run.output;
+  Image shot;
+  ASSERT_TRUE(ReadPng("credits/shot.png", shot));
+  std::set<int> colours;
+  for (int y = kHeight / 2 - 190; y < kHeight / 2 + 190; y += 5)
+    for (int x = kWidth / 2 - 190; x < kWidth / 2 + 190; x += 5) {
+      const unsigned char* p = shot.At(x, y);
+      colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    }
+  EXPECT_GT(colours.size(), 20u) << "the square shows no picture";
+}
+
 // A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
 writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
                          float x1, float y1, float z1) {
