@@ -29,6 +29,7 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr const char* kMusicPath = "Data//Music//Music.ogg";
 bool g_trace = false;
 }  // namespace
 
@@ -91,6 +92,9 @@ void CApplication::BuildScene() {
   g_scene.waterManager = new CWaterManager();
   g_scene.lightManager = new CLightManager();
   g_scene.objectManager = new CObjectManager();
+
+  // The music decodes on its own thread while the level, textures and programs load.
+  if (soundEnabled && g_scene.soundManager) g_scene.soundManager->PrefetchOGG(kMusicPath);
 
   platform::InitTimerSubsystem();
   g_clock.UseSDLTicks();
@@ -165,8 +169,8 @@ void CApplication::BuildScene() {
     sound->SetListenerGain(1.0f);
     sound->SetListenerPosition(g_camera.position);
     sound->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
-    g_scene.musicSource = sound->CreateSource("Data//Music//Music.ogg", CVector3(0.0f, 0.0f, 0.0f),
-                                              CVector3(0.0f, 0.0f, 0.0f), true, 1.0f);
+    g_scene.musicSource =
+        sound->CreateSource(kMusicPath, CVector3(0.0f, 0.0f, 0.0f), CVector3(0.0f, 0.0f, 0.0f), true, 1.0f);
     sound->PlaySource(&g_scene.musicSource.source);
   }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <utility>
 
 #include "audio/OGGFile.h"
 #include "audio/SoundManager.h"
@@ -61,11 +63,35 @@ unsigned CSoundManager::LoadWAV(const char* path) {
 }
 
 // Decoded whole into memory and uploaded as one buffer; the music is not streamed.
+void CSoundManager::PrefetchOGG(const char* path) {
+  if (path == nullptr || prefetched.count(path)) return;
+  const std::string file = path;
+  prefetched[file] = std::async(std::launch::async, [file] {
+    DecodedOGG decoded;
+    ALenum format = AL_FORMAT_MONO16;
+    ALsizei frequency = 0;
+    decoded.decoded = LoadOGGFile(file.c_str(), &format, &decoded.samples, &frequency);
+    decoded.format = format;
+    decoded.frequency = frequency;
+    return decoded;
+  });
+}
+
 unsigned CSoundManager::LoadOGG(const char* path) {
   ALenum format = AL_FORMAT_MONO16;
   std::vector<char> samples;
   ALsizei frequency = 0;
-  if (!LoadOGGFile(path, &format, &samples, &frequency)) return 0;
+  const auto started = prefetched.find(path);
+  if (started != prefetched.end()) {
+    DecodedOGG decoded = started->second.get();
+    prefetched.erase(started);
+    if (!decoded.decoded) return 0;
+    format = decoded.format;
+    samples = std::move(decoded.samples);
+    frequency = decoded.frequency;
+  } else if (!LoadOGGFile(path, &format, &samples, &frequency)) {
+    return 0;
+  }
   if (samples.size() > static_cast<size_t>(INT_MAX)) {
     std::printf("LoadOGG: \"%s\" decodes to more samples than one buffer holds\n", path);
     return 0;

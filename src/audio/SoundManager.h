@@ -2,6 +2,8 @@
 // The engine's only door to sound: the OpenAL device and context, the listener, sources made from
 // sound files, and every buffer loaded so far (the sound cache), kept until Shutdown.
 
+#include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,10 @@ class CSoundManager {
   unsigned LoadSound(const char* path);
   unsigned LoadWAV(const char* path);
   unsigned LoadOGG(const char* path);
+  // Starts decoding an Ogg Vorbis file on a thread of its own, so that start-up goes on while it
+  // decodes; the next LoadOGG of the same path waits for those samples instead of reading the file.
+  // Needs no device.
+  void PrefetchOGG(const char* path);
 
   // Prints the pending OpenAL error, if any.
   void CheckErrors();
@@ -74,6 +80,14 @@ class CSoundManager {
   int EAXVersion() const { return eaxVersion; }
 
  private:
+  struct DecodedOGG {
+    bool decoded = false;
+    int format = 0;
+    std::vector<char> samples;
+    int frequency = 0;
+  };
+  // Decodings started by PrefetchOGG and not yet taken by LoadOGG, by path.
+  std::map<std::string, std::future<DecodedOGG>> prefetched;
   std::vector<CSoundBufferEntry> buffers;
   float listenerGain;
   CVector3 listenerPosition;

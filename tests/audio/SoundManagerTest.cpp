@@ -211,6 +211,34 @@ TEST_F(SoundManagerTest, SamePathTwiceReturnsTheCachedBufferWithoutReadingAgain)
   EXPECT_EQ(sound.Buffers()[1].path, "once.ogg");
 }
 
+// A prefetched file gives the buffer a plain load gives, cached like any other (the file is gone
+// when it is asked for again); a prefetch of a file that does not decode loads nothing.
+TEST_F(SoundManagerTest, PrefetchedMusicGivesTheSameBufferAsAPlainLoad) {
+  ASSERT_TRUE(writers::WriteOggVorbis("plain.ogg", 1, 22050, audiotest::Tone(330, 0.3f, 22050, 0.5f)));
+  ASSERT_TRUE(writers::WriteOggVorbis("early.ogg", 1, 22050, audiotest::Tone(330, 0.3f, 22050, 0.5f)));
+  const unsigned plain = sound.LoadOGG("plain.ogg");
+  sound.PrefetchOGG("early.ogg");
+  sound.PrefetchOGG("early.ogg");  // a second prefetch of the path starts nothing more
+  const unsigned early = [&] {
+    const unsigned buffer = sound.LoadOGG("early.ogg");
+    std::remove("early.ogg");
+    return buffer;
+  }();
+  ASSERT_NE(plain, 0u);
+  ASSERT_NE(early, 0u);
+  for (ALenum property : {AL_SIZE, AL_FREQUENCY, AL_CHANNELS, AL_BITS})
+    EXPECT_EQ(BufferProperty(early, property), BufferProperty(plain, property)) << property;
+  EXPECT_EQ(sound.LoadSound("early.ogg"), early);
+
+  FILE* broken = std::fopen("broken.ogg", "wb");
+  ASSERT_NE(broken, nullptr);
+  const std::vector<char> junk(64, 7);
+  std::fwrite(junk.data(), 1, junk.size(), broken);
+  std::fclose(broken);
+  sound.PrefetchOGG("broken.ogg");
+  EXPECT_EQ(sound.LoadOGG("broken.ogg"), 0u);
+}
+
 TEST_F(SoundManagerTest, WAVFormatsReachTheBuffer) {
   std::vector<uint8_t> stereo8(2000);
   for (size_t i = 0; i < stereo8.size(); ++i)
