@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark command: builds in release mode into build-release/, runs every micro-benchmark of
 # bench/ and the demo along its fixed scripted flight (bench/demo-flight.txt) at 1024x768 and
-# 640x480, and writes build-release/bench-results/report.md and chart.png beside the raw output.
+# 640x480, then the thrown-objects run (bench/throw-objects.txt), and writes
+# build-release/bench-results/report.md and chart.png beside the raw output.
 # Not part of the test command. Without a display it runs under Xvfb.
 #
 #   ORVEL_BENCH_FRAMES   frames of each demo run (400: the whole flight)
