@@ -40,7 +40,7 @@ void CCamera::Update(float dt) {
   if (pitch > kFullTurn || pitch < -kFullTurn) pitch = 0.0f;
   if (yaw > kFullTurn || yaw < -kFullTurn) yaw = 0.0f;
 
-  float step;
+  float step = 0.0f;
   if (halfSpeed) {
     upCopy = up;
     rightCopy = right;
