@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/Random.h"
+#include "math/Scalar.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ float KeptOrNegativeZero(float value, uint32_t keep) {
 
 float SCurve(float t) { return t * t * (3.0f - 2.0f * t); }
 float Lerp(float t, float a, float b) { return a + t * (b - a); }
-
-// Reciprocal square root by the bit-level estimate and one Newton step.
-float FastInverseSqrt(float value) {
-  int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  bits = 0x5F3759DF - (bits >> 1);
-  float estimate;
-  std::memcpy(&estimate, &bits, sizeof estimate);
-  return estimate * (1.5f - 0.5f * value * estimate * estimate);
-}
 
 }  // namespace
 
