@@ -11,6 +11,7 @@
 #include "gui/GUIDesktop.h"
 #include "gui/GUIWindow.h"
 #include "lighting/LightManager.h"
+#include "math/Pi.h"
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Clock.h"
@@ -28,7 +29,6 @@
 #include <cstdio>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr const char* kMusicPath = "Data//Music//Music.ogg";
 bool g_trace = false;
 }  // namespace
