@@ -335,7 +335,7 @@ void CScriptedRun::Report() const {
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
   if (!options.statsCsv.empty()) {
-    FILE* file = fopen(options.statsCsv.c_str(), "w");
+    FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
     if (!file) {
       fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
       return;
@@ -354,7 +354,7 @@ bool SaveScreenshot(const char* path, int width, int height) {
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
-  FILE* file = fopen(path, "wb");
+  FILE* file = platform::OpenFile(path, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
