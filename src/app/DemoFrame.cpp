@@ -13,6 +13,7 @@
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "renderer/FrameProfiler.h"
+#include "renderer/Orthographic.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
@@ -384,16 +385,8 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
     g_scene.desktop->AddWindow(g_scene.menuWindow);
     DemoTrace("overlay closed");
   }
-  GLfloat projection[16], modelview[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  CScreenSpace2D screenSpace;
+  screenSpace.Begin(screenWidth, screenHeight);
   CRenderer::Instance()->SetActiveTextureUnit(0);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -409,12 +402,7 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
   glEnd();
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(projection);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(modelview);
+  screenSpace.End();
 }
 
 // Scripted runs with --trace report where the dynamic objects are, so tests can follow them.
