@@ -16,7 +16,7 @@ python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(
     --checks='-*,cppcoreguidelines-init-variables' --warnings-as-errors='*' \
     --header-filter="^$root/(src|tools|tests|bench|fuzz)/" > "$dir/check-init.log" 2>&1 || true
 if grep -q "cppcoreguidelines-init-variables" "$dir/check-init.log"; then
-  grep -A2 "cppcoreguidelines-init-variables" "$dir/check-init.log" | sort -u
+  grep "cppcoreguidelines-init-variables" "$dir/check-init.log" | sed "s|^$root/||" | sort -u
   echo "check-init: variables without an initialiser (see above)"
   exit 1
 fi
