@@ -295,10 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshDamage{"one weight short", "numweights 5", "numweights 4"},
                       MeshDamage{"vertex weights past the end", ") 3 2", ") 4 2"},
                       MeshDamage{"negative first weight", ") 3 2", ") -1 2"},
+                      MeshDamage{"negative weight count", ") 3 2", ") 3 -1"},
                       MeshDamage{"triangle vertex past the end", "tri 1 0 3 2", "tri 1 0 4 2"},
                       MeshDamage{"negative triangle vertex", "tri 0 0 2 1", "tri 0 -7 2 1"},
                       MeshDamage{"weight joint past the end", "weight 2 1", "weight 2 2"},
+                      MeshDamage{"negative weight joint", "weight 2 1", "weight 2 -1"},
                       MeshDamage{"parent past the end", "\"arm\"\t0", "\"arm\"\t5"},
+                      MeshDamage{"parent before the root", "\"arm\"\t0", "\"arm\"\t-2"},
                       MeshDamage{"joint its own parent", "\"arm\"\t0", "\"arm\"\t1"},
                       MeshDamage{"misspelt keyword", "numverts", "numvertices"}),
     NamedByWhat());
