@@ -280,6 +280,14 @@ const MalformedCase kMalformed[] = {
        smpl.body.resize(20);
        return BuildWAV({MakeFmtChunk(1, 22050, 16), smpl, MakeDataChunk(Ramp(16))});
      }},
+    // Only the chunk's size, larger than what is left of the file, refuses this one: its loop
+    // fields are all there.
+    {"SmplRunsPastTheEnd",
+     [] {
+       WAVChunk smpl = MakeSmplChunk(1);
+       smpl.declaredSize = 0x10000;
+       return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeDataChunk(Ramp(16)), smpl});
+     }},
     {"BlockAlignZero",
      [] {
        WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
