@@ -92,6 +92,13 @@ std::string ResolvePath(const char* path) {
 FILE* OpenFile(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
   std::string resolved = ResolvePath(path);
+  // fopen opens a folder for reading, and its size then reads as LONG_MAX: a folder where a file
+  // is expected is treated as a missing file. Writers may still name a device such as /dev/null.
+  struct stat info;
+  if (mode[0] == 'r' && stat(resolved.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
   return fopen(resolved.c_str(), mode);
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 // The path as it exists on disk, or the normalised path when nothing matches.
 std::string ResolvePath(const char* path);
 
-// Opens a file like fopen, after resolving the path. Returns null when it cannot be opened.
+// Opens a file like fopen, after resolving the path. Returns null when it cannot be opened, and
+// for anything that is not a regular file (a folder is reported like a missing file).
 FILE* OpenFile(const char* path, const char* mode);
 
 // True when the resolved path names an existing regular file.
