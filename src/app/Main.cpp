@@ -65,14 +65,16 @@ int main(int argc, char** argv) {
     // The renderer exists once the window's GL context does; the flag is read only when drawing.
     CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
     // The profiler needs the GL context for its timer queries, and stops while it still exists.
-    if (!options.profile.empty())
-      CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
+    const bool profiling =
+        options.profile.empty() ||
+        CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
     const int quitCode = application.Run();
     CFrameProfiler::Instance()->Stop();
-    exitCode = (application.InitSucceeded() && quitCode == 0) ? 0 : 1;
+    exitCode = (application.InitSucceeded() && quitCode == 0 && profiling) ? 0 : 1;
   } catch (const char* message) {
     MessageBoxA(nullptr, message, nullptr, MB_OK);
   }
-  scriptedRun.Report();
+  // Output that was asked for and not written makes the run a failure.
+  if (!scriptedRun.Report()) exitCode = 1;
   return exitCode;
 }

@@ -308,8 +308,10 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
     if (shot.frame != frame) continue;
     if (SaveScreenshot(shot.path.c_str(), width, height))
       printf("Screenshot of frame %d: %s (%d x %d)\n", frame, shot.path.c_str(), width, height);
-    else
+    else {
       fprintf(stderr, "Cannot write the screenshot \"%s\"\n", shot.path.c_str());
+      screenshotFailed = true;
+    }
   }
 }
 
@@ -317,6 +319,7 @@ bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
   const auto now = std::chrono::steady_clock::now();
   if (platform::FixedClockInUse()) seconds = std::chrono::duration<float>(now - lastFrameEnd).count();
   lastFrameEnd = now;
+  lastFrame = frame;
   if (options.stats) {
     frameTimes.push_back(seconds);
     objectCounts.push_back(objectCount);
@@ -324,9 +327,22 @@ bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
   return options.frames > 0 && frame >= options.frames;
 }
 
-void CScriptedRun::Report() const {
+bool CScriptedRun::Report() const {
+  bool complete = !screenshotFailed;
+  for (const CRunOptions::Screenshot& shot : options.screenshots) {
+    if (shot.frame <= lastFrame) continue;
+    fprintf(stderr, "The screenshot \"%s\" of frame %d was not taken: the run ended after frame %d\n",
+            shot.path.c_str(), shot.frame, lastFrame);
+    complete = false;
+  }
+  if (nextEvent < events.size()) {
+    fprintf(stderr,
+            "The input script's events from frame %d on were not played: the run ended after frame %d\n",
+            events[nextEvent].frame, lastFrame);
+    complete = false;
+  }
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
-  if (!options.stats) return;
+  if (!options.stats) return complete;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.
   std::vector<float> steady(frameTimes.begin() + (frameTimes.size() > 1 ? 1 : 0), frameTimes.end());
   const CFrameStats stats = ComputeFrameStats(steady);
@@ -338,13 +354,17 @@ void CScriptedRun::Report() const {
     FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
     if (!file) {
       fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
-      return;
+      return false;
     }
     fprintf(file, "frame,ms,objects\n");
     for (size_t i = 0; i < frameTimes.size(); ++i)
       fprintf(file, "%zu,%.3f,%d\n", i + 1, frameTimes[i] * 1000.0, objectCounts[i]);
-    fclose(file);
+    if (fclose(file) != 0) {
+      fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
+      return false;
+    }
   }
+  return complete;
 }
 
 bool SaveScreenshot(const char* path, int width, int height) {

@@ -96,8 +96,10 @@ class CScriptedRun {
   // Called after the frame: records its time and the number of dynamic objects; true when the run
   // has its frames.
   bool AfterFrame(int frame, float seconds, int objectCount);
-  // Prints the statistics (and writes the CSV) when asked.
-  void Report() const;
+  // Prints the statistics (and writes the CSV) when asked. False, after saying so on stderr, when
+  // output that was asked for could not be written or the run ended before a screenshot's frame or
+  // before events of the input script.
+  bool Report() const;
 
   const CRunOptions& Options() const { return options; }
 
@@ -109,6 +111,8 @@ class CScriptedRun {
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
   int glErrorCount = 0;
+  int lastFrame = 0;  // the last frame drawn
+  bool screenshotFailed = false;
   // With the fixed clock the frame's own time says nothing: frames are timed here instead.
   std::chrono::steady_clock::time_point lastFrameEnd = std::chrono::steady_clock::now();
 };
