@@ -35,6 +35,9 @@ CApplication::CApplication(bool fullscreen, int width, int height, int bits, flo
 }
 
 CApplication::~CApplication() {
+  // Closing the window or the end of a scripted run leaves as the menu's Quit does: an open device
+  // would lose the end of its output (a wave capture its header).
+  ShutDownSound();
   if (input) {
     input->Release();
     delete input;

@@ -231,13 +231,17 @@ void OnHelp() {
   DemoTrace("help shown");
 }
 
+void ShutDownSound() {
+  if (!soundEnabled || !g_scene.soundManager || g_scene.soundShutDown) return;
+  g_scene.soundShutDown = true;
+  g_scene.soundManager->DeleteSource(&g_scene.musicSource.source);
+  DemoTrace("music source deleted");
+  g_scene.soundManager->Shutdown();
+  DemoTrace("sound system shut down");
+}
+
 void OnQuit() {
-  if (soundEnabled && g_scene.soundManager) {
-    g_scene.soundManager->DeleteSource(&g_scene.musicSource.source);
-    DemoTrace("music source deleted");
-    g_scene.soundManager->Shutdown();
-    DemoTrace("sound system shut down");
-  }
+  ShutDownSound();
   DemoTrace("quit");
   PostQuitMessage(0);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -304,6 +305,40 @@ TEST_F(DemoRunTest, ClickingCreditsShowsTheCreditsImage) {
       colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
     }
   EXPECT_GT(colours.size(), 20u) << "the square shows no picture";
+}
+
+// The end of a scripted run closes the window, as a person closing it does: the sound system must
+// be shut down as Quit does, or OpenAL Soft's wave capture is left without its sizes.
+TEST_F(DemoRunTest, ClosingTheWindowShutsTheSoundDownAsQuitDoes) {
+  const fs::path wave = fs::absolute("closing-openal.wav");
+  const fs::path config = fs::absolute("closing-alsoft.conf");
+  fs::remove(wave);
+  std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << wave.string() << "\n";
+  setenv("ALSOFT_CONF", config.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const DemoRun run = RunDemo("closing", "", 4);
+  unsetenv("ALSOFT_CONF");
+  unsetenv("ALSOFT_DRIVERS");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The sound system's own diagnostics end without a newline, so the trace is searched in the output.
+  const size_t deleted = run.output.find("demo: music source deleted");
+  const size_t shutDown = run.output.find("demo: sound system shut down");
+  ASSERT_NE(deleted, std::string::npos) << run.output;
+  ASSERT_NE(shutDown, std::string::npos) << run.output;
+  EXPECT_LT(deleted, shutDown);
+  std::ifstream err(fs::absolute("closing") / "err.txt");
+  const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(errors.find("device not closed"), std::string::npos) << errors;
+
+  // The RIFF size is written when the device closes.
+  std::ifstream file(wave, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  ASSERT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+  const uint32_t riffSize = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
+                            static_cast<unsigned char>(bytes[6]) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
+  EXPECT_EQ(riffSize, bytes.size() - 8);
 }
 
 // A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
