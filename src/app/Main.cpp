@@ -5,6 +5,7 @@
 #include "app/ScriptedRun.h"
 #include "base/Settings.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/Renderer.h"
@@ -13,6 +14,26 @@
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// A plain run needs a display a person can see; a hidden scripted run may draw off screen.
+bool DisplayUsable(const CRunOptions& options, bool scripted) {
+  if (platform::HasDisplay() || (options.hidden && scripted)) return true;
+  fprintf(stderr, "orvel: no display (set DISPLAY, or make a scripted run with --hidden)\n");
+  return false;
+}
+
+// Data is read from the working directory, or else from the program's own folder.
+bool DataFound() {
+  std::string programFolder;
+  if (platform::LocateDataFolder(programFolder)) return true;
+  fprintf(stderr, "orvel: Data not found (neither in the working directory nor in \"%s\")\n",
+          programFolder.c_str());
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CRunOptions options;
@@ -30,6 +51,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "orvel: %s\n", error.c_str());
     return 2;
   }
+
+  if (!DisplayUsable(options, scriptedRun.Active()) || !DataFound()) return 1;
 
   const bool haveConfig = ReadConfig("config.cfg");
   CResourceManager::Instance()->UseAnisotropySetting(&g_settings.anisotropy);

@@ -4,7 +4,8 @@
 //
 //   --width W --height H   window size, overriding "config.cfg"
 //   --windowed             windowed mode, overriding "config.cfg"
-//   --hidden               render into a window that is never shown (no display needed but X)
+//   --hidden               render into a window that is never shown (a scripted hidden run needs
+//                          no display: it then draws off screen)
 //   --frames N             close the window after N frames, as if the user had
 //   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
 //   --input FILE           an input script (below)

@@ -31,6 +31,11 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes);
 // sees the same order. An absent folder gives an empty list.
 std::vector<std::string> ListFiles(const char* folderAndMask);
 
+// Finds the Data folder: in the working directory, or else in the program's own folder, from where
+// every "Data/..." path is then read. False when neither has one; programFolder is the folder that
+// was searched besides the working directory (empty when it is unknown).
+bool LocateDataFolder(std::string& programFolder);
+
 // Creates a folder and its parents (for writers such as the content generator and screenshots).
 bool MakeDirectories(const char* path);
 

@@ -5,6 +5,7 @@
 #include "platform/WindowState.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -265,7 +266,12 @@ void TranslateEvent(const SDL_Event& event) {
 
 void SetWindowOptions(const WindowOptions& options) { g_options = options; }
 
-bool HasDisplay() { return detail::InitVideo(); }
+bool HasDisplay() {
+  if (!detail::InitVideo()) return false;
+  // Without a display server SDL falls back to drawing off screen, where nobody sees anything.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
 
 void GetDrawableSize(HWND window, int& width, int& height) {
   width = window ? window->width : 0;

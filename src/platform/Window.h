@@ -118,7 +118,7 @@ struct WindowOptions {
 };
 void SetWindowOptions(const WindowOptions& options);
 
-// True when a display can be opened.
+// True when a display that a person can see can be opened (not SDL's off-screen fallback).
 bool HasDisplay();
 
 // The drawable size in pixels (a full-screen window may be clamped by the display).

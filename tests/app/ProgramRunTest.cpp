@@ -86,4 +86,39 @@ TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   EXPECT_NE(Read("badscript/err.txt").find("cannot read the input script"), std::string::npos);
 }
 
+// Without a display server SDL would draw off screen for ever; only a hidden scripted run wants that.
+TEST(ProgramRunTest, WithoutADisplayAPlainRunSaysSoAndAHiddenScriptedRunStillDraws) {
+  for (const char* environment : {"env -u DISPLAY", "env DISPLAY=:9876"}) {
+    SCOPED_TRACE(environment);
+    EXPECT_EQ(RunProgram("nodisplay", "--windowed --no-sound", std::string("timeout 120 ") + environment), 1);
+    EXPECT_NE(Read("nodisplay/err.txt").find("no display"), std::string::npos) << Read("nodisplay/err.txt");
+  }
+  EXPECT_EQ(RunProgram("nodisplayhidden", "--hidden --width 64 --height 64 --frames 2 --no-sound",
+                       "timeout 120 env -u DISPLAY"),
+            0)
+      << Read("nodisplayhidden/err.txt");
+}
+
+// Started from another folder, the program reads the Data folder next to it.
+TEST(ProgramRunTest, FindsTheDataBesideTheProgramOrSaysItIsMissing) {
+  ASSERT_TRUE(std::filesystem::is_directory(std::string(ORVEL_BINARY_DIR) + "/Data"));
+  ASSERT_EQ(RunProgram("elsewhere", "--hidden --width 64 --height 64 --frames 2 --no-sound"), 0)
+      << Read("elsewhere/err.txt");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/Data"));
+  const std::string errors = Read("elsewhere/err.txt");
+  EXPECT_EQ(errors.find("Cannot open shader file!"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Data not found"), std::string::npos) << errors;
+
+  // A copy of the program in a folder without Data, started where there is none either.
+  std::filesystem::remove_all("lonely");
+  std::filesystem::create_directories("lonely/bin");
+  std::filesystem::create_directories("lonely/run");
+  std::filesystem::copy_file(Program(), "lonely/bin/orvel");
+  const int status =
+      std::system("cd lonely/run && ../bin/orvel --hidden --frames 2 --no-sound > out.txt 2> err.txt");
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_NE(Read("lonely/run/err.txt").find("Data not found"), std::string::npos)
+      << Read("lonely/run/err.txt");
+}
+
 }  // namespace
