@@ -22,8 +22,9 @@ unsigned char demoPathEnabled = 0;
 
 CApplication::CApplication(bool fullscreen, int width, int height, int bits, float, bool sound)
     : CGLWindow("ORVEL ENGINE", fullscreen, width, height, bits) {
-  screenWidth = width;
-  screenHeight = height;
+  // The 2D layout follows what is really drawn: a full-screen mode may be larger than asked for.
+  screenWidth = CGLWindow::width;
+  screenHeight = CGLWindow::height;
   screenBits = bits;
   demoPathEnabled = g_settings.demoPath;
   soundEnabled = sound;

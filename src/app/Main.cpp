@@ -33,6 +33,13 @@ bool DataFound() {
   return false;
 }
 
+// config.cfg's window size within what the platform can open.
+void ClampConfiguredSize(int& width, int& height) {
+  int largestWidth = 0, largestHeight = 0;
+  platform::LargestDisplayMode(largestWidth, largestHeight);
+  ClampWindowSize(width, height, largestWidth, largestHeight, "config.cfg");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
   const int bits = haveConfig ? g_settings.bits : 32;
   const float anisotropy = haveConfig ? g_settings.anisotropy : 4.0f;
   bool sound = haveConfig ? g_settings.sound : true;
+  if (haveConfig) ClampConfiguredSize(width, height);
   if (options.width) width = options.width;
   if (options.height) height = options.height;
   if (options.windowed || options.hidden) fullscreen = false;

@@ -20,8 +20,8 @@ PlatformWindow* g_mainWindow = nullptr;
 std::deque<MSG> g_queue;
 WindowOptions g_options;
 bool g_fullscreenWanted = false;
-int g_fullscreenWidth = 0;
-int g_fullscreenHeight = 0;
+// The display mode that full screen uses: the closest one the display offers to the requested size.
+SDL_DisplayMode g_fullscreenMode = {};
 
 LPARAM PackSize(int width, int height) {
   return static_cast<LPARAM>((static_cast<uint32_t>(height) & 0xFFFF) << 16 |
@@ -310,6 +310,8 @@ bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int st
     fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
     return false;
   }
+  // The mode is switched when the full-screen window is first shown.
+  if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(window->sdlWindow, &g_fullscreenMode);
   return true;
 }
 
@@ -422,9 +424,11 @@ int ShowCursor(bool show) {
   return show ? 0 : -1;
 }
 
+// As on Windows, the screen is the full-screen mode's size while one is set.
 int GetSystemMetrics(int index) {
   SDL_DisplayMode mode;
   if (!platform::detail::InitVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  if (platform::g_fullscreenWanted) mode = platform::g_fullscreenMode;
   if (index == SM_CXSCREEN) return mode.w;
   if (index == SM_CYSCREEN) return mode.h;
   return 0;
@@ -491,21 +495,38 @@ long ChangeDisplaySettingsA(const DEVMODEA* mode, unsigned) {
     if (g_mainWindow && g_mainWindow->sdlWindow) SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, 0);
     return DISP_CHANGE_SUCCESSFUL;
   }
+  // The closest mode at least as large as the one asked for; none when every mode is smaller.
+  SDL_DisplayMode wanted = {};
+  wanted.w = static_cast<int>(mode->dmPelsWidth);
+  wanted.h = static_cast<int>(mode->dmPelsHeight);
+  SDL_DisplayMode closest = {};
+  if (wanted.w <= 0 || wanted.h <= 0 || !SDL_GetClosestDisplayMode(0, &wanted, &closest))
+    return DISP_CHANGE_FAILED;
+  platform::g_fullscreenMode = closest;
   platform::g_fullscreenWanted = true;
-  platform::g_fullscreenWidth = static_cast<int>(mode->dmPelsWidth);
-  platform::g_fullscreenHeight = static_cast<int>(mode->dmPelsHeight);
   if (g_mainWindow && g_mainWindow->sdlWindow && !platform::g_options.hidden) {
-    SDL_DisplayMode wanted = {};
-    wanted.w = platform::g_fullscreenWidth;
-    wanted.h = platform::g_fullscreenHeight;
-    SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(0, &wanted, &closest))
-      SDL_SetWindowDisplayMode(g_mainWindow->sdlWindow, &closest);
-    if (SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, SDL_WINDOW_FULLSCREEN) != 0)
+    if (SDL_SetWindowDisplayMode(g_mainWindow->sdlWindow, &closest) != 0 ||
+        SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
+      platform::g_fullscreenWanted = false;
       return DISP_CHANGE_FAILED;
+    }
   }
   return DISP_CHANGE_SUCCESSFUL;
 }
+
+namespace platform {
+
+bool LargestDisplayMode(int& width, int& height) {
+  width = height = 0;
+  SDL_DisplayMode mode;
+  // SDL lists the modes largest first.
+  if (!detail::InitVideo() || SDL_GetDisplayMode(0, 0, &mode) != 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
+
+}  // namespace platform
 
 namespace platform {
 namespace detail {

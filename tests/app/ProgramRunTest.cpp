@@ -1,5 +1,7 @@
 // Runs the program itself, headless, the way the README's demo command does.
 
+#include "platform/Window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,6 +121,34 @@ TEST(ProgramRunTest, FindsTheDataBesideTheProgramOrSaysItIsMissing) {
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   EXPECT_NE(Read("lonely/run/err.txt").find("Data not found"), std::string::npos)
       << Read("lonely/run/err.txt");
+}
+
+// Xvfb offers one display mode: full screen at 1024 x 768 takes the closest one, and the menu is
+// laid out for the size that is really drawn.
+TEST(ProgramRunTest, FullScreenTakesTheClosestDisplayModeAndCentresTheMenuInIt) {
+  int screenWidth = 0, screenHeight = 0;
+  ASSERT_TRUE(platform::LargestDisplayMode(screenWidth, screenHeight));
+  std::filesystem::remove_all("fullscreen");
+  std::filesystem::create_directories("fullscreen");
+  std::ofstream("fullscreen/config.cfg") << "1024 768 32 1 8 0 0\n";
+  std::ofstream("fullscreen/input.txt") << "1 tap Escape\n";
+  const std::string command =
+      "cd fullscreen && timeout 300 " + Program() +
+      " --frames 4 --screenshot 3:shot.png --trace --input input.txt > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read("fullscreen/err.txt");
+  int width = 0, height = 0;
+  ASSERT_TRUE(PngSize("fullscreen/shot.png", width, height));
+  EXPECT_EQ(width, screenWidth);
+  EXPECT_EQ(height, screenHeight);
+  const std::string out = Read("fullscreen/out.txt");
+  const size_t at = out.find("demo: button \"Quit  \" at ");
+  ASSERT_NE(at, std::string::npos) << out;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(sscanf(out.c_str() + at, "demo: button \"Quit  \" at %f %f %f %f", &left, &top, &right, &bottom),
+            4);
+  EXPECT_NEAR((left + right) / 2, screenWidth / 2.0f, 2.0f);
+  EXPECT_LT(bottom, screenHeight);
 }
 
 }  // namespace
