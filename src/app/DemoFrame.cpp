@@ -133,8 +133,11 @@ void CApplication::Frame(float dt) {
   }
   {
     CProfileScope section("console and GUI");
+    // The overlays lie above the scene: an object right at the camera must not cover them.
+    glDisable(GL_DEPTH_TEST);
     console->Draw(dt * 400.0f);
     DrawMenu();
+    glEnable(GL_DEPTH_TEST);
   }
 
   glBlendFunc(GL_ONE, GL_ONE);

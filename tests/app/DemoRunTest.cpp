@@ -394,6 +394,35 @@ TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipita
   EXPECT_GT(brightPoints, 20) << "no snow in view";
 }
 
+// A wall closer to the camera than the 2D overlays' depth: the console still shows over it.
+TEST_F(DemoRunTest, TheConsoleIsDrawnOverSceneGeometryRightAtTheCamera) {
+  writers::ThreeDSScene level;
+  writers::ThreeDSMaterial material;
+  material.name = "ground";
+  level.materials.push_back(material);
+  level.meshes.push_back(Box("BSPfloor", "ground", -600, -10, -600, 600, 0, 600));
+  // The camera starts at (0, 42, -100) with its near plane at 1: a wall 1.5 in front of it is
+  // nearer than the overlays' depth of 0.5.
+  level.meshes.push_back(Box("BSPwall", "ground", -60, 0, -98.5f, 60, 100, -98.0f));
+  const DemoRun run =
+      RunDemo("consoleoverwall", "3 tap Grave\n", 20,
+              "--no-sound --fixed-time 16 --screenshot 2:closed.png --screenshot 20:open.png", &level);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Image closed, open;
+  ASSERT_TRUE(ReadPng("consoleoverwall/closed.png", closed));
+  ASSERT_TRUE(ReadPng("consoleoverwall/open.png", open));
+  // The console slides down from the top: its first rows must show it, not the unchanged wall.
+  int changed = 0, total = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < kWidth; x += 2) {
+      const unsigned char* a = closed.At(x, y);
+      const unsigned char* b = open.At(x, y);
+      ++total;
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
+    }
+  EXPECT_GT(changed, total / 2) << changed << " of " << total << " pixels show the console";
+}
+
 // The batched drawing (the level's shadows as one volume, consecutive polygons of one material in
 // one primitive, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on
 // the fixed clock: the pictures may differ only in isolated pixels, at most 1 in 5,000, where the
