@@ -257,6 +257,9 @@ void TranslateEvent(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       detail::OnMouseWheel(event.wheel.y * 120);
       break;
+    case SDL_SYSWMEVENT:
+      detail::OnSystemEvent(event.syswm.msg);
+      break;
     default:
       break;
   }
@@ -310,6 +313,7 @@ bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int st
     fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
     return false;
   }
+  WatchNativeWindow(window->sdlWindow);
   // The mode is switched when the full-screen window is first shown.
   if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(window->sdlWindow, &g_fullscreenMode);
   return true;
@@ -364,6 +368,7 @@ bool DestroyWindow(HWND window) {
   if (!window || !g_windows.count(window)) return false;
   if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
   if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
+  if (window == g_mainWindow) platform::detail::ForgetNativeWindow();
   window->sdlWindow = nullptr;
   g_windows.erase(window);
   if (g_mainWindow == window) g_mainWindow = nullptr;
@@ -534,6 +539,12 @@ void PumpEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);
+  // A window destroyed from outside ends the program as a close does, once.
+  static bool lossPosted = false;
+  if (NativeWindowLost() && !lossPosted && g_mainWindow) {
+    lossPosted = true;
+    Post(g_mainWindow, WM_CLOSE, 0, 0);
+  }
 }
 }  // namespace detail
 }  // namespace platform
