@@ -341,6 +341,77 @@ TEST_F(DemoRunTest, ClosingTheWindowShutsTheSoundDownAsQuitDoes) {
   EXPECT_EQ(riffSize, bytes.size() - 8);
 }
 
+// A copy of the generated Data tree made of links to its files, in which single files can then be
+// replaced or removed without touching the tree itself.
+void LinkDataTree(const fs::path& folder) {
+  const fs::path data = fs::path(ORVEL_BINARY_DIR) / "Data";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+    const fs::path target = folder / "Data" / fs::relative(entry.path(), data);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else
+      fs::create_symlink(entry.path(), target);
+  }
+}
+
+void Replace(const fs::path& file, const std::string& content) {
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+// Every data file that cannot be used is named, with what the program does instead, and the
+// program goes on.
+TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
+  const fs::path folder = fs::absolute("brokendata");
+  fs::remove_all(folder);
+  LinkDataTree(folder);
+  const fs::path data = folder / "Data";
+  Replace(data / "Lights" / "courtyard.lit", "USERDEFINE\n1400 1350");
+  fs::remove(data / "Lights" / "lamp.lit");
+  fs::remove(data / "Materials" / "brick");
+  Replace(data / "Materials" / "stone", "ASM parallax_diffuse.fp parallax.vp parallax_ambient.fp\n");
+  fs::remove(data / "Skyboxes" / "stars_skybox.bsb");
+  fs::remove(data / "CollisionMaterialInformation" / "General" / "concrete_wood.mce");
+  Replace(data / "CollisionMaterialInformation" / "General" / "metal_metal.mce", "50 400");
+  fs::remove(data / "ParticleSystems" / "fire.par");
+  fs::remove(data / "Models" / "nrk" / "head.md3");
+  fs::remove(data / "Models" / "nrk" / "upper_default.skin");
+  Replace(data / "Models" / "nrk" / "animation.cfg", "0 30 0 20\n");
+  fs::remove(data / "Shaders" / "pole.vp");
+  fs::remove(data / "ShadersNV" / "pole.vp");
+
+  const std::string command =
+      "cd " + folder.string() + " && " + ORVEL_BINARY_DIR +
+      "/orvel --hidden --width 320 --height 240 --frames 3 --no-sound > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  std::ifstream outFile(folder / "out.txt"), errFile(folder / "err.txt");
+  const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+  const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+  const std::string all = out + err;
+  // Each line names the file and, where the message is the design's own text, the file follows it.
+  const char* expected[] = {
+      "Light file Data//Lights//courtyard.lit is damaged at its colour; the entries from there on keep their "
+      "defaults.",
+      "Light file Data//Lights//lamp.lit cannot be read; the light stays black with no corona.",
+      "Material file Data//Materials//brick cannot be read; its surfaces are drawn without programs or maps.",
+      "Material file Data//Materials//stone is damaged (it ends after 1 of 13 entries); the rest keep their "
+      "defaults.",
+      "cannot be read; no skybox is drawn.",
+      "\n CAN NOT OPEN COLLISION INFO MATERIAL "
+      "FILE!!!!\nData//CollisionMaterialInformation//General\\concrete_wood.mce"
+      "\n",
+      "metal_metal.mce is damaged (2 of 5 numbers); the missing values are 0.",
+      "\nError While Opening file!!!\nData//ParticleSystems//fire.par\n",
+      "head.md3\" cannot be read; the character is drawn without its head part.",
+      "upper_default.skin\" cannot be read; the upper part is drawn without its skin.",
+      "animation.cfg\" holds 1 of 25 animations; the others keep their defaults.",
+      "Cannot open shader file!\n",
+  };
+  for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+  EXPECT_NE(err.find("pole.vp\n"), std::string::npos) << err;
+}
+
 // A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
 writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
                          float x1, float y1, float z1) {
