@@ -510,11 +510,25 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
     screenshots += " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
   const std::string fixed = "--no-sound --fixed-time 25" + screenshots;
   // The repeat stops after the second picture: enough to show that the clock fixes the pictures.
+  // It is given only the pictures and the part of the flight it reaches, since asking for more
+  // than a run reaches is a failed run.
   constexpr int kRepeatedFrames = 140;
+  std::string repeatedScreenshots;
+  for (int frame : shots)
+    if (frame <= kRepeatedFrames)
+      repeatedScreenshots +=
+          " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
+  std::string repeatedFlight, line;
+  for (std::istringstream lines(flight.str()); std::getline(lines, line);) {
+    int frame = 0;
+    if (sscanf(line.c_str(), "%d", &frame) != 1 || frame <= kRepeatedFrames) repeatedFlight += line + "\n";
+  }
   const char* names[] = {"batched", "batched-again", "plain"};
-  const std::string extras[] = {fixed, fixed, fixed + " --reference-drawing"};
+  const std::string scripts[] = {flight.str(), repeatedFlight, flight.str()};
+  const std::string extras[] = {fixed, "--no-sound --fixed-time 25" + repeatedScreenshots,
+                                fixed + " --reference-drawing"};
   for (int run = 0; run < 3; ++run)
-    ASSERT_EQ(RunDemo(names[run], flight.str(), run == 1 ? kRepeatedFrames : 400, extras[run]).exitCode, 0)
+    ASSERT_EQ(RunDemo(names[run], scripts[run], run == 1 ? kRepeatedFrames : 400, extras[run]).exitCode, 0)
         << names[run];
 
   for (int frame : shots) {

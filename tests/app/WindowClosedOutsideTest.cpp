@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <strings.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,19 +24,38 @@ std::string Read(const std::string& path) {
   return text.str();
 }
 
-// A top-level window whose name starts with "Orvel" or "ORVEL".
-Window FindProgramWindow(Display* display) {
+// The process that made a window, from the _NET_WM_PID property SDL sets; 0 when unknown.
+long WindowProcess(Display* display, Window window) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == 0) return 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && items == 1 && format == 32)
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// The top-level window of a program started in the folder: other tests share the display and
+// run the program at the same time, each in a folder of its own.
+Window FindProgramWindow(Display* display, const std::filesystem::path& folder) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   Window found = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
   for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (strncasecmp(name, "Orvel", 5) == 0) found = children[i];
-      XFree(name);
-    }
+    const long pid = WindowProcess(display, children[i]);
+    std::error_code error;
+    const std::filesystem::path cwd =
+        pid > 0 ? std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error)
+                : std::filesystem::path();
+    if (!error && !cwd.empty() && cwd == folder) found = children[i];
   }
   if (children) XFree(children);
   return found;
@@ -57,7 +76,7 @@ TEST(WindowClosedOutsideTest, ADestroyedWindowEndsTheProgramAsAClose) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    window = FindProgramWindow(display);
+    window = FindProgramWindow(display, folder);
   }
   ASSERT_NE(window, 0u) << Read((folder / "err.txt").string());
   std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames drawn
