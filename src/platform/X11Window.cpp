@@ -63,8 +63,8 @@ void OnSystemEvent(const SDL_SysWMmsg* message) {
 bool NativeWindowLost() { return g_lost; }
 
 void ForgetNativeWindow() {
-  // Errors from destroying a window that is already gone stay recognised until then.
-  g_window = 0;
+  // The window's id stays known: the errors of destroying a window that is already gone arrive
+  // later, as late as the display's closing.
   g_lost = false;
 }
 

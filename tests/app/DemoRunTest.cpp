@@ -511,7 +511,7 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
   const std::string fixed = "--no-sound --fixed-time 25" + screenshots;
   // The repeat stops after the second picture: enough to show that the clock fixes the pictures.
   // It is given only the pictures and the part of the flight it reaches, since asking for more
-  // than a run reaches is a failed run.
+  // than a run reaches is a failed run; one frame more lets a tap on its last frame end.
   constexpr int kRepeatedFrames = 140;
   std::string repeatedScreenshots;
   for (int frame : shots)
@@ -528,7 +528,8 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
   const std::string extras[] = {fixed, "--no-sound --fixed-time 25" + repeatedScreenshots,
                                 fixed + " --reference-drawing"};
   for (int run = 0; run < 3; ++run)
-    ASSERT_EQ(RunDemo(names[run], scripts[run], run == 1 ? kRepeatedFrames : 400, extras[run]).exitCode, 0)
+    ASSERT_EQ(RunDemo(names[run], scripts[run], run == 1 ? kRepeatedFrames + 1 : 400, extras[run]).exitCode,
+              0)
         << names[run];
 
   for (int frame : shots) {
