@@ -78,6 +78,32 @@ TEST(ProgramRunTest, AMissingRequiredExtensionEndsTheProgramBeforeTheFirstFrame)
       << renderer;
   EXPECT_NE(Read("noext/Engine.log").find("Error While Loading OpenGL... Program Will Exit Now!"),
             std::string::npos);
+  // The person who started it learns why, not only the log.
+  EXPECT_NE(Read("noext/err.txt").find("Error!!!GL_ARB_multitexture Extension Not Supported!"),
+            std::string::npos)
+      << Read("noext/err.txt");
+}
+
+// Output that was asked for and cannot be written makes the run a failure that says so.
+TEST(ProgramRunTest, OutputThatCannotBeWrittenIsAMessageAndExitCodeOne) {
+  const char* base = "--hidden --width 64 --height 64 --frames 2 --no-sound ";
+  struct Case {
+    const char* options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--screenshot 1:no-such-folder/shot.png", "Cannot write the screenshot \"no-such-folder/shot.png\""},
+      {"--screenshot 5:late.png", "The screenshot \"late.png\" of frame 5 was not taken"},
+      {"--stats-csv no-such-folder/frames.csv", "Cannot write \"no-such-folder/frames.csv\""},
+      {"--profile no-such-folder/profile.csv", "no-such-folder/profile.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(RunProgram("unwritable", std::string(base) + c.options), 1);
+    EXPECT_NE(Read("unwritable/err.txt").find(c.message), std::string::npos) << Read("unwritable/err.txt");
+  }
+  EXPECT_EQ(RunProgram("writable", std::string(base) + "--screenshot 2:shot.png --stats-csv frames.csv"), 0)
+      << Read("writable/err.txt");
 }
 
 TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
