@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include "base/Settings.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/InputDevices.h"
@@ -120,6 +121,12 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       if (!value(text)) return false;
       if (!ParseInt(text, number) || number <= 0) {
         error = "option " + option + " needs a positive number, not \"" + text + "\"";
+        return false;
+      }
+      // No platform opens a larger window, and the 2D layout multiplies the two sizes.
+      if (option != "--frames" && number > kMaxWindowSize) {
+        error = "option " + option + " needs a size of at most " + std::to_string(kMaxWindowSize) +
+                ", not \"" + text + "\"";
         return false;
       }
       (option == "--width" ? options.width : option == "--height" ? options.height : options.frames) = number;

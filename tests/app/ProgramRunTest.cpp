@@ -112,6 +112,10 @@ TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   std::filesystem::create_directories("badscript");
   EXPECT_EQ(RunProgram("badscript", "--input ../script.txt"), 2);
   EXPECT_NE(Read("badscript/err.txt").find("cannot read the input script"), std::string::npos);
+  // A folder given for a file is reported like a missing file, not read as one of endless size.
+  EXPECT_EQ(RunProgram("folderscript", "--input ."), 2);
+  EXPECT_NE(Read("folderscript/err.txt").find("cannot read the input script \".\""), std::string::npos)
+      << Read("folderscript/err.txt");
 }
 
 // Without a display server SDL would draw off screen for ever; only a hidden scripted run wants that.

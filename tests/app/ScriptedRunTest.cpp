@@ -58,6 +58,8 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
       {"--frames"},
       {"--frames", "0"},
       {"--width", "wide"},
+      {"--width", "8193"},
+      {"--height", "1000000000"},
       {"--screenshot", "a.png"},
       {"--screenshot", "5:"},
       {"--bogus"},
