@@ -4,6 +4,7 @@
 #include "app/DemoScene.h"
 #include "app/ScriptedRun.h"
 #include "base/Settings.h"
+#include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
     // The renderer exists once the window's GL context does; the flag is read only when drawing.
     CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
+    if (options.stencilMode >= 0) CShadowVolumes::ForceMode(options.stencilMode);
     // The profiler needs the GL context for its timer queries, and stops while it still exists.
     const bool profiling =
         options.profile.empty() ||

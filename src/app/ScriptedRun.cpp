@@ -69,6 +69,7 @@ const char* RunOptionsHelp() {
          "  --gl-errors            check glGetError after every frame\n"
          "  --fixed-time MS        clocks advance MS per frame, fixed random seed\n"
          "  --reference-drawing    draw with the plain per-polygon paths (slow)\n"
+         "  --stencil-mode MODE    shadow stencil mode: separate, two-sided or two-pass\n"
          "  --trace                print the demo's events and object positions\n"
          "  --help                 show this text\n";
 }
@@ -102,6 +103,19 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       options.glErrors = true;
     } else if (option == "--reference-drawing") {
       options.referenceDrawing = true;
+    } else if (option == "--stencil-mode") {
+      if (!value(text)) return false;
+      const std::string mode = text;
+      if (mode == "separate") {
+        options.stencilMode = 0;
+      } else if (mode == "two-sided") {
+        options.stencilMode = 1;
+      } else if (mode == "two-pass") {
+        options.stencilMode = 2;
+      } else {
+        error = "option --stencil-mode needs separate, two-sided or two-pass, not \"" + mode + "\"";
+        return false;
+      }
     } else if (option == "--fixed-time") {
       if (!value(text)) return false;
       char* end = nullptr;
@@ -263,7 +277,7 @@ bool CScriptedRun::Load(std::string& error) {
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
          options.trace || options.glErrors || !options.profile.empty() || options.fixedStepMs > 0 ||
-         options.referenceDrawing;
+         options.referenceDrawing || options.stencilMode >= 0;
 }
 
 // Text is typed one character per frame, as a person types: the console takes at most one of

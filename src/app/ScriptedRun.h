@@ -21,6 +21,8 @@
 //                          run (frame statistics still measure real time)
 //   --reference-drawing    draw with the plain per-polygon paths instead of the batched ones (slow;
 //                          what the batched drawing is checked against)
+//   --stencil-mode MODE    count the shadow volumes in the stencil mode MODE (separate, two-sided
+//                          or two-pass) when the driver allows it, instead of the first it allows
 //   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
@@ -58,6 +60,7 @@ struct CRunOptions {
   bool profileFinish = false;
   double fixedStepMs = 0.0;  // 0: the clocks run in real time
   bool referenceDrawing = false;
+  int stencilMode = -1;  // -1: the first mode the driver allows
   bool help = false;
 };
 

@@ -1,18 +1,20 @@
 #pragma once
-// The level's stencil shadow volume for one light, drawn as one vertex array.
+// The level's stencil shadow volume for one light, drawn from one vertex array.
 //
 // Every level triangle the light is behind casts the closed prism CPolygon::DrawShadowVolume
-// draws: the triangle, its sides pushed away from the light, and the pushed triangle reversed.
-// Where two casting triangles share an edge (the same two vertices, in opposite directions), their
-// side quads are the same quad wound both ways: at every pixel one counts up where the other
-// counts down, so both are left out, and the count is the one the separate prisms give. Only the
-// quads of the casting region's outline are drawn; on the demo level that removes most of the
-// side area, which is where a stencil pass spends its time.
+// draws: the triangle, its sides pushed away from the light, and the pushed triangle reversed. The
+// array holds exactly those prisms' triangles, each with its vertices in the order the driver takes
+// them from the prism's strip and fan, so every pixel counts what the separate prisms count.
 //
-// The edge table is built once from the triangles; each Draw classifies them against the light,
-// fills the array and draws it with the stencil operations of the level's volumes.
+// Two casting triangles that share an edge draw that edge's side quad once each way, and the
+// quads look as if they cancelled. They do not quite: the strips split the quad along opposite
+// diagonals, so along the edge the two halves rasterise and depth-test a few pixels differently,
+// and leaving both out changes which pixels stay lit. Every side is therefore drawn.
+//
+// In the wrapping stencil modes the counts add up the same in any order, so the whole volume is
+// one draw. The two-pass mode clamps at 0 and 255, where order matters: there each prism is drawn
+// twice in a row from the array, as the separate prisms are.
 
-#include <cstdint>
 #include <vector>
 
 #include "math/Vector3.h"
@@ -21,11 +23,14 @@ class CPolygon;
 
 class CLevelShadowVolume {
  public:
+  // Vertices of one casting triangle's prism: near cap, three side quads, far cap.
+  static constexpr int kPrismVertices = 3 + 3 * 6 + 3;
+
   // The triangles (three-vertex polygons, not owned) as the level draws them.
   explicit CLevelShadowVolume(const std::vector<const CPolygon*>& triangles);
 
-  // Fills the array for a light at lightPosition; returns the number of vertices (three per
-  // triangle of the volume).
+  // Fills the array for a light at lightPosition; returns the number of vertices (kPrismVertices
+  // per casting triangle).
   int Build(const CVector3& lightPosition);
   // Builds and draws the volume in the given stencil mode (see CShadowVolumes).
   void Draw(const CVector3& lightPosition, int stencilMode);
@@ -34,17 +39,8 @@ class CLevelShadowVolume {
   const std::vector<float>& Vertices() const { return vertices; }
 
  private:
-  struct CTriangleEdges {
-    int edge[3] = {0, 0, 0};          // undirected edge of vertex k to vertex k + 1
-    int8_t direction[3] = {0, 0, 0};  // +1 when it runs from the edge's first vertex to its second
-  };
-
   void AddVertex(const CVector3& v);
 
   std::vector<const CPolygon*> triangles;
-  std::vector<CTriangleEdges> edges;
-  int edgeCount = 0;
-  std::vector<int> balance;  // per edge: casting uses one way minus uses the other way
-  std::vector<unsigned char> casting;
   std::vector<float> vertices;
 };

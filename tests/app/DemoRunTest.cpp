@@ -494,11 +494,10 @@ TEST_F(DemoRunTest, TheConsoleIsDrawnOverSceneGeometryRightAtTheCamera) {
   EXPECT_GT(changed, total / 2) << changed << " of " << total << " pixels show the console";
 }
 
-// The batched drawing (the level's shadows as one volume, consecutive polygons of one material in
-// one primitive, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on
-// the fixed clock: the pictures may differ only in isolated pixels, at most 1 in 5,000, where the
-// plain drawing leaves a crack between two pieces of one shadow. The same run twice gives the same
-// bytes: the fixed clock makes the comparison fair.
+// The batched drawing (the level's shadows as one volume, runs of one material from vertex
+// arrays, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on the
+// fixed clock: the pictures are the same to the byte. The same run twice gives the same bytes: the
+// fixed clock makes the comparison fair.
 TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedFlight) {
   std::ifstream flightFile(std::string(ORVEL_SOURCE_DIR) + "/bench/demo-flight.txt");
   ASSERT_TRUE(flightFile.good());
@@ -551,8 +550,59 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
     }
     const int pixels = images[0].width * images[0].height;
     std::printf("frame %d: %d of %d pixels differ from the plain drawing\n", frame, differing, pixels);
-    EXPECT_LE(differing, pixels / 5000) << differing << " of " << pixels << " pixels differ";
+    EXPECT_EQ(differing, 0) << differing << " of " << pixels << " pixels differ";
     EXPECT_LT(darkPixels, pixels / 2) << "the picture should show the lit level";
+  }
+}
+
+// The four fixed views of the scene, drawn on the fixed clock by the batched paths and by the
+// plain per-polygon paths, in each stencil mode: every pixel the same. Thin lines of pixels along
+// the edges shared by two shadow-casting level triangles are where the two drawings can part.
+TEST_F(DemoRunTest, TheFourViewsAreTheReferenceDrawingsPixelForPixelInEveryStencilMode) {
+  std::ifstream viewsFile(std::string(ORVEL_SOURCE_DIR) + "/tools/datagen/views.txt");
+  ASSERT_TRUE(viewsFile.good());
+  std::stringstream views;
+  views << viewsFile.rdbuf();
+  const int shots[] = {15, 35, 55, 75};
+  std::string options = "--windowed --width 1024 --height 768 --no-sound --fixed-time 16";
+  for (int frame : shots)
+    options += " --screenshot " + std::to_string(frame) + ":view" + std::to_string(frame) + ".png";
+  for (const char* mode : {"separate", "two-sided", "two-pass"}) {
+    SCOPED_TRACE(mode);
+    const std::string batched = std::string("views-batched-") + mode,
+                      plain = std::string("views-plain-") + mode;
+    const std::string modeOption = std::string(" --stencil-mode ") + mode;
+    ASSERT_EQ(RunDemo(batched, views.str(), 80, options + modeOption).exitCode, 0);
+    ASSERT_EQ(RunDemo(plain, views.str(), 80, options + modeOption + " --reference-drawing").exitCode, 0);
+    for (int frame : shots) {
+      SCOPED_TRACE("view at frame " + std::to_string(frame));
+      Image fast, reference;
+      const std::string file = "/view" + std::to_string(frame) + ".png";
+      ASSERT_TRUE(ReadPng(batched + file, fast));
+      ASSERT_TRUE(ReadPng(plain + file, reference));
+      ASSERT_EQ(fast.width, 1024);
+      ASSERT_EQ(fast.height, 768);
+      ASSERT_EQ(reference.width, fast.width);
+      ASSERT_EQ(reference.height, fast.height);
+      int differing = 0;
+      std::string firstDifferences;
+      std::set<int> colours;
+      for (int y = 0; y < fast.height; ++y)
+        for (int x = 0; x < fast.width; ++x) {
+          const unsigned char* a = fast.At(x, y);
+          const unsigned char* b = reference.At(x, y);
+          colours.insert(a[0] << 16 | a[1] << 8 | a[2]);
+          if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+          if (++differing <= 5) {
+            char text[96];
+            std::snprintf(text, sizeof(text), " (%d, %d): %d %d %d, reference %d %d %d", x, y, a[0], a[1],
+                          a[2], b[0], b[1], b[2]);
+            firstDifferences += text;
+          }
+        }
+      EXPECT_EQ(differing, 0) << differing << " pixels differ, first at" << firstDifferences;
+      EXPECT_GT(colours.size(), 1000u) << "the view should show the lit, textured scene";
+    }
   }
 }
 

@@ -68,6 +68,8 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
       {"--fixed-time", "-5"},
       {"--fixed-time", "25ms"},
       {"--fixed-time", "5000"},
+      {"--stencil-mode"},
+      {"--stencil-mode", "two_pass"},
   };
   for (const auto& words : bad) {
     CRunOptions options;
@@ -75,6 +77,23 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
     EXPECT_FALSE(Parse(words, options, error)) << words[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ScriptedRunTest, NamesEachStencilModeAndLeavesTheChoiceToTheDriverByDefault) {
+  const struct {
+    const char* name;
+    int mode;
+  } modes[] = {{"separate", 0}, {"two-sided", 1}, {"two-pass", 2}};
+  for (const auto& mode : modes) {
+    CRunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--stencil-mode", mode.name}, options, error)) << error;
+    EXPECT_EQ(options.stencilMode, mode.mode) << mode.name;
+  }
+  CRunOptions defaults;
+  std::string error;
+  ASSERT_TRUE(Parse({"--frames", "3"}, defaults, error)) << error;
+  EXPECT_EQ(defaults.stencilMode, -1);
 }
 
 TEST(ScriptedRunTest, ParsesInputScriptsSortedByFrame) {

@@ -68,7 +68,9 @@ TEST(LevelShadowVolumeTest, OneCastingTriangleIsItsWholePrism) {
               SameVertex(&v[24], CPolygon::ExtrudedVertex(kB, light)));
 }
 
-TEST(LevelShadowVolumeTest, SidesAreLeftOutOnlyWhereTwoCastingUsesOfAnEdgeCancel) {
+// Side quads shared by two casting triangles are drawn once each way, never left out: the two
+// strips split such a quad along opposite diagonals, so the pair does not cancel at every pixel.
+TEST(LevelShadowVolumeTest, EveryCastingTriangleDrawsAllThreeSidesEvenOnASharedEdge) {
   const float bumped = std::nextafter(1.0f, 2.0f);
   struct Case {
     const char* what;
@@ -76,14 +78,11 @@ TEST(LevelShadowVolumeTest, SidesAreLeftOutOnlyWhereTwoCastingUsesOfAnEdgeCancel
     int vertices;
     int sidesOnDiagonal;
   } cases[] = {
-      // The square's two halves run the diagonal a-c opposite ways: both of its quads cancel.
-      {"two halves of a square", {kA, kC, kD}, 2 * 6 + 4 * 6, 0},
-      // The same triangle twice runs every edge the same way: nothing cancels.
-      {"a triangle repeated", {kA, kB, kC}, 2 * 24, 2},
-      // A shared corner one bit apart is another vertex: the diagonal is two different edges.
-      {"a corner one bit apart", {kA, CVector3(bumped, 0, 1), kD}, 2 * 24, 1},
+      {"two halves of a square", {kA, kC, kD}, 2 * CLevelShadowVolume::kPrismVertices, 2},
+      {"a triangle repeated", {kA, kB, kC}, 2 * CLevelShadowVolume::kPrismVertices, 2},
+      {"a corner one bit apart", {kA, CVector3(bumped, 0, 1), kD}, 2 * CLevelShadowVolume::kPrismVertices, 1},
       // The second half wound the other way faces the light and casts nothing.
-      {"the second half facing the light", {kA, kD, kC}, 24, 1},
+      {"the second half facing the light", {kA, kD, kC}, CLevelShadowVolume::kPrismVertices, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
