@@ -371,7 +371,7 @@ void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* ligh
       return;
     }
     PrepareBatches();
-    shadowVolume->Draw(light, mode);
+    shadowVolume->Draw(light, mode, &camera.frustum);
     return;
   }
   CPassState state;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "math/Frustum.h"
 #include "scene/Polygon.h"
 
 namespace {
@@ -130,6 +133,78 @@ TEST(LevelShadowVolumeTest, EachBuildIsTheSameAsOnAFreshVolume) {
     previous = reused.Vertices().size();
   }
   EXPECT_GE(differentBuilds, 2) << "the lights should cast different parts of the steps";
+}
+
+// A frustum looking down -z from the origin whose side planes meet at the eye, 90 degrees wide.
+CFrustum LookingDownMinusZ() {
+  CFrustum frustum;
+  const float r = std::sqrt(0.5f);
+  frustum.planes[FRUSTUM_RIGHT] = CPlane(-r, 0, -r, 0);
+  frustum.planes[FRUSTUM_LEFT] = CPlane(r, 0, -r, 0);
+  frustum.planes[FRUSTUM_TOP] = CPlane(0, -r, -r, 0);
+  frustum.planes[FRUSTUM_BOTTOM] = CPlane(0, r, -r, 0);
+  // Near and far are never used to cull.
+  frustum.planes[FRUSTUM_FAR] = CPlane(0, 0, 1, -1000);
+  frustum.planes[FRUSTUM_NEAR] = CPlane(0, 0, -1, 1000);
+  return frustum;
+}
+
+// Floor triangles at height -50, cast by a light far beneath them: each prism rises almost straight
+// up from its triangle.
+TEST(LevelShadowVolumeTest, OnlyPrismsWhollyBeyondASidePlaneAreLeftOutOfTheView) {
+  struct Case {
+    const char* what;
+    float x, z;  // the triangle's corner; it spans 2 units in x and z
+    bool inView;
+  } cases[] = {
+      {"ahead of the eye", -1, -40, true},
+      // The far cap rises 5000 units above the view, but the near corners are in it.
+      {"far to the right", 300, -40, false},
+      {"straddling the left side", -42, -41, true},
+      {"just beyond the margin on the left", -60, -40, false},
+      {"behind the eye", -1, 60, false},
+      // Beyond the near plane taken literally, but the near plane is not used.
+      {"past the far plane's limit", -1, -1500, true},
+  };
+  const CFrustum frustum = LookingDownMinusZ();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Triangles set;
+    set.Add(CVector3(c.x, -50, c.z), CVector3(c.x + 2, -50, c.z), CVector3(c.x, -50, c.z + 2));
+    set.Add(CVector3(-1, -50, -40), CVector3(1, -50, -40), CVector3(-1, -50, -38));
+    CLevelShadowVolume volume(set.list);
+    const CVector3 light(c.x + 0.5f, -100000, c.z + 0.5f);
+    ASSERT_EQ(set.list[0]->ClassifyPoint(light), CPolygon::BEHIND);
+    const int all = volume.Build(light);
+    const std::vector<float> everyPrism = volume.Vertices();
+    const int inView = volume.BuildInView(light, frustum);
+    ASSERT_EQ(all, 2 * CLevelShadowVolume::kPrismVertices);
+    EXPECT_EQ(inView, (c.inView ? 2 : 1) * CLevelShadowVolume::kPrismVertices);
+    // What stays is the prisms as built, in their order.
+    const std::vector<float> expected(everyPrism.end() - static_cast<long>(inView) * 3, everyPrism.end());
+    EXPECT_EQ(volume.Vertices(), expected);
+  }
+}
+
+// More light positions than are kept: each build still gives what a fresh volume gives.
+TEST(LevelShadowVolumeTest, PrismsKeptForEarlierLightsStayRightWhenManyLightsTakeTurns) {
+  Triangles set;
+  for (int i = 0; i < 5; ++i) {
+    const float x = static_cast<float>(i);
+    set.Add(CVector3(x, 0.2f * i, 0), CVector3(x, 0.2f * i, 1), CVector3(x + 1, 0.2f * i + 0.5f, 1));
+  }
+  std::vector<CVector3> lights;
+  for (int i = 0; i < CLevelShadowVolume::kKeptLights + 3; ++i)
+    lights.push_back(CVector3(0.7f * i - 2.0f, (i % 2) ? -10.0f : 12.0f, 0.5f));
+  CLevelShadowVolume reused(set.list);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < lights.size(); i += (round == 1 ? 2 : 1)) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", light " + std::to_string(i));
+      CLevelShadowVolume fresh(set.list);
+      EXPECT_EQ(reused.Build(lights[i]), fresh.Build(lights[i]));
+      EXPECT_EQ(reused.Vertices(), fresh.Vertices());
+    }
+  }
 }
 
 }  // namespace
