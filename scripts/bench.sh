@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The benchmark command: builds in release mode into build-release/, runs every micro-benchmark of
-# bench/ and the demo along its fixed scripted flight (bench/demo-flight.txt) at 1024x768 and
-# 640x480, then the thrown-objects run (bench/throw-objects.txt), and writes
-# build-release/bench-results/report.md and chart.png beside the raw output.
+# bench/ and the demo along its fixed scripted flight (bench/demo-flight.txt) at 1024x768, 640x480
+# and 160x120 (the frame's fixed cost, with almost no pixels), then the thrown-objects run
+# (bench/throw-objects.txt), and writes build-release/bench-results/report.md and chart.png beside
+# the raw output.
 # Not part of the test command. Without a display it runs under Xvfb.
 #
 #   ORVEL_BENCH_FRAMES   frames of each demo run (400: the whole flight)
-#   ORVEL_BENCH_SIZES    demo sizes (default "1024x768 640x480")
+#   ORVEL_BENCH_SIZES    demo sizes (default "1024x768 640x480 160x120")
 #   ORVEL_BENCH_SKIP_BUILD=1   measure what build-release/ already holds
 #   ORVEL_BENCH_THROWS=0 leave out the thrown-objects run
 set -euo pipefail
@@ -15,7 +16,7 @@ root=$(pwd)
 dir="$root/build-release"
 results="$dir/bench-results"
 frames="${ORVEL_BENCH_FRAMES:-400}"
-sizes="${ORVEL_BENCH_SIZES:-1024x768 640x480}"
+sizes="${ORVEL_BENCH_SIZES:-1024x768 640x480 160x120}"
 
 if [ -z "${ORVEL_BENCH_MEASURING:-}" ]; then
   bash scripts/setup.sh
@@ -116,6 +117,15 @@ for size in $sizes; do
       --frames "$frames" --input "$root/bench/demo-flight.txt" \
       --profile "$results/demo-$size.profile.csv" --profile-finish) > "$results/demo-$size.profile.out" 2>&1 ||
       echo "bench: the profile run at $size failed (see $results/demo-$size.profile.out)"
+  fi
+  # What each frame hands the driver, counted on the fixed clock so that runs compare call for call.
+  counter="$dir/bench/glcount/liborvel_glcount.so"
+  if [ -f "$counter" ] && [ -x "$dir/orvel" ]; then
+    echo "bench: demo at $width x $height, the GL call count run"
+    (cd "$dir" && ALSOFT_DRIVERS=null ORVEL_GL_COUNTS="$results/demo-$size.counts" LD_PRELOAD="$counter" \
+      ./orvel --hidden --windowed --width "$width" --height "$height" --frames "$frames" --fixed-time 25 \
+      --input "$root/bench/demo-flight.txt") > "$results/demo-$size.counts.out" 2>&1 ||
+      echo "bench: the GL call count run at $size failed (see $results/demo-$size.counts.out)"
   fi
 done
 if [ "$(nproc)" -gt 2 ] && [[ " $sizes " == *" 1024x768 "* ]]; then

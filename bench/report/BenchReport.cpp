@@ -307,6 +307,40 @@ void SummarizeThrows(const std::string& csv, ThrowRun& run) {
   run.restMs = Summarize(rest).medianMs;
 }
 
+GLCounts ReadGLCounts(const std::map<std::string, std::string>& info) {
+  GLCounts counts;
+  double totals[5] = {0, 0, 0, 0, 0};
+  const char* keys[5] = {"frames", "draws", "vertices", "states", "flushes"};
+  for (int i = 0; i < 5; ++i) {
+    const auto found = info.find(keys[i]);
+    if (found == info.end()) return counts;
+    char* end = nullptr;
+    totals[i] = std::strtod(found->second.c_str(), &end);
+    if (end == found->second.c_str() || *end != '\0' || !(totals[i] >= 0) || totals[i] > 1e18) return counts;
+  }
+  if (!(totals[0] >= 1)) return counts;
+  counts.present = true;
+  counts.frames = totals[0];
+  counts.draws = totals[1] / totals[0];
+  counts.vertices = totals[2] / totals[0];
+  counts.states = totals[3] / totals[0];
+  counts.flushes = totals[4] / totals[0];
+  return counts;
+}
+
+bool FrameTarget(const DemoRun& demo, const Targets& targets, double& milliseconds) {
+  if (demo.width == 1024 && demo.height == 768) {
+    const bool twoCores = demo.label.find("on-2-cores") != std::string::npos;
+    milliseconds = twoCores ? targets.twoCoreMedianFrameMs : targets.medianFrameMs;
+    return true;
+  }
+  if (demo.width == 160 && demo.height == 120) {
+    milliseconds = targets.fixedCostFrameMs;
+    return true;
+  }
+  return false;
+}
+
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets,
                           const std::vector<ThrowRun>& throws) {
@@ -341,11 +375,12 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
       out << "| " << demo.label << ": the demo runs | exit code " << demo.exitCode << " | no |\n";
       continue;
     }
-    if (demo.width == 1024 && demo.height == 768)
-      out << "| " << demo.label << ": median frame <= " << Format("%.0f", targets.medianFrameMs) << " ms | "
-          << Milliseconds(demo.frames.medianMs) << " ms | "
-          << (demo.frames.medianMs <= targets.medianFrameMs ? "yes" : "no") << " |\n";
     const std::string load = demo.load.empty() ? "" : " (load " + demo.load + ")";
+    double frameTarget = 0;
+    if (FrameTarget(demo, targets, frameTarget))
+      out << "| " << demo.label << ": median frame <= " << Format("%.0f", frameTarget) << " ms | "
+          << Milliseconds(demo.frames.medianMs) << " ms" << load << " | "
+          << (demo.frames.medianMs <= frameTarget ? "yes" : "no") << " |\n";
     if (demo.startupMs >= 0)
       out << "| " << demo.label << ": start-up <= " << Format("%.0f", targets.startupMs) << " ms | "
           << Format("%.0f", demo.startupMs) << " ms" << load << " | "
@@ -372,8 +407,8 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
   // Where the frame target is missed, the finished profile of the same size says what the frame
   // spends its time on.
   for (const DemoRun& demo : demos) {
-    if (!demo.ran || demo.width != 1024 || demo.height != 768 ||
-        demo.frames.medianMs <= targets.medianFrameMs)
+    double frameTarget = 0;
+    if (!demo.ran || !FrameTarget(demo, targets, frameTarget) || demo.frames.medianMs <= frameTarget)
       continue;
     const DemoRun* profiled = nullptr;
     for (const DemoRun& other : demos)
@@ -405,6 +440,25 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
   }
 
   out << deferredNotes.str();
+
+  bool anyCounts = false;
+  for (const DemoRun& demo : demos) anyCounts = anyCounts || demo.counts.present;
+  if (anyCounts) {
+    out << "\n### What a frame hands the GL driver\n\n"
+           "Mean per frame of a run along the flight on the fixed clock with the GL call counter loaded: "
+           "draws are primitives begun, array draws and display lists called; vertices are those the "
+           "draws send; state changes are binds, enables, tests, blending, programs and their "
+           "parameters, matrices and texture set-up; flushes are glFlush, glFinish, read-backs and waits "
+           "for a query's result. These counts do not vary with the machine's load.\n\n"
+           "| size | frames | draws | vertices sent | state changes | flushes |\n|---|---|---|---|---|---|\n";
+    for (const DemoRun& demo : demos) {
+      if (!demo.counts.present) continue;
+      const GLCounts& c = demo.counts;
+      out << "| " << demo.label << " | " << Format("%.0f", c.frames) << " | " << Format("%.0f", c.draws)
+          << " | " << Format("%.0f", c.vertices) << " | " << Format("%.0f", c.states) << " | "
+          << Format("%.1f", c.flushes) << " |\n";
+    }
+  }
 
   for (const DemoRun& demo : demos) {
     if (!demo.ran) continue;

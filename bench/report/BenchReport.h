@@ -9,6 +9,8 @@
 //   throw-WxH.csv         "frame,ms,objects": the thrown-objects run, with the objects thrown so far
 //   throw-WxH.info        key=value lines: width, height, exit_code, load, before_frames and
 //                         rest_frames (each "FIRST-LAST", the frames compared)
+//   demo-WxH.counts       key=value lines of a run with the GL call counter: frames, draws, vertices,
+//                         states, flushes (totals over the frames)
 //   NAME.out, NAME.info   a micro-benchmark's output and its exit_code and seconds
 //
 // A micro-benchmark reports its figures in lines of its own output of the form
@@ -66,6 +68,15 @@ std::vector<BenchPoint> ReadBenchResults(const std::string& text, int& bad);
 // key=value lines.
 std::map<std::string, std::string> ReadInfo(const std::string& text);
 
+// What one frame hands the GL driver, from the GL call counter's totals.
+struct GLCounts {
+  bool present = false;
+  double frames = 0;
+  double draws = 0, vertices = 0, states = 0, flushes = 0;  // per frame
+};
+// The counter's key=value totals; present only with a positive frame count and all four totals.
+GLCounts ReadGLCounts(const std::map<std::string, std::string>& info);
+
 struct DemoRun {
   std::string label;  // "1024x768"
   int width = 0, height = 0;
@@ -78,6 +89,7 @@ struct DemoRun {
   int exitCode = 0;
   int badLines = 0;
   std::string load;  // the machine's load averages while it ran, as the script noted them
+  GLCounts counts;
 };
 
 // The thrown-objects run: the median frame before the first throw against the median frame with
@@ -122,7 +134,9 @@ std::vector<Series> GroupSeries(const std::vector<BenchPoint>& points);
 bool GrowthExponent(const Series& series, double& exponent);
 
 struct Targets {
-  double medianFrameMs = 33.0;
+  double medianFrameMs = 25.0;         // 1024x768
+  double twoCoreMedianFrameMs = 70.0;  // 1024x768 on two cores
+  double fixedCostFrameMs = 8.0;       // 160x120: the frame with almost no pixels
   double startupMs = 1000.0;
   double peakRssMiB = 200.0;
   double physicsOverheadPercent = 10.0;
@@ -139,6 +153,9 @@ struct Overhead {
   std::string phase;
 };
 bool LargestOverhead(const std::vector<BenchPoint>& points, Overhead& largest);
+
+// The median frame target of a run (by its size and label); false for a size without one.
+bool FrameTarget(const DemoRun& demo, const Targets& targets, double& milliseconds);
 
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets,

@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     if (info.count("load")) demo.load = info.at("load");
     const double rssKb = NumberOr(info, "peak_rss_kb", -1);
     demo.peakRssMiB = rssKb >= 0 ? rssKb / 1024.0 : -1;
+    const auto load = info.find("load");
+    if (load != info.end()) demo.load = load->second;
+    demo.counts = bench::ReadGLCounts(bench::ReadInfo(ReadText(stem + ".counts")));
     int bad = 0;
     const std::vector<double> times = bench::ReadFrameTimes(ReadText(stem + ".csv"), kWarmUpFrames, bad);
     demo.badLines += bad;

@@ -147,7 +147,7 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   physics.points = ReadBenchResults(physics.output, physics.badLines);
   const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
 
-  EXPECT_NE(md.find("| 1024x768: median frame <= 33 ms | 41.0 ms | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: median frame <= 25 ms | 41.0 ms | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 1024x768: start-up <= 1000 ms | 900 ms (load 12.5 11.0 9.8) | yes |"),
             std::string::npos)
       << md;
@@ -215,6 +215,70 @@ TEST(BenchReportTest, ThrownObjectsTargetComparesTheMedianFramesOfItsTwoRanges) 
   SummarizeThrows("frame,ms,objects\n2,10,0\n", empty);
   EXPECT_FALSE(empty.ran);
   EXPECT_NE(WriteMarkdown({}, {}, "m", "", Targets(), {empty}).find("did not run (exit code 1) | no |"),
+            std::string::npos);
+}
+
+// Each size has its own frame target: 25 ms at 1024x768, 70 ms there on two cores, 8 ms at 160x120
+// (the frame's fixed cost); 640x480 has none. The load the run began under is shown beside it.
+TEST(BenchReportTest, EachSizeIsHeldToItsOwnFrameTargetWithTheLoadBesideIt) {
+  struct Case {
+    const char* label;
+    int width, height;
+    double medianMs;
+    const char* line;  // null: no frame target
+  } cases[] = {
+      {"1024x768", 1024, 768, 24, "| 1024x768: median frame <= 25 ms | 24.0 ms (load 3.1 2.0 1.5) | yes |"},
+      {"1024x768-on-2-cores", 1024, 768, 71,
+       "| 1024x768-on-2-cores: median frame <= 70 ms | 71.0 ms (load 3.1 2.0 1.5) | no |"},
+      {"160x120", 160, 120, 7.5, "| 160x120: median frame <= 8 ms | 7.50 ms (load 3.1 2.0 1.5) | yes |"},
+      {"640x480", 640, 480, 30, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DemoRun demo;
+    demo.label = c.label;
+    demo.width = c.width;
+    demo.height = c.height;
+    demo.ran = true;
+    demo.frames = Summarize({c.medianMs});
+    demo.load = "3.1 2.0 1.5";
+    const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
+    if (c.line)
+      EXPECT_NE(md.find(c.line), std::string::npos) << md;
+    else
+      EXPECT_EQ(md.find(": median frame <="), std::string::npos) << md;
+  }
+}
+
+TEST(BenchReportTest, GLCountsAreShownPerFrameAndDamagedCountFilesAreLeftOut) {
+  const GLCounts counts =
+      ReadGLCounts(ReadInfo("frames=400\ndraws=100000\nvertices=20000000\nstates=4000000\nflushes=4000\n"));
+  ASSERT_TRUE(counts.present);
+  EXPECT_DOUBLE_EQ(counts.draws, 250);
+  EXPECT_DOUBLE_EQ(counts.vertices, 50000);
+  EXPECT_DOUBLE_EQ(counts.states, 10000);
+  EXPECT_DOUBLE_EQ(counts.flushes, 10);
+  const char* damaged[] = {
+      "",
+      "frames=0\ndraws=1\nvertices=1\nstates=1\nflushes=1\n",
+      "frames=10\ndraws=1\nvertices=1\nstates=1\n",
+      "frames=10\ndraws=many\nvertices=1\nstates=1\nflushes=1\n",
+      "frames=10\ndraws=-5\nvertices=1\nstates=1\nflushes=1\n",
+      "frames=10\ndraws=5x\nvertices=1\nstates=1\nflushes=1\n",
+  };
+  for (const char* text : damaged) EXPECT_FALSE(ReadGLCounts(ReadInfo(text)).present) << text;
+
+  DemoRun demo;
+  demo.label = "160x120";
+  demo.width = 160;
+  demo.height = 120;
+  demo.ran = true;
+  demo.frames = Summarize({10});
+  demo.counts = counts;
+  const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
+  EXPECT_NE(md.find("| 160x120 | 400 | 250 | 50000 | 10000 | 10.0 |"), std::string::npos) << md;
+  demo.counts = GLCounts();
+  EXPECT_EQ(WriteMarkdown({demo}, {}, "m", "", Targets()).find("What a frame hands the GL driver"),
             std::string::npos);
 }
 
