@@ -33,6 +33,40 @@ CLevelVertexArrays::CLevelVertexArrays(const std::vector<const CPolygon*>& trian
   }
 }
 
+CLevelVertexArrays::~CLevelVertexArrays() {
+  if (buffer != 0 && glDeleteBuffersARB) glDeleteBuffersARB(1, &buffer);
+}
+
+void CLevelVertexArrays::UploadOnce() {
+  if (uploaded) return;
+  uploaded = true;
+  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || !glBufferSubDataARB || positions.empty())
+    return;
+  const std::vector<float>* arrays[6] = {&positions, &texCoords,    &tangents,
+                                         &binormals, &frameNormals, &faceNormals};
+  size_t total = 0;
+  for (int i = 0; i < 6; ++i) {
+    offsets[i] = total;
+    total += arrays[i]->size() * sizeof(float);
+  }
+  glGenBuffersARB(1, &buffer);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(total), nullptr, GL_STATIC_DRAW_ARB);
+  for (int i = 0; i < 6; ++i)
+    glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLintptrARB>(offsets[i]),
+                       static_cast<GLsizeiptrARB>(arrays[i]->size() * sizeof(float)), arrays[i]->data());
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+const void* CLevelVertexArrays::Source(const std::vector<float>& values) const {
+  if (buffer == 0) return values.data();
+  const std::vector<float>* arrays[6] = {&positions, &texCoords,    &tangents,
+                                         &binormals, &frameNormals, &faceNormals};
+  for (int i = 0; i < 6; ++i)
+    if (arrays[i] == &values) return reinterpret_cast<const void*>(offsets[i]);
+  return values.data();
+}
+
 void CLevelVertexArrays::Add(int triangle) {
   const unsigned first = 3u * static_cast<unsigned>(triangle);
   pending.push_back(first);
@@ -63,19 +97,24 @@ const std::vector<float>& CLevelVertexArrays::Normals(int pass) const {
 void CLevelVertexArrays::Begin(int pass) {
   currentPass = pass;
   pending.clear();
+  UploadOnce();
+  // The pointers keep the buffer they were set with; unbound again at once, it cannot reach the
+  // client arrays of whatever is drawn between the runs.
+  if (buffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, positions.data());
+  glVertexPointer(3, GL_FLOAT, 0, Source(positions));
   glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, 0, Normals(pass).data());
+  glNormalPointer(GL_FLOAT, 0, Source(Normals(pass)));
   CUnitArray units[3];
   UnitArrays(pass, units);
   for (int unit = 0; unit < 3; ++unit) {
     if (!units[unit].used) continue;
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(units[unit].size, GL_FLOAT, 0, units[unit].values->data());
+    glTexCoordPointer(units[unit].size, GL_FLOAT, 0, Source(*units[unit].values));
   }
   glClientActiveTextureARB(GL_TEXTURE0_ARB);
+  if (buffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
 void CLevelVertexArrays::Flush() {

@@ -7,7 +7,11 @@
 // state; the run is one glDrawElements from these arrays instead of five GL calls per vertex. The
 // values are the same floats the immediate drawing sends, so the pixels are the same. A pass is
 // Begin, then Add and Flush for each run, then End.
+//
+// The arrays go into one buffer object on the first Begin, so that no run sends them again: from
+// client memory, the driver would copy every array's span of the run's indices for every run.
 
+#include <cstddef>
 #include <vector>
 
 class CPolygon;
@@ -16,6 +20,9 @@ class CLevelVertexArrays {
  public:
   // The triangles (three-vertex polygons, not owned), numbered in this order.
   explicit CLevelVertexArrays(const std::vector<const CPolygon*>& triangles);
+  ~CLevelVertexArrays();
+  CLevelVertexArrays(const CLevelVertexArrays&) = delete;
+  CLevelVertexArrays& operator=(const CLevelVertexArrays&) = delete;
 
   // Enables the arrays the pass sends (the black pass: normals; the textured pass: texture
   // coordinates on unit 0 too; the ambient and light passes: the tangent frame as well, with the
@@ -39,6 +46,10 @@ class CLevelVertexArrays {
   };
   void UnitArrays(int pass, CUnitArray (&units)[3]) const;
   const std::vector<float>& Normals(int pass) const;
+  // Where an array starts for the gl*Pointer calls: its offset in the buffer, or its memory when
+  // the driver gave no buffer.
+  const void* Source(const std::vector<float>& values) const;
+  void UploadOnce();
 
   int currentPass = -1;  // the pass between Begin and End, -1 outside
 
@@ -49,4 +60,8 @@ class CLevelVertexArrays {
   std::vector<float> frameNormals;  // 3 per vertex: the tangent frame's normal (ambient pass)
   std::vector<float> faceNormals;   // 3 per vertex: the polygon's plane normal (other passes)
   std::vector<unsigned> pending;    // vertex indices, three per queued triangle
+
+  bool uploaded = false;
+  unsigned buffer = 0;  // 0: drawn from client memory
+  size_t offsets[6] = {0, 0, 0, 0, 0, 0};
 };
