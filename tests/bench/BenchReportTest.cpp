@@ -147,7 +147,9 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   physics.points = ReadBenchResults(physics.output, physics.badLines);
   const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
 
-  EXPECT_NE(md.find("| 1024x768: median frame <= 25 ms | 41.0 ms | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: median frame <= 25 ms | 41.0 ms (load 12.5 11.0 9.8) | no |"),
+            std::string::npos)
+      << md;
   EXPECT_NE(md.find("| 1024x768: start-up <= 1000 ms | 900 ms (load 12.5 11.0 9.8) | yes |"),
             std::string::npos)
       << md;
