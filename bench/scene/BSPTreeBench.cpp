@@ -113,30 +113,96 @@ void Measure(const CBSPNode* node, int depth, CTreeShape& shape) {
   Measure(node->back, depth + 1, shape);
 }
 
-void BenchmarkBuild(int runs) {
-  std::printf("Tree build (best of %d)\n", runs);
-  std::printf("%10s %12s %14s %8s %8s %8s %10s\n", "triangles", "build ms", "triangulate ms", "nodes",
-              "leaves", "depth", "drawn");
-  for (int triangles : {1000, 4000, 16000}) {
-    double build = 1e30, triangulate = 1e30;
-    CTreeShape shape;
-    int input = 0;
-    for (int run = 0; run < runs; ++run) {
-      CLevelPolygons level;
-      BuildGrowingLevel(triangles, level);
-      input = static_cast<int>(level.list.size());
-      Clock::time_point start = Clock::now();
-      CBSPTree tree(level.list);
-      build = std::min(build, Milliseconds(Clock::now() - start));
-      start = Clock::now();
-      tree.Triangulate();
-      triangulate = std::min(triangulate, Milliseconds(Clock::now() - start));
-      shape = CTreeShape();
-      Measure(tree.root, 0, shape);
+// About `triangles` triangles of rolling ground: a grid of cells, two triangles each, over hills
+// and small bumps, the way a model's surface is: nearly every plane has most of the rest on one
+// side, which is what makes the full splitter choice try every candidate.
+void BuildTerrain(int triangles, CLevelPolygons& level) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> bump(-0.6f, 0.6f);
+  const int cells = std::max(1, static_cast<int>(std::sqrt(triangles / 2.0)));
+  const float step = 8.0f;
+  std::vector<float> height(static_cast<size_t>(cells + 1) * (cells + 1));
+  for (int i = 0; i <= cells; ++i)
+    for (int j = 0; j <= cells; ++j)
+      height[static_cast<size_t>(i) * (cells + 1) + j] =
+          12.0f * std::sin(i * 0.11f) * std::cos(j * 0.07f) + bump(random);
+  auto at = [&](int i, int j) {
+    return CVector3(i * step, height[static_cast<size_t>(i) * (cells + 1) + j], j * step);
+  };
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      const CVector3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+      CPolygon upA(a, b, c), upB(a, c, d);
+      level.Add(a, b, c, upA.normal, 0, 0, 0, 1, 1, 1);
+      level.Add(a, c, d, upB.normal, 0, 0, 1, 1, 1, 0);
     }
-    std::printf("%10d %12.1f %14.2f %8d %8d %8d %10d\n", input, build, triangulate, shape.nodes, shape.leaves,
-                shape.depth, shape.drawn);
   }
+}
+
+struct CBuildResult {
+  int input = 0;
+  double build = 1e30, triangulate = 1e30;
+  CBSPBuildStats stats;
+  CTreeShape shape;
+};
+
+CBuildResult TimeBuild(void (*make)(int, CLevelPolygons&), int triangles, int runs, int exactLimit) {
+  CBuildResult result;
+  for (int run = 0; run < runs; ++run) {
+    CLevelPolygons level;
+    make(triangles, level);
+    result.input = static_cast<int>(level.list.size());
+    CBSPBuildOptions options;
+    options.exactLimit = exactLimit;
+    Clock::time_point start = Clock::now();
+    CBSPTree tree(level.list, options);
+    result.build = std::min(result.build, Milliseconds(Clock::now() - start));
+    start = Clock::now();
+    tree.Triangulate();
+    result.triangulate = std::min(result.triangulate, Milliseconds(Clock::now() - start));
+    result.stats = tree.buildStats;
+    result.shape = CTreeShape();
+    Measure(tree.root, 0, result.shape);
+  }
+  return result;
+}
+
+// The load of a 50 000-triangle level must stay under this (the tree build is nearly all of it).
+constexpr double kLargeLevelBoundMs = 10000.0;
+
+// Returns false when a 50 000-triangle level takes longer than the bound.
+bool BenchmarkBuild(int runs) {
+  struct CKind {
+    const char* name;
+    void (*make)(int, CLevelPolygons&);
+  };
+  const CKind kinds[] = {{"floor and boxes", &BuildGrowingLevel}, {"terrain", &BuildTerrain}};
+  bool withinBound = true;
+  for (const CKind& kind : kinds) {
+    std::printf("Tree build of %s (best of %d; 50k: one run; exact up to %d polygons per node)\n", kind.name,
+                runs, CBSPBuildOptions::kDefaultExactLimit);
+    std::printf("%10s %12s %14s %8s %8s %8s %10s %8s\n", "triangles", "build ms", "triangulate ms", "nodes",
+                "leaves", "depth", "drawn", "sampled");
+    for (int triangles : {1000, 4000, 16000, 50000}) {
+      const CBuildResult r = TimeBuild(kind.make, triangles, triangles >= 50000 ? 1 : runs,
+                                       CBSPBuildOptions::kDefaultExactLimit);
+      std::printf("%10d %12.1f %14.2f %8d %8d %8d %10d %8d\n", r.input, r.build, r.triangulate, r.shape.nodes,
+                  r.shape.leaves, r.shape.depth, r.shape.drawn, r.stats.sampledNodes);
+      std::printf("result \"tree build, %s\" %d %.2f ms\n", kind.name, triangles, r.build + r.triangulate);
+      if (triangles >= 50000 && r.build + r.triangulate > kLargeLevelBoundMs) withinBound = false;
+    }
+    // The full choice at every node, for comparison, where it finishes in reasonable time.
+    for (int triangles : {1000, 4000}) {
+      const CBuildResult r = TimeBuild(kind.make, triangles, 1, 1 << 30);
+      std::printf("full choice at every node: %d triangles %.1f ms, %d nodes, depth %d\n", r.input, r.build,
+                  r.shape.nodes, r.shape.depth);
+      std::printf("result \"tree build with the full choice, %s\" %d %.2f ms\n", kind.name, triangles,
+                  r.build);
+    }
+  }
+  std::printf("50 000-triangle levels %s the %.0f s bound\n", withinBound ? "stay within" : "EXCEED",
+              kLargeLevelBoundMs / 1000.0);
+  return withinBound;
 }
 
 // The level's "BSP" objects as the level loader turns them into polygons.
@@ -308,7 +374,7 @@ void BenchmarkDrawing(int runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  BenchmarkBuild(runs);
+  const bool withinBound = BenchmarkBuild(runs);
   BenchmarkDrawing(runs);
-  return 0;
+  return withinBound ? 0 : 1;
 }
