@@ -44,6 +44,7 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
 void CApplication::Frame(float dt) {
   CFrameProfiler::Instance()->BeginFrame(frameNumber);
   const float now = g_clock.Now();
+  g_scene.frameSeconds = dt;
   {
     CProfileScope section("physics");
     CPhysicsWorld::Instance()->Update(0.01f);
@@ -307,6 +308,12 @@ void CApplication::ProcessControls() {
     g_scene.infoLatch = 1;
   } else {
     g_scene.infoLatch = 0;
+  }
+  if (down(DIK_F12)) {
+    if (!g_scene.screenshotLatch) RequestScreenshot(nullptr);
+    g_scene.screenshotLatch = 1;
+  } else {
+    g_scene.screenshotLatch = 0;
   }
   if (down(DIK_ESCAPE)) {
     if (!g_scene.escapeLatch) {

@@ -2,10 +2,12 @@
 
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/LevelFile.h"
 #include "app/ScriptedRun.h"
 #include "base/Settings.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/Renderer.h"
 #include "resources/ResourceManager.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
     fputs(RunOptionsHelp(), stdout);
     return 0;
   }
+  if (!options.checkLevel.empty()) return RunLevelCheck(options.checkLevel.c_str());
+  if (!options.level.empty() && !UseLevel(options.level)) return 1;
+  platform::InstallStopSignals();
   CScriptedRun scriptedRun(options);
   if (!scriptedRun.Load(error)) {
     fprintf(stderr, "orvel: %s\n", error.c_str());
@@ -74,5 +79,9 @@ int main(int argc, char** argv) {
     MessageBoxA(nullptr, message, nullptr, MB_OK);
   }
   scriptedRun.Report();
+  if (platform::StopRequested()) {
+    printf("orvel: stopped by signal %d\n", platform::StopSignal());
+    exitCode = platform::StopExitStatus();
+  }
   return exitCode;
 }

@@ -20,6 +20,9 @@
 //                          run (frame statistics still measure real time)
 //   --reference-drawing    draw with the plain per-polygon paths instead of the batched ones (slow;
 //                          what the batched drawing is checked against)
+//   --level FILE           run the level of FILE (a 3DS file) in place of the demo's
+//   --check-level FILE     report on the level of FILE without opening a window; exit 0 when it
+//                          can run, 1 otherwise
 //   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
@@ -56,6 +59,8 @@ struct CRunOptions {
   std::string profile;  // the frame profile's CSV, empty: no profile
   bool profileFinish = false;
   double fixedStepMs = 0.0;  // 0: the clocks run in real time
+  std::string level;         // "--level": the 3DS file to run in place of the demo's level
+  std::string checkLevel;    // "--check-level": the 3DS file to report on, without a window
   bool referenceDrawing = false;
   bool help = false;
 };
@@ -98,6 +103,9 @@ class CScriptedRun {
   bool AfterFrame(int frame, float seconds, int objectCount);
   // Prints the statistics (and writes the CSV) when asked.
   void Report() const;
+  // Frame `frame` did extra work (a screenshot a person asked for): its time, and the next
+  // frame's, which may hold the rest of it, stay out of the figures (the CSV still has them).
+  void LeaveOutOfStatistics(int frame);
 
   const CRunOptions& Options() const { return options; }
 
@@ -108,6 +116,7 @@ class CScriptedRun {
   std::vector<float> frameTimes;
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
+  std::vector<int> leftOutFrames;
   int glErrorCount = 0;
   // With the fixed clock the frame's own time says nothing: frames are timed here instead.
   std::chrono::steady_clock::time_point lastFrameEnd = std::chrono::steady_clock::now();
