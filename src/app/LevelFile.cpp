@@ -5,7 +5,7 @@
 #include "scene/BSPTree.h"
 #include "scene/MaterialFile.h"
 #include "scene/Polygon.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "platform/StopSignals.h"
 #include "platform/Window.h"
 #include "scene/BSPTree.h"
-#include "scene/level/Level.h"
+#include "app/level/Level.h"
 
 #include <cstdio>
 
