@@ -192,7 +192,7 @@ bool BenchmarkBuild(int runs) {
       if (triangles >= 50000 && r.build + r.triangulate > kLargeLevelBoundMs) withinBound = false;
     }
     // The full choice at every node, for comparison, where it finishes in reasonable time.
-    for (int triangles : {1000, 4000}) {
+    for (int triangles : {1000, 4000, 16000, 50000}) {
       const CBuildResult r = TimeBuild(kind.make, triangles, 1, 1 << 30);
       std::printf("full choice at every node: %d triangles %.1f ms, %d nodes, depth %d\n", r.input, r.build,
                   r.shape.nodes, r.shape.depth);

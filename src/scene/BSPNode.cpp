@@ -15,20 +15,49 @@ bool Accepted(const CBSPNodeSet::CCount& count, float threshold) {
           (count.splits == CBSPNode::kLeastSplits && count.relation > CBSPNode::kBestRelation));
 }
 
+// The counts of the candidates, taken when first needed. Polygons of one plane group share one
+// count, so a floor of many tiles is counted once.
+class CCandidateCounts {
+ public:
+  explicit CCandidateCounts(const CBSPNodeSet& flat)
+      : flat(flat),
+        counts(flat.Size()),
+        counted(flat.Size(), 0),
+        groupCounts(flat.PlaneGroupCount()),
+        groupCounted(flat.PlaneGroupCount(), 0) {}
+
+  // With complete set, a count that stopped at the split limit is taken again in full.
+  const CBSPNodeSet::CCount& Of(int candidate, bool complete) {
+    if (counted[candidate] && (counts[candidate].complete || !complete)) return counts[candidate];
+    const int group = flat.PlaneGroup(candidate);
+    if (!groupCounted[group] || (complete && !groupCounts[group].complete)) {
+      groupCounts[group] =
+          flat.Count(candidate, complete ? std::numeric_limits<int>::max() : CBSPNode::kLeastSplits);
+      groupCounted[group] = 1;
+    }
+    counts[candidate] = flat.CountFromGroup(groupCounts[group], candidate);
+    counted[candidate] = 1;
+    return counts[candidate];
+  }
+
+ private:
+  const CBSPNodeSet& flat;
+  std::vector<CBSPNodeSet::CCount> counts;
+  std::vector<unsigned char> counted;
+  std::vector<CBSPNodeSet::CCount> groupCounts;
+  std::vector<unsigned char> groupCounted;
+};
+
 // The sweeps over the candidates (indices into the set, in set order), then the fallback over
 // fallbackCandidates: the fewest splits among those with polygons on both sides.
-int Choose(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat, const std::vector<int>& candidates,
-           const std::vector<int>& fallbackCandidates, std::vector<CBSPNodeSet::CCount>& counts,
-           std::vector<unsigned char>& counted, float minRelation, float minRelationScale) {
+int Choose(const std::vector<CPolygon*>& set, const std::vector<int>& candidates,
+           const std::vector<int>& fallbackCandidates, CCandidateCounts& counts, float minRelation,
+           float minRelationScale) {
   float threshold = minRelation;
   for (int sweep = 0; sweep < CBSPNode::kMaxSplitterSweeps; ++sweep) {
     for (int i : candidates) {
       if (set[i]->usedAsSplitter) continue;
-      if (!counted[i]) {
-        counts[i] = flat.Count(i, CBSPNode::kLeastSplits);
-        counted[i] = 1;
-      }
-      if (Accepted(counts[i], threshold)) {
+      if (Accepted(counts.Of(i, false), threshold)) {
         set[i]->usedAsSplitter = 1;
         return i;
       }
@@ -39,13 +68,10 @@ int Choose(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat, const std
   int best = -1;
   int fewestSplits = std::numeric_limits<int>::max();
   for (int i : fallbackCandidates) {
-    if (!counted[i] || !counts[i].complete) {
-      counts[i] = flat.Count(i, std::numeric_limits<int>::max());
-      counted[i] = 1;
-    }
-    if (counts[i].relation > 0.0f && counts[i].splits < fewestSplits) {
+    const CBSPNodeSet::CCount& count = counts.Of(i, true);
+    if (count.relation > 0.0f && count.splits < fewestSplits) {
       best = i;
-      fewestSplits = counts[i].splits;
+      fewestSplits = count.splits;
     }
   }
   if (best >= 0) set[best]->usedAsSplitter = 1;
@@ -62,11 +88,10 @@ int CBSPNode::ChooseSplitter(const std::vector<CPolygon*>& set) const {
 // a sweep first reaches the candidate; later sweeps only compare them with a lower threshold.
 int CBSPNode::ChooseSplitter(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat) const {
   const int size = flat.Size();
-  std::vector<CBSPNodeSet::CCount> counts(size);
-  std::vector<unsigned char> counted(size, 0);
+  CCandidateCounts counts(flat);
   std::vector<int> all(size);
   for (int i = 0; i < size; ++i) all[i] = i;
-  return Choose(set, flat, all, all, counts, counted, minRelation, minRelationScale);
+  return Choose(set, all, all, counts, minRelation, minRelationScale);
 }
 
 int CBSPNode::ChooseSplitterAmong(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat,
@@ -82,20 +107,15 @@ int CBSPNode::ChooseSplitterAmong(const std::vector<CPolygon*>& set, const CBSPN
   for (int k = 0; k < taken; ++k)
     sample.push_back(unused[static_cast<size_t>(static_cast<long long>(k) * unusedCount / taken)]);
 
-  std::vector<CBSPNodeSet::CCount> counts(size);
-  std::vector<unsigned char> counted(size, 0);
-  for (int i : sample) {
-    counts[i] = flat.Count(i, kLeastSplits);
-    counted[i] = 1;
-  }
+  CCandidateCounts counts(flat);
   // A sampled plane with another polygon behind it proves the set is not convex; only when none
   // has one must every plane be tested.
   bool provedConcave = false;
-  for (int i : sample) provedConcave |= counts[i].othersBehind > 0;
+  for (int i : sample) provedConcave |= counts.Of(i, false).othersBehind > 0;
   if (!provedConcave && flat.IsConvex()) {
     convex = true;
     return -1;
   }
-  const int chosen = Choose(set, flat, sample, sample, counts, counted, minRelation, minRelationScale);
+  const int chosen = Choose(set, sample, sample, counts, minRelation, minRelationScale);
   return chosen >= 0 ? chosen : ChooseSplitter(set, flat);
 }

@@ -1,6 +1,35 @@
 #include "scene/BSPNodeSet.h"
 
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
 #include "scene/Polygon.h"
+
+namespace {
+
+constexpr float kEpsilon = CPolygon::kPlaneEpsilon;
+
+// A plane as a key: equal values make equal keys (-0 and +0 alike, which classify alike).
+struct CPlaneKey {
+  uint32_t bits[4] = {};
+  bool operator==(const CPlaneKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
+};
+struct CPlaneKeyHash {
+  size_t operator()(const CPlaneKey& key) const {
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t word : key.bits) hash = (hash ^ word) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+CPlaneKey KeyOf(float a, float b, float c, float d) {
+  CPlaneKey key;
+  const float values[4] = {a + 0.0f, b + 0.0f, c + 0.0f, d + 0.0f};
+  std::memcpy(key.bits, values, sizeof values);
+  return key;
+}
+
+}  // namespace
 
 CBSPNodeSet::CBSPNodeSet(const std::vector<CPolygon*>& set) {
   const size_t count = set.size();
@@ -12,7 +41,10 @@ CBSPNodeSet::CBSPNodeSet(const std::vector<CPolygon*>& set) {
   x.reserve(count * 3);
   y.reserve(count * 3);
   z.reserve(count * 3);
+  planeGroup.reserve(count);
+  std::unordered_map<CPlaneKey, int, CPlaneKeyHash> groups;
   for (const CPolygon* polygon : set) {
+    const int index = static_cast<int>(planeD.size());
     normalX.push_back(polygon->normal.x);
     normalY.push_back(polygon->normal.y);
     normalZ.push_back(polygon->normal.z);
@@ -24,16 +56,32 @@ CBSPNodeSet::CBSPNodeSet(const std::vector<CPolygon*>& set) {
       y.push_back(v.y);
       z.push_back(v.z);
     }
+    const auto found =
+        groups.emplace(KeyOf(polygon->normal.x, polygon->normal.y, polygon->normal.z, polygon->planeD),
+                       static_cast<int>(groupPlane.size()));
+    if (found.second) {
+      groupPlane.push_back(index);
+      groupSize.push_back(0);
+    }
+    planeGroup.push_back(found.first->second);
+    ++groupSize[found.first->second];
   }
   firstVertex.push_back(static_cast<int>(x.size()));
+  selfBehind.resize(count);
+  for (size_t p = 0; p < count; ++p)
+    selfBehind[p] = AnyVertexBehind(static_cast<int>(p), static_cast<int>(p));
+}
+
+bool CBSPNodeSet::AnyVertexBehind(int plane, int p) const {
+  bool behind = false;
+  for (int v = firstVertex[p]; v < firstVertex[p + 1]; ++v) behind |= Distance(plane, v) <= -kEpsilon;
+  return behind;
 }
 
 // A polygon is behind when any vertex is at or beyond -epsilon and in front when any is at or
 // beyond +epsilon; both make it spanning, neither coplanar (CPolygon::ClassifyPolygon).
 CBSPNodeSet::CCount CBSPNodeSet::Count(int candidate, int splitLimit) const {
-  constexpr float kEpsilon = CPolygon::kPlaneEpsilon;
   CCount count;
-  int selfBehind = 0;
   const int polygons = Size();
   for (int p = 0; p < polygons; ++p) {
     bool front = false, back = false;
@@ -44,13 +92,12 @@ CBSPNodeSet::CCount CBSPNodeSet::Count(int candidate, int splitLimit) const {
     }
     count.front += (front || !back) ? 1 : 0;
     count.back += back ? 1 : 0;
-    if (p == candidate) selfBehind = back ? 1 : 0;
     if (front && back && ++count.splits > splitLimit) {
-      count.othersBehind = count.back - selfBehind;
+      count.othersBehind = count.back - (p >= candidate ? selfBehind[candidate] : 0);
       return count;
     }
   }
-  count.othersBehind = count.back - selfBehind;
+  count.othersBehind = count.back - selfBehind[candidate];
   count.complete = true;
   if (count.front < count.back) {
     count.relation = static_cast<float>(count.front) / static_cast<float>(count.back);
@@ -60,17 +107,38 @@ CBSPNodeSet::CCount CBSPNodeSet::Count(int candidate, int splitLimit) const {
   return count;
 }
 
-// Behind or spanning both need a vertex at or beyond -epsilon, so the set is convex exactly when
-// every other polygon's vertices stay above -epsilon of each plane.
+// The sides are the plane's; only whether the candidate itself is behind its plane is its own.
+CBSPNodeSet::CCount CBSPNodeSet::CountFromGroup(const CCount& groupCount, int candidate) const {
+  CCount count = groupCount;
+  // A partial count saw an unknown part of the set; the polygons it found split are behind.
+  count.othersBehind = (count.complete ? count.back : count.splits) - selfBehind[candidate];
+  return count;
+}
+
+// Behind or spanning both need a vertex at or beyond -epsilon, so the set is convex exactly when,
+// for every polygon's plane, every other polygon's vertices stay above -epsilon. Polygons of one
+// plane group share the test of the vertices outside the group; inside it, a polygon with a vertex
+// behind the common plane fails the test of every other member.
 bool CBSPNodeSet::IsConvex() const {
-  constexpr float kEpsilon = CPolygon::kPlaneEpsilon;
   const int polygons = Size();
+  const int groups = PlaneGroupCount();
+  std::vector<int> vertexGroup(x.size());
+  for (int p = 0; p < polygons; ++p)
+    for (int v = firstVertex[p]; v < firstVertex[p + 1]; ++v) vertexGroup[v] = planeGroup[p];
+  std::vector<int> membersBehind(groups, 0);
+  for (int p = 0; p < polygons; ++p) membersBehind[planeGroup[p]] += selfBehind[p];
+
   const int vertices = static_cast<int>(x.size());
-  for (int p = 0; p < polygons; ++p) {
-    bool behind = false;
-    for (int v = 0; v < firstVertex[p]; ++v) behind |= Distance(p, v) <= -kEpsilon;
-    for (int v = firstVertex[p + 1]; v < vertices; ++v) behind |= Distance(p, v) <= -kEpsilon;
-    if (behind) return false;
+  constexpr int kChunk = 256;
+  for (int g = 0; g < groups; ++g) {
+    if (membersBehind[g] > 0 && groupSize[g] > 1) return false;
+    const int plane = groupPlane[g];
+    for (int start = 0; start < vertices; start += kChunk) {
+      const int end = start + kChunk < vertices ? start + kChunk : vertices;
+      bool behind = false;
+      for (int v = start; v < end; ++v) behind |= vertexGroup[v] != g && Distance(plane, v) <= -kEpsilon;
+      if (behind) return false;
+    }
   }
   return true;
 }

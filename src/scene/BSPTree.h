@@ -44,10 +44,11 @@ struct CBSPBuildProgress {
 
 struct CBSPBuildOptions {
   // Sets larger than this choose their splitter among kSampledCandidates candidates spread through
-  // the set instead of trying every one: the full choice costs the square of a set's size per
-  // node, and a large level has long chains of large nodes. Smaller sets, and so every level up
-  // to this size, get exactly the tree the full choice builds.
-  static constexpr int kDefaultExactLimit = 3000;
+  // the set instead of trying every one: the full choice may count every distinct plane of a set
+  // against every polygon of it, at every node of the long chains of large nodes a large level
+  // has. Smaller sets, and so every level up to this size, get exactly the tree the full choice
+  // builds.
+  static constexpr int kDefaultExactLimit = 8192;
   static constexpr int kSampledCandidates = 48;
   int exactLimit = kDefaultExactLimit;
   // Called now and then during the build (every progressInterval seconds at most); returning
