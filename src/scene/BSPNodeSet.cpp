@@ -1,8 +1,8 @@
 #include "scene/BSPNodeSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "scene/Polygon.h"
 
@@ -13,19 +13,18 @@ constexpr float kEpsilon = CPolygon::kPlaneEpsilon;
 // A plane as a key: equal values make equal keys (-0 and +0 alike, which classify alike).
 struct CPlaneKey {
   uint32_t bits[4] = {};
-  bool operator==(const CPlaneKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
-};
-struct CPlaneKeyHash {
-  size_t operator()(const CPlaneKey& key) const {
-    uint64_t hash = 1469598103934665603ull;
-    for (uint32_t word : key.bits) hash = (hash ^ word) * 1099511628211ull;
-    return static_cast<size_t>(hash);
+  int polygon = 0;
+  bool SamePlane(const CPlaneKey& other) const { return std::memcmp(bits, other.bits, sizeof bits) == 0; }
+  bool operator<(const CPlaneKey& other) const {
+    const int order = std::memcmp(bits, other.bits, sizeof bits);
+    return order != 0 ? order < 0 : polygon < other.polygon;
   }
 };
-CPlaneKey KeyOf(float a, float b, float c, float d) {
+CPlaneKey KeyOf(float a, float b, float c, float d, int polygon) {
   CPlaneKey key;
   const float values[4] = {a + 0.0f, b + 0.0f, c + 0.0f, d + 0.0f};
   std::memcpy(key.bits, values, sizeof values);
+  key.polygon = polygon;
   return key;
 }
 
@@ -41,8 +40,8 @@ CBSPNodeSet::CBSPNodeSet(const std::vector<CPolygon*>& set) {
   x.reserve(count * 3);
   y.reserve(count * 3);
   z.reserve(count * 3);
-  planeGroup.reserve(count);
-  std::unordered_map<CPlaneKey, int, CPlaneKeyHash> groups;
+  std::vector<CPlaneKey> keys;
+  keys.reserve(count);
   for (const CPolygon* polygon : set) {
     const int index = static_cast<int>(planeD.size());
     normalX.push_back(polygon->normal.x);
@@ -56,17 +55,20 @@ CBSPNodeSet::CBSPNodeSet(const std::vector<CPolygon*>& set) {
       y.push_back(v.y);
       z.push_back(v.z);
     }
-    const auto found =
-        groups.emplace(KeyOf(polygon->normal.x, polygon->normal.y, polygon->normal.z, polygon->planeD),
-                       static_cast<int>(groupPlane.size()));
-    if (found.second) {
-      groupPlane.push_back(index);
-      groupSize.push_back(0);
-    }
-    planeGroup.push_back(found.first->second);
-    ++groupSize[found.first->second];
+    keys.push_back(KeyOf(polygon->normal.x, polygon->normal.y, polygon->normal.z, polygon->planeD, index));
   }
   firstVertex.push_back(static_cast<int>(x.size()));
+  // Sorted, equal planes lie together, each run in set order: its first polygon names the group.
+  std::sort(keys.begin(), keys.end());
+  planeGroup.resize(count);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (k == 0 || !keys[k].SamePlane(keys[k - 1])) {
+      groupPlane.push_back(keys[k].polygon);
+      groupSize.push_back(0);
+    }
+    planeGroup[keys[k].polygon] = static_cast<int>(groupPlane.size()) - 1;
+    ++groupSize.back();
+  }
   selfBehind.resize(count);
   for (size_t p = 0; p < count; ++p)
     selfBehind[p] = AnyVertexBehind(static_cast<int>(p), static_cast<int>(p));
