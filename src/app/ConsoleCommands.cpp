@@ -60,6 +60,11 @@ void Music(CConsole& console, const char* arguments) {
   if (g_scene.buttons[0]) g_scene.buttons[0]->toggled = on ? 0 : 1;
   console.Print("Music %s", on ? "on" : "off");
   DemoTrace("music volume %.1f", g_scene.musicVolume);
+  // At once rather than with the next frame, so that the gain heard is the one just asked for.
+  if (soundEnabled && g_scene.soundManager) {
+    g_scene.soundManager->SetListenerGain(g_scene.musicVolume);
+    DemoTrace("listener gain %.1f", g_scene.soundManager->ListenerGain());
+  }
 }
 
 void Stats(CConsole& console, const char*) {

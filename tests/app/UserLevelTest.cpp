@@ -311,13 +311,27 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
                                          "145 text \\nosuch\n"
                                          "155 tap Return\n"
                                          "160 tap F12\n";
-  const ProgramRun run = RunIn(folder, kWindow + " --frames 170 --input input.txt --trace --stats");
+  // With sound, so that the music's gain is there to change.
+  const ProgramRun run =
+      RunIn(folder,
+            "--hidden --width 320 --height 240 --fixed-time 20 --frames 170 --input input.txt "
+            "--trace --stats");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // No object before Enter, a cube after it.
+  EXPECT_EQ(run.out.find("demo: frame 64 object 0 "), std::string::npos);
   EXPECT_NE(run.out.find("demo: spawned Data//basicprimitives//cube.3DS"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("demo: frame 169 object 0 "), std::string::npos);
-  EXPECT_NE(run.out.find("light 10.00 20.00 30.00"), std::string::npos);
-  EXPECT_EQ(run.out.find("demo: frame 80 camera 0.00 42.00 -100.00 light 10.00"), std::string::npos);
-  EXPECT_NE(run.out.find("demo: music volume 0.0"), std::string::npos);
+  // The light stands where the command put it once Enter is pressed, not before.
+  auto lightAt = [&run](int frame) {
+    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
+    const size_t line = run.out.find(prefix);
+    if (line == std::string::npos) return std::string();
+    const size_t light = run.out.find(" light ", line);
+    return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
+  };
+  EXPECT_NE(lightAt(89), "10.00 20.00 30.00");
+  EXPECT_EQ(lightAt(91), "10.00 20.00 30.00");
+  EXPECT_NE(run.out.find("demo: music volume 0.0\ndemo: listener gain 0.0\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(folder / "typed.png"));
   // F12 wrote the next free picture beside the program and kept its frames out of the figures.
   const size_t named = run.out.find("Screenshot: " + screenshots.string() + "/orvel-");
