@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "scene/BSPTree.h"
 #include "scene/MaterialFile.h"
 #include "scene/Polygon.h"
@@ -199,7 +200,21 @@ int RunLevelCheck(const char* path) {
   level.geometryOnly = true;
   level.Load3DS(path);
   level.Build(nullptr, nullptr, nullptr, nullptr);
-  CBSPTree tree(level.renderPolygons);
+  // Progress goes to the error output, so that the report itself stays the same from run to run.
+  CBSPBuildOptions options;
+  options.progressInterval = 0.5;
+  options.progress = [](const CBSPBuildProgress& progress) {
+    if (progress.seconds >= 1.0)
+      fprintf(stderr, "Building the level tree: %d polygons placed, %d to go\n", progress.placedPolygons,
+              progress.pendingPolygons);
+    return !platform::StopRequested();
+  };
+  CBSPTree tree(level.renderPolygons, options);
+  if (platform::StopRequested()) {
+    printf("orvel: stopped by signal %d\n", platform::StopSignal());
+    fflush(stdout);
+    return platform::StopExitStatus();
+  }
   tree.Triangulate();
   const CBSPBuildStats& stats = tree.buildStats;
   printf("\nPolygons before the tree: %d triangles\n", stats.inputPolygons);

@@ -46,7 +46,8 @@ bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error);
 std::vector<std::string> MissingFileMessages(const CLevelSummary& summary);
 
 // "--check-level": prints the report on the standard output and returns the exit status (0 when
-// the level can run, 1 otherwise).
+// the level can run, 1 otherwise; 128 plus the signal's number when a stop signal ended the tree
+// build). The build's progress, when it takes more than a second, goes to the error output.
 int RunLevelCheck(const char* path);
 
 // The level the scene loads: the demo's unless "--level" chose another.

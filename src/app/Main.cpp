@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     fputs(RunOptionsHelp(), stdout);
     return 0;
   }
+  platform::InstallStopSignals();
   if (!options.checkLevel.empty()) return RunLevelCheck(options.checkLevel.c_str());
   if (!options.level.empty() && !UseLevel(options.level)) return 1;
-  platform::InstallStopSignals();
   CScriptedRun scriptedRun(options);
   if (!scriptedRun.Load(error)) {
     fprintf(stderr, "orvel: %s\n", error.c_str());

@@ -279,12 +279,22 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
          "for i in $(seq 1 1200); do grep -q 'Building the level tree' out.txt && break; sleep 0.05; done\n"
          "kill -TERM $pid\n"
          "wait $pid\n"
-         "echo $? > status.txt\n";
+         "echo $? > status.txt\n"
+      // Ctrl-C while --check-level builds the tree.
+      << ORVEL_BINARY_DIR << "/orvel --check-level big.3DS > check.txt 2> progress.txt &\n"
+      << "pid=$!\n"
+         "for i in $(seq 1 1200); do grep -q 'Building the level tree' progress.txt && break; sleep 0.05; "
+         "done\n"
+         "kill -INT $pid\n"
+         "wait $pid\n"
+         "echo $? > check-status.txt\n";
   std::system(("cd " + folder.string() + " && sh stop.sh").c_str());
   const std::string out = Read(folder / "out.txt");
   EXPECT_NE(out.find("Building the level tree"), std::string::npos) << out;
   EXPECT_EQ(Read(folder / "status.txt"), "143\n");
   EXPECT_NE(out.find("orvel: stopped by signal 15"), std::string::npos) << out << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "check-status.txt"), "130\n");
+  EXPECT_NE(Read(folder / "check.txt").find("orvel: stopped by signal 2"), std::string::npos);
 
   const ProgramRun check = RunIn(folder, "--check-level big.3DS");
   EXPECT_EQ(check.exitCode, 0);
