@@ -1,12 +1,11 @@
 #include "app/LevelFile.h"
 
+#include "app/level/Level.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
 #include "platform/StopSignals.h"
 #include "scene/BSPTree.h"
 #include "scene/MaterialFile.h"
 #include "scene/Polygon.h"
-#include "app/level/Level.h"
 
 #include <algorithm>
 #include <cstdio>
