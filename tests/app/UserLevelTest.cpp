@@ -221,6 +221,27 @@ TEST(UserLevelTest, CheckLevelListsTheObjectsLightsMaterialsAndTheTree) {
   EXPECT_EQ(run.out.find("missing"), std::string::npos) << run.out;
 }
 
+// The level guide shows the check of its example level; it must be what the program prints.
+TEST(UserLevelTest, TheGuidesExampleCheckIsWhatTheProgramPrints) {
+  const fs::path folder = MakeFolder("guideexample");
+  const ProgramRun run = RunIn(folder, "--check-level Data/Levels/example.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string guide = Read(fs::path(ORVEL_SOURCE_DIR) / "docs" / "levels.md");
+  const std::string opening = "`./orvel --check-level Data/Levels/example.3DS` prints:\n\n```\n";
+  const size_t start = guide.find(opening);
+  ASSERT_NE(start, std::string::npos);
+  const size_t from = start + opening.size();
+  std::string shown = guide.substr(from, guide.find("```", from) - from);
+  std::string printed = run.out;
+  // The build time differs from run to run.
+  for (std::string* text : {&shown, &printed}) {
+    const size_t time = text->find("Tree build time: ");
+    ASSERT_NE(time, std::string::npos) << *text;
+    text->erase(time);
+  }
+  EXPECT_EQ(shown, printed);
+}
+
 TEST(UserLevelTest, AMissingTextureIsNamedAndTheLevelStillRuns) {
   const fs::path folder = MakeFolder("missingtexture");
   std::ofstream(folder / "Data" / "Materials" / "painted")
