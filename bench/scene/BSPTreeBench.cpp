@@ -1,11 +1,7 @@
-// Build time of the level tree as the level grows, and the CPU time of drawing the demo level's
-// ambient and light passes through it.
+// The CPU time of drawing the demo level's ambient and light passes through the level tree (the
+// build's times are bsp_build_bench's).
 //
-// The growing levels are made here: a floor of tiles with crates and pillars standing on it, half
-// the triangles in each, as a level is built. Each size prints the build and triangulation times
-// (best of the runs) and the tree's shape.
-//
-// The drawing part opens a hidden GL window (run under xvfb-run) and draws the level of
+// It opens a hidden GL window (run under xvfb-run) and draws the level of
 // "Data//Levels//level.3DS" (its "BSP" objects, as the content generator writes it beside the
 // program; run from the build folder) or, without that file, the 1000-triangle level. It prints
 // the time spent in CBSPTree::Render per pass (the CPU cost of the immediate-mode calls) and the
@@ -31,179 +27,18 @@
 #include "renderer/Camera.h"
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
+#include "scene/BenchLevels.h"
 #include "support/GLTestContext.h"
 
 namespace {
 
+using benchlevels::BuildGrowingLevel;
+using benchlevels::CLevelPolygons;
+using benchlevels::CTreeShape;
+using benchlevels::Measure;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct CLevelPolygons {
-  std::vector<std::unique_ptr<CPolygon>> owned;
-  std::vector<CPolygon*> list;
-
-  // A level triangle as the level loader makes it: wound counter-clockwise about its normal.
-  void Add(const CVector3& p0, const CVector3& p1, const CVector3& p2, const CVector3& normal, float u0,
-           float v0, float u1, float v1, float u2, float v2) {
-    auto polygon = std::make_unique<CPolygon>(p0, p1, p2);
-    const CVector3 uv[3] = {CVector3(u0, v0, 0), CVector3(u1, v1, 0), CVector3(u2, v2, 0)};
-    polygon->SetTexCoords(uv);
-    polygon->SetNormal(normal);
-    list.push_back(polygon.get());
-    owned.push_back(std::move(polygon));
-  }
-  void Quad(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d,
-            const CVector3& normal) {
-    Add(a, b, c, normal, 0, 0, 1, 0, 1, 1);
-    Add(a, c, d, normal, 0, 0, 1, 1, 0, 1);
-  }
-  // An axis-aligned box's five visible faces and its floor, facing outwards.
-  void Box(const CVector3& low, const CVector3& high) {
-    const float x0 = low.x, y0 = low.y, z0 = low.z, x1 = high.x, y1 = high.y, z1 = high.z;
-    Quad(CVector3(x0, y0, z0), CVector3(x0, y1, z0), CVector3(x1, y1, z0), CVector3(x1, y0, z0),
-         CVector3(0, 0, -1));
-    Quad(CVector3(x1, y0, z1), CVector3(x1, y1, z1), CVector3(x0, y1, z1), CVector3(x0, y0, z1),
-         CVector3(0, 0, 1));
-    Quad(CVector3(x0, y0, z1), CVector3(x0, y1, z1), CVector3(x0, y1, z0), CVector3(x0, y0, z0),
-         CVector3(-1, 0, 0));
-    Quad(CVector3(x1, y0, z0), CVector3(x1, y1, z0), CVector3(x1, y1, z1), CVector3(x1, y0, z1),
-         CVector3(1, 0, 0));
-    Quad(CVector3(x0, y1, z0), CVector3(x0, y1, z1), CVector3(x1, y1, z1), CVector3(x1, y1, z0),
-         CVector3(0, 1, 0));
-    Quad(CVector3(x0, y0, z1), CVector3(x0, y0, z0), CVector3(x1, y0, z0), CVector3(x1, y0, z1),
-         CVector3(0, -1, 0));
-  }
-};
-
-// About `triangles` triangles: half in a square floor of tiles, half in boxes of 12 standing on it.
-void BuildGrowingLevel(int triangles, CLevelPolygons& level) {
-  std::mt19937 random(2024);
-  const int tilesPerSide = std::max(1, static_cast<int>(std::sqrt(triangles / 4.0)));
-  const float tile = 20.0f, half = tilesPerSide * tile * 0.5f;
-  for (int i = 0; i < tilesPerSide; ++i) {
-    for (int j = 0; j < tilesPerSide; ++j) {
-      const float x = -half + i * tile, z = -half + j * tile;
-      level.Quad(CVector3(x, 0, z), CVector3(x, 0, z + tile), CVector3(x + tile, 0, z + tile),
-                 CVector3(x + tile, 0, z), CVector3(0, 1, 0));
-    }
-  }
-  std::uniform_real_distribution<float> place(-half, half), size(4.0f, 30.0f), height(10.0f, 120.0f);
-  const int boxes = (triangles / 2) / 12;
-  for (int b = 0; b < boxes; ++b) {
-    const float x = place(random), z = place(random), w = size(random), d = size(random);
-    level.Box(CVector3(x, 0.5f, z), CVector3(x + w, 0.5f + height(random), z + d));
-  }
-}
-
-struct CTreeShape {
-  int nodes = 0, leaves = 0, drawn = 0, depth = 0;
-};
-
-void Measure(const CBSPNode* node, int depth, CTreeShape& shape) {
-  if (node == nullptr) return;
-  ++shape.nodes;
-  shape.depth = std::max(shape.depth, depth);
-  if (node->isLeaf) {
-    ++shape.leaves;
-    for (const CPolygon* polygon : node->polygons) shape.drawn += polygon->vertexCount == 3;
-    return;
-  }
-  Measure(node->front, depth + 1, shape);
-  Measure(node->back, depth + 1, shape);
-}
-
-// About `triangles` triangles of rolling ground: a grid of cells, two triangles each, over hills
-// and small bumps, the way a model's surface is: nearly every plane has most of the rest on one
-// side, which is what makes the full splitter choice try every candidate.
-void BuildTerrain(int triangles, CLevelPolygons& level) {
-  std::mt19937 random(77);
-  std::uniform_real_distribution<float> bump(-0.6f, 0.6f);
-  const int cells = std::max(1, static_cast<int>(std::sqrt(triangles / 2.0)));
-  const float step = 8.0f;
-  std::vector<float> height(static_cast<size_t>(cells + 1) * (cells + 1));
-  for (int i = 0; i <= cells; ++i)
-    for (int j = 0; j <= cells; ++j)
-      height[static_cast<size_t>(i) * (cells + 1) + j] =
-          12.0f * std::sin(i * 0.11f) * std::cos(j * 0.07f) + bump(random);
-  auto at = [&](int i, int j) {
-    return CVector3(i * step, height[static_cast<size_t>(i) * (cells + 1) + j], j * step);
-  };
-  for (int i = 0; i < cells; ++i) {
-    for (int j = 0; j < cells; ++j) {
-      const CVector3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
-      CPolygon upA(a, b, c), upB(a, c, d);
-      level.Add(a, b, c, upA.normal, 0, 0, 0, 1, 1, 1);
-      level.Add(a, c, d, upB.normal, 0, 0, 1, 1, 1, 0);
-    }
-  }
-}
-
-struct CBuildResult {
-  int input = 0;
-  double build = 1e30, triangulate = 1e30;
-  CBSPBuildStats stats;
-  CTreeShape shape;
-};
-
-CBuildResult TimeBuild(void (*make)(int, CLevelPolygons&), int triangles, int runs, int exactLimit) {
-  CBuildResult result;
-  for (int run = 0; run < runs; ++run) {
-    CLevelPolygons level;
-    make(triangles, level);
-    result.input = static_cast<int>(level.list.size());
-    CBSPBuildOptions options;
-    options.exactLimit = exactLimit;
-    Clock::time_point start = Clock::now();
-    CBSPTree tree(level.list, options);
-    result.build = std::min(result.build, Milliseconds(Clock::now() - start));
-    start = Clock::now();
-    tree.Triangulate();
-    result.triangulate = std::min(result.triangulate, Milliseconds(Clock::now() - start));
-    result.stats = tree.buildStats;
-    result.shape = CTreeShape();
-    Measure(tree.root, 0, result.shape);
-  }
-  return result;
-}
-
-// The load of a 50 000-triangle level must stay under this (the tree build is nearly all of it).
-constexpr double kLargeLevelBoundMs = 10000.0;
-
-// Returns false when a 50 000-triangle level takes longer than the bound.
-bool BenchmarkBuild(int runs) {
-  struct CKind {
-    const char* name;
-    void (*make)(int, CLevelPolygons&);
-  };
-  const CKind kinds[] = {{"floor and boxes", &BuildGrowingLevel}, {"terrain", &BuildTerrain}};
-  bool withinBound = true;
-  for (const CKind& kind : kinds) {
-    std::printf("Tree build of %s (best of %d; 50k: one run; exact up to %d polygons per node)\n", kind.name,
-                runs, CBSPBuildOptions::kDefaultExactLimit);
-    std::printf("%10s %12s %14s %8s %8s %8s %10s %8s\n", "triangles", "build ms", "triangulate ms", "nodes",
-                "leaves", "depth", "drawn", "sampled");
-    for (int triangles : {1000, 4000, 16000, 50000}) {
-      const CBuildResult r = TimeBuild(kind.make, triangles, triangles >= 50000 ? 1 : runs,
-                                       CBSPBuildOptions::kDefaultExactLimit);
-      std::printf("%10d %12.1f %14.2f %8d %8d %8d %10d %8d\n", r.input, r.build, r.triangulate, r.shape.nodes,
-                  r.shape.leaves, r.shape.depth, r.shape.drawn, r.stats.sampledNodes);
-      std::printf("result \"tree build, %s\" %d %.2f ms\n", kind.name, triangles, r.build + r.triangulate);
-      if (triangles >= 50000 && r.build + r.triangulate > kLargeLevelBoundMs) withinBound = false;
-    }
-    // The full choice at every node, for comparison, where it finishes in reasonable time.
-    for (int triangles : {1000, 4000, 16000, 50000}) {
-      const CBuildResult r = TimeBuild(kind.make, triangles, 1, 1 << 30);
-      std::printf("full choice at every node: %d triangles %.1f ms, %d nodes, depth %d\n", r.input, r.build,
-                  r.shape.nodes, r.shape.depth);
-      std::printf("result \"tree build with the full choice, %s\" %d %.2f ms\n", kind.name, triangles,
-                  r.build);
-    }
-  }
-  std::printf("50 000-triangle levels %s the %.0f s bound\n", withinBound ? "stay within" : "EXCEED",
-              kLargeLevelBoundMs / 1000.0);
-  return withinBound;
-}
 
 // The level's "BSP" objects as the level loader turns them into polygons.
 bool LoadDemoLevel(CLevelPolygons& level, std::vector<int>& objectOfPolygon) {
@@ -374,7 +209,6 @@ void BenchmarkDrawing(int runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const bool withinBound = BenchmarkBuild(runs);
   BenchmarkDrawing(runs);
-  return withinBound ? 0 : 1;
+  return 0;
 }
