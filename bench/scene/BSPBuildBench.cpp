@@ -86,13 +86,14 @@ bool BenchmarkBuild(int runs) {
       std::printf("result \"tree build, %s\" %d %.2f ms\n", kind.name, triangles, r.build + r.triangulate);
       if (triangles >= 50000 && r.build + r.triangulate > kLargeLevelBoundMs) withinBound = false;
     }
-    // The full choice at every node, for comparison, where it finishes in reasonable time.
+    // The full choice at every node, for comparison (one run each: the 50k build takes seconds).
     for (int triangles : {1000, 4000, 16000, 50000}) {
       const CBuildResult r = TimeBuild(kind.make, triangles, 1, 1 << 30);
-      std::printf("full choice at every node: %d triangles %.1f ms, %d nodes, depth %d\n", r.input, r.build,
-                  r.shape.nodes, r.shape.depth);
+      std::printf(
+          "full choice at every node: %d triangles, build %.1f ms, triangulate %.1f ms, %d nodes, depth %d\n",
+          r.input, r.build, r.triangulate, r.shape.nodes, r.shape.depth);
       std::printf("result \"tree build with the full choice, %s\" %d %.2f ms\n", kind.name, triangles,
-                  r.build);
+                  r.build + r.triangulate);
     }
   }
   std::printf("50 000-triangle levels %s the %.0f s bound\n", withinBound ? "stay within" : "EXCEED",
