@@ -221,6 +221,22 @@ TEST(UserLevelTest, CheckLevelListsTheObjectsLightsMaterialsAndTheTree) {
   EXPECT_EQ(run.out.find("missing"), std::string::npos) << run.out;
 }
 
+TEST(UserLevelTest, CheckLevelCountsEachFaceUnderTheMaterialOfItsOwnGroup) {
+  const fs::path folder = MakeFolder("facegroups");
+  writers::ThreeDSScene scene;
+  for (const char* name : {"stone", "ground"}) scene.materials.push_back(Material(name));
+  AddFloor(scene, "BSPfloor", "stone", 400.0f, 0.0f);
+  // The second triangle of the floor is ground, the first stays stone.
+  scene.meshes.back().groups = {{"stone", {0}}, {"ground", {1}}};
+  writers::Write3DS((folder / "groups.3DS").c_str(), scene);
+  const ProgramRun run = RunIn(folder, "--check-level groups.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  for (const char* expected :
+       {"    BSPfloor (material \"stone\", \"ground\", 2 triangles)\n", "Materials: 2\n",
+        "  Data//Materials//stone (1 triangles)\n", "  Data//Materials//ground (1 triangles)\n"})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
 // The level guide shows the check of its example level; it must be what the program prints.
 TEST(UserLevelTest, TheGuidesExampleCheckIsWhatTheProgramPrints) {
   const fs::path folder = MakeFolder("guideexample");
