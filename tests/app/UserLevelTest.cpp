@@ -346,25 +346,32 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   const fs::path folder = MakeFolder("commands");
   const fs::path screenshots = fs::path(ORVEL_BINARY_DIR) / "screenshots";
   // The console opens over 38 frames of 20 ms; each command is typed a character a frame.
-  std::ofstream(folder / "input.txt") << "2 text `\n"
-                                         "50 text \\spawn cube\n"
-                                         "65 tap Return\n"
-                                         "70 text \\light 10 20 30\n"
-                                         "90 tap Return\n"
-                                         "95 text \\music off\n"
-                                         "110 tap Return\n"
-                                         "115 text \\screenshot typed.png\n"
-                                         "140 tap Return\n"
-                                         "145 text \\nosuch\n"
-                                         "155 tap Return\n"
-                                         "160 tap F12\n";
+  std::ofstream(folder / "input.txt")
+      << "2 text `\n"
+         // Keys pressed while the console is open do not throw or move anything.
+         "40 tap 1\n"
+         "42 tap KP8\n"
+         // What they typed is taken back.
+         "44 tap Backspace\n"
+         "46 tap Backspace\n"
+         "50 text \\spawn cube\n"
+         "65 tap Return\n"
+         "70 text \\light 10 20 30\n"
+         "90 tap Return\n"
+         "95 text \\music off\n"
+         "110 tap Return\n"
+         "115 text \\screenshot typed.png\n"
+         "140 tap Return\n"
+         "145 text \\nosuch\n"
+         "155 tap Return\n"
+         "160 tap F12\n";
   // With sound, so that the music's gain is there to change.
   const ProgramRun run =
       RunIn(folder,
             "--hidden --width 320 --height 240 --fixed-time 20 --frames 170 --input input.txt "
             "--trace --stats");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  // No object before Enter, a cube after it.
+  // No object before Enter (the key 1 threw none), a cube after it.
   EXPECT_EQ(run.out.find("demo: frame 64 object 0 "), std::string::npos);
   EXPECT_NE(run.out.find("demo: spawned Data//basicprimitives//cube.3DS"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("demo: frame 169 object 0 "), std::string::npos);
@@ -376,7 +383,7 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
     const size_t light = run.out.find(" light ", line);
     return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
   };
-  EXPECT_NE(lightAt(89), "10.00 20.00 30.00");
+  EXPECT_EQ(lightAt(89), "-72.00 23.00 0.00");
   EXPECT_EQ(lightAt(91), "10.00 20.00 30.00");
   EXPECT_NE(run.out.find("demo: music volume 0.0\ndemo: listener gain 0.0\n"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(folder / "typed.png"));
