@@ -162,6 +162,45 @@ std::vector<std::string> MissingFileMessages(const CLevelSummary& summary) {
   return messages;
 }
 
+namespace {
+
+// The tree part of the report; the polygons are the level's geometry, the summary says what is
+// missing.
+int ReportTree(const std::vector<CPolygon*>& polygons, const CLevelSummary& summary) {
+  // Progress goes to the error output, so that the report itself stays the same from run to run.
+  CBSPBuildOptions options;
+  options.progressInterval = 0.5;
+  options.progress = [](const CBSPBuildProgress& progress) {
+    if (progress.seconds >= 1.0)
+      fprintf(stderr, "Building the level tree: %d polygons placed, %d to go\n", progress.placedPolygons,
+              progress.pendingPolygons);
+    return !platform::StopRequested();
+  };
+  CBSPTree tree(polygons, options);
+  if (platform::StopRequested()) {
+    printf("orvel: stopped by signal %d\n", platform::StopSignal());
+    fflush(stdout);
+    return platform::StopExitStatus();
+  }
+  tree.Triangulate();
+  const CBSPBuildStats& stats = tree.buildStats;
+  printf("\nPolygons before the tree: %d triangles\n", stats.inputPolygons);
+  printf("Polygons after the tree: %d in the leaves (%d cut by splitters), %zu triangles drawn\n",
+         stats.leafPolygons, stats.cutPolygons, tree.Triangles().size());
+  printf("Tree: %d nodes, %d leaves, %d splits, depth %d\n", stats.nodes, stats.leaves, stats.splitters,
+         stats.depth);
+  if (stats.sampledNodes > 0)
+    printf("Tree: %d nodes of more than %d polygons chose their splitter among %d candidates\n",
+           stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit, CBSPBuildOptions::kSampledCandidates);
+  printf("\nResult: the level can run%s\n",
+         MissingFileMessages(summary).empty() ? "" : ", with default values where files are missing");
+  printf("Tree build time: %.3f s\n", stats.seconds);
+  fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
 int RunLevelCheck(const char* path) {
   CLevelSummary summary;
   std::string error;
@@ -199,36 +238,10 @@ int RunLevelCheck(const char* path) {
   level.geometryOnly = true;
   level.Load3DS(path);
   level.Build(nullptr, nullptr, nullptr, nullptr);
-  // Progress goes to the error output, so that the report itself stays the same from run to run.
-  CBSPBuildOptions options;
-  options.progressInterval = 0.5;
-  options.progress = [](const CBSPBuildProgress& progress) {
-    if (progress.seconds >= 1.0)
-      fprintf(stderr, "Building the level tree: %d polygons placed, %d to go\n", progress.placedPolygons,
-              progress.pendingPolygons);
-    return !platform::StopRequested();
-  };
-  CBSPTree tree(level.renderPolygons, options);
-  if (platform::StopRequested()) {
-    printf("orvel: stopped by signal %d\n", platform::StopSignal());
-    fflush(stdout);
-    return platform::StopExitStatus();
-  }
-  tree.Triangulate();
-  const CBSPBuildStats& stats = tree.buildStats;
-  printf("\nPolygons before the tree: %d triangles\n", stats.inputPolygons);
-  printf("Polygons after the tree: %d in the leaves (%d cut by splitters), %zu triangles drawn\n",
-         stats.leafPolygons, stats.cutPolygons, tree.Triangles().size());
-  printf("Tree: %d nodes, %d leaves, %d splits, depth %d\n", stats.nodes, stats.leaves, stats.splitters,
-         stats.depth);
-  if (stats.sampledNodes > 0)
-    printf("Tree: %d nodes of more than %d polygons chose their splitter among %d candidates\n",
-           stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit, CBSPBuildOptions::kSampledCandidates);
-  printf("\nResult: the level can run%s\n",
-         MissingFileMessages(summary).empty() ? "" : ", with default values where files are missing");
-  printf("Tree build time: %.3f s\n", stats.seconds);
-  fflush(stdout);
-  return 0;
+  const int status = ReportTree(level.renderPolygons, summary);
+  // In a run the level's polygons live as long as the program; here the report is all they are for.
+  for (CPolygon* polygon : level.renderPolygons) delete polygon;
+  return status;
 }
 
 namespace {
