@@ -44,5 +44,7 @@ function(orvel_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_MODE PRE_TEST
+    # Cases of parameterised tables keep the names their generators give, not a print of the value.
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${labels}")
 endfunction()

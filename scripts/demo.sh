@@ -12,6 +12,8 @@ if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
 fi
 frames="${ORVEL_DEMO_FRAMES:-300}"
 echo "demo: no display; running $frames frames under Xvfb"
-xvfb-run -a -s "-screen 0 1024x768x24" ./orvel --hidden --windowed --frames "$frames" \
+# A headless machine has no sound card: OpenAL Soft's null backend plays the music into nothing,
+# instead of every backend's probing errors ending in "no device".
+ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}" xvfb-run -a -s "-screen 0 1024x768x24" ./orvel --hidden --windowed --frames "$frames" \
   --input ../scripts/demo-input.txt --screenshot "$frames:demo-screenshot.png" --stats "$@"
 echo "demo: screenshot written to $(pwd)/demo-screenshot.png"

@@ -36,12 +36,7 @@ echo "sanitize: compiling with $jobs jobs"
 cmake --build "$dir" -j "$jobs"
 
 echo "sanitize: running the suite"
-cd "$dir"
 status=0
-# On a loaded machine LeakSanitizer's own tracer now and then crashes while it stops the threads
-# at exit ("LeakSanitizer has encountered a fatal error"), failing a test that found nothing. A
-# failed test is therefore run once more; a real report comes back the second time as well.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --output-on-failure --timeout 900 --repeat until-pass:2 ||
-  status=$?
+bash scripts/sanitize/run-suite.sh "$dir" "$jobs" || status=$?
 echo "sanitize: finished in $(($(date +%s) - started)) s"
 exit $status

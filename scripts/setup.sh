@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libpng-dev zlib1g-dev libopenal-dev libogg-dev libvorbis-dev
   libbullet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev googletest
-  xvfb xauth clang-format valgrind python3
+  xvfb xauth clang-format clang-tidy-14 valgrind python3
   clang-14 libclang-rt-14-dev llvm-14
 )
 

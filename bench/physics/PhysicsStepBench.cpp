@@ -190,7 +190,7 @@ class BulletScene {
     for (int i = 0; i < count; ++i) {
       btTransform start;
       start.setIdentity();
-      float x, y, z;
+      float x = 0.0f, y = 0.0f, z = 0.0f;
       DropPosition(i, x, y, z);
       start.setOrigin(btVector3(x, y, z));
       motionStates.emplace_back(new btDefaultMotionState(start));

@@ -23,8 +23,9 @@ unsigned char demoPathEnabled = 0;
 
 CApplication::CApplication(bool fullscreen, int width, int height, int bits, float, bool sound)
     : CGLWindow("ORVEL ENGINE", fullscreen, width, height, bits) {
-  screenWidth = width;
-  screenHeight = height;
+  // The 2D layout follows what is really drawn: a full-screen mode may be larger than asked for.
+  screenWidth = CGLWindow::width;
+  screenHeight = CGLWindow::height;
   screenBits = bits;
   demoPathEnabled = g_settings.demoPath;
   soundEnabled = sound;
@@ -36,6 +37,9 @@ CApplication::CApplication(bool fullscreen, int width, int height, int bits, flo
 }
 
 CApplication::~CApplication() {
+  // Closing the window or the end of a scripted run leaves as the menu's Quit does: an open device
+  // would lose the end of its output (a wave capture its header).
+  ShutDownSound();
   if (input) {
     input->Release();
     delete input;

@@ -13,6 +13,7 @@
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "renderer/FrameProfiler.h"
+#include "renderer/Orthographic.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
@@ -133,8 +134,11 @@ void CApplication::Frame(float dt) {
   }
   {
     CProfileScope section("console and GUI");
+    // The overlays lie above the scene: an object right at the camera must not cover them.
+    glDisable(GL_DEPTH_TEST);
     console->Draw(dt * 400.0f);
     DrawMenu();
+    glEnable(GL_DEPTH_TEST);
   }
 
   glBlendFunc(GL_ONE, GL_ONE);
@@ -393,16 +397,8 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
     g_scene.desktop->AddWindow(g_scene.menuWindow);
     DemoTrace("overlay closed");
   }
-  GLfloat projection[16], modelview[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  CScreenSpace2D screenSpace;
+  screenSpace.Begin(screenWidth, screenHeight);
   CRenderer::Instance()->SetActiveTextureUnit(0);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -418,12 +414,7 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
   glEnd();
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(projection);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(modelview);
+  screenSpace.End();
 }
 
 // Scripted runs with --trace report where the dynamic objects are, so tests can follow them.

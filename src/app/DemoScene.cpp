@@ -11,6 +11,7 @@
 #include "gui/GUIDesktop.h"
 #include "gui/GUIWindow.h"
 #include "lighting/LightManager.h"
+#include "math/Pi.h"
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Clock.h"
@@ -28,7 +29,6 @@
 #include <cstdio>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr const char* kMusicPath = "Data//Music//Music.ogg";
 bool g_trace = false;
 }  // namespace
@@ -226,13 +226,17 @@ void OnHelp() {
   DemoTrace("help shown");
 }
 
+void ShutDownSound() {
+  if (!soundEnabled || !g_scene.soundManager || g_scene.soundShutDown) return;
+  g_scene.soundShutDown = true;
+  g_scene.soundManager->DeleteSource(&g_scene.musicSource.source);
+  DemoTrace("music source deleted");
+  g_scene.soundManager->Shutdown();
+  DemoTrace("sound system shut down");
+}
+
 void OnQuit() {
-  if (soundEnabled && g_scene.soundManager) {
-    g_scene.soundManager->DeleteSource(&g_scene.musicSource.source);
-    DemoTrace("music source deleted");
-    g_scene.soundManager->Shutdown();
-    DemoTrace("sound system shut down");
-  }
+  ShutDownSound();
   DemoTrace("quit");
   PostQuitMessage(0);
 }

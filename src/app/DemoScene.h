@@ -45,6 +45,7 @@ struct CDemoScene {
   CGUIButton* buttons[4] = {};
   CSoundManager* soundManager = nullptr;
   CSoundSource musicSource;
+  bool soundShutDown = false;  // the music source and the sound system are released once
   unsigned creditsTexture = 0;
   unsigned helpTexture = 0;
 
@@ -83,6 +84,8 @@ void OnMusicToggle();
 void OnCredits();
 void OnHelp();
 void OnQuit();
+// Deletes the music source and shuts the sound system down, once, whichever way the program ends.
+void ShutDownSound();
 
 // Demo events for scripted runs ("--trace"): spawns, menu changes, the quit path, object positions.
 void SetDemoTrace(bool enabled);

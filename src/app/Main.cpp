@@ -6,6 +6,7 @@
 #include "app/ScriptedRun.h"
 #include "base/Settings.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/StopSignals.h"
 #include "renderer/FrameProfiler.h"
@@ -15,6 +16,33 @@
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// A plain run needs a display a person can see; a hidden scripted run may draw off screen.
+bool DisplayUsable(const CRunOptions& options, bool scripted) {
+  if (platform::HasDisplay() || (options.hidden && scripted)) return true;
+  fprintf(stderr, "orvel: no display (set DISPLAY, or make a scripted run with --hidden)\n");
+  return false;
+}
+
+// Data is read from the working directory, or else from the program's own folder.
+bool DataFound() {
+  std::string programFolder;
+  if (platform::LocateDataFolder(programFolder)) return true;
+  fprintf(stderr, "orvel: Data not found (neither in the working directory nor in \"%s\")\n",
+          programFolder.c_str());
+  return false;
+}
+
+// config.cfg's window size within what the platform can open.
+void ClampConfiguredSize(int& width, int& height) {
+  int largestWidth = 0, largestHeight = 0;
+  platform::LargestDisplayMode(largestWidth, largestHeight);
+  ClampWindowSize(width, height, largestWidth, largestHeight, "config.cfg");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CRunOptions options;
@@ -36,6 +64,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!DisplayUsable(options, scriptedRun.Active()) || !DataFound()) return 1;
+
   const bool haveConfig = ReadConfig("config.cfg");
   CResourceManager::Instance()->UseAnisotropySetting(&g_settings.anisotropy);
   if (!RegisterWindowClass(nullptr)) {
@@ -48,6 +78,7 @@ int main(int argc, char** argv) {
   const int bits = haveConfig ? g_settings.bits : 32;
   const float anisotropy = haveConfig ? g_settings.anisotropy : 4.0f;
   bool sound = haveConfig ? g_settings.sound : true;
+  if (haveConfig) ClampConfiguredSize(width, height);
   if (options.width) width = options.width;
   if (options.height) height = options.height;
   if (options.windowed || options.hidden) fullscreen = false;
@@ -70,15 +101,17 @@ int main(int argc, char** argv) {
     // The renderer exists once the window's GL context does; the flag is read only when drawing.
     CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
     // The profiler needs the GL context for its timer queries, and stops while it still exists.
-    if (!options.profile.empty())
-      CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
+    const bool profiling =
+        options.profile.empty() ||
+        CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
     const int quitCode = application.Run();
     CFrameProfiler::Instance()->Stop();
-    exitCode = (application.InitSucceeded() && quitCode == 0) ? 0 : 1;
+    exitCode = (application.InitSucceeded() && quitCode == 0 && profiling) ? 0 : 1;
   } catch (const char* message) {
     MessageBoxA(nullptr, message, nullptr, MB_OK);
   }
-  scriptedRun.Report();
+  // Output that was asked for and not written makes the run a failure.
+  if (!scriptedRun.Report()) exitCode = 1;
   if (platform::StopRequested()) {
     printf("orvel: stopped by signal %d\n", platform::StopSignal());
     exitCode = platform::StopExitStatus();

@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include "base/Settings.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/InputDevices.h"
@@ -52,7 +53,9 @@ const char* RunOptionsHelp() {
   return "Usage: orvel [options]\n"
          "  --width W --height H   window size, overriding config.cfg\n"
          "  --windowed             windowed mode, overriding config.cfg\n"
-         "  --hidden               render into a window that is never shown\n"
+         "  --hidden               render into a window that is never shown; with --frames\n"
+         "                         or another scripted option it needs no display (it then\n"
+         "                         draws off screen)\n"
          "  --frames N             close the window after N frames\n"
          "  --screenshot N:FILE    write frame N as a PNG file (repeatable)\n"
          "  --input FILE           input script: lines \"<frame> <event> <args>\", events:\n"
@@ -120,6 +123,12 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       if (!value(text)) return false;
       if (!ParseInt(text, number) || number <= 0) {
         error = "option " + option + " needs a positive number, not \"" + text + "\"";
+        return false;
+      }
+      // No platform opens a larger window, and the 2D layout multiplies the two sizes.
+      if (option != "--frames" && number > kMaxWindowSize) {
+        error = "option " + option + " needs a size of at most " + std::to_string(kMaxWindowSize) +
+                ", not \"" + text + "\"";
         return false;
       }
       (option == "--width" ? options.width : option == "--height" ? options.height : options.frames) = number;
@@ -313,8 +322,10 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
     if (shot.frame != frame) continue;
     if (SaveScreenshot(shot.path.c_str(), width, height))
       printf("Screenshot of frame %d: %s (%d x %d)\n", frame, shot.path.c_str(), width, height);
-    else
+    else {
       fprintf(stderr, "Cannot write the screenshot \"%s\"\n", shot.path.c_str());
+      screenshotFailed = true;
+    }
   }
 }
 
@@ -322,6 +333,7 @@ bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
   const auto now = std::chrono::steady_clock::now();
   if (platform::FixedClockInUse()) seconds = std::chrono::duration<float>(now - lastFrameEnd).count();
   lastFrameEnd = now;
+  lastFrame = frame;
   if (options.stats) {
     frameTimes.push_back(seconds);
     objectCounts.push_back(objectCount);
@@ -334,9 +346,22 @@ void CScriptedRun::LeaveOutOfStatistics(int frame) {
   leftOutFrames.push_back(frame + 1);
 }
 
-void CScriptedRun::Report() const {
+bool CScriptedRun::Report() const {
+  bool complete = !screenshotFailed;
+  for (const CRunOptions::Screenshot& shot : options.screenshots) {
+    if (shot.frame <= lastFrame) continue;
+    fprintf(stderr, "The screenshot \"%s\" of frame %d was not taken: the run ended after frame %d\n",
+            shot.path.c_str(), shot.frame, lastFrame);
+    complete = false;
+  }
+  if (nextEvent < events.size()) {
+    fprintf(stderr,
+            "The input script's events from frame %d on were not played: the run ended after frame %d\n",
+            events[nextEvent].frame, lastFrame);
+    complete = false;
+  }
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
-  if (!options.stats) return;
+  if (!options.stats) return complete;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.
   std::vector<float> steady;
   int leftOut = 0;
@@ -355,16 +380,20 @@ void CScriptedRun::Report() const {
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
   if (!options.statsCsv.empty()) {
-    FILE* file = fopen(options.statsCsv.c_str(), "w");
+    FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
     if (!file) {
       fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
-      return;
+      return false;
     }
     fprintf(file, "frame,ms,objects\n");
     for (size_t i = 0; i < frameTimes.size(); ++i)
       fprintf(file, "%zu,%.3f,%d\n", i + 1, frameTimes[i] * 1000.0, objectCounts[i]);
-    fclose(file);
+    if (fclose(file) != 0) {
+      fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
+      return false;
+    }
   }
+  return complete;
 }
 
 bool SaveScreenshot(const char* path, int width, int height) {
@@ -374,7 +403,7 @@ bool SaveScreenshot(const char* path, int width, int height) {
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
-  FILE* file = fopen(path, "wb");
+  FILE* file = platform::OpenFile(path, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -4,7 +4,8 @@
 //
 //   --width W --height H   window size, overriding "config.cfg"
 //   --windowed             windowed mode, overriding "config.cfg"
-//   --hidden               render into a window that is never shown (no display needed but X)
+//   --hidden               render into a window that is never shown (a scripted hidden run needs
+//                          no display: it then draws off screen)
 //   --frames N             close the window after N frames, as if the user had
 //   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
 //   --input FILE           an input script (below)
@@ -101,8 +102,10 @@ class CScriptedRun {
   // Called after the frame: records its time and the number of dynamic objects; true when the run
   // has its frames.
   bool AfterFrame(int frame, float seconds, int objectCount);
-  // Prints the statistics (and writes the CSV) when asked.
-  void Report() const;
+  // Prints the statistics (and writes the CSV) when asked. False, after saying so on stderr, when
+  // output that was asked for could not be written or the run ended before a screenshot's frame or
+  // before events of the input script.
+  bool Report() const;
   // Frame `frame` did extra work (a screenshot a person asked for): its time, and the next
   // frame's, which may hold the rest of it, stay out of the figures (the CSV still has them).
   void LeaveOutOfStatistics(int frame);
@@ -118,6 +121,8 @@ class CScriptedRun {
   std::vector<int> objectCounts;
   std::vector<int> leftOutFrames;
   int glErrorCount = 0;
+  int lastFrame = 0;  // the last frame drawn
+  bool screenshotFailed = false;
   // With the fixed clock the frame's own time says nothing: frames are timed here instead.
   std::chrono::steady_clock::time_point lastFrameEnd = std::chrono::steady_clock::now();
 };

@@ -71,12 +71,14 @@ bool CSoundManager::Init(const char* deviceName) {
   }
   if (!device) {
     std::printf("Failed to Open OpenAL Device \n");
+    std::printf("No sound device: the program runs without sound\n");
     return false;
   }
 
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context) {
     std::printf("Failed to Create OpenAL Context\n");
+    alcCloseDevice(device);
     return false;
   }
   alcGetError(device);

@@ -10,15 +10,27 @@ CLog::CLog(const char* fileName, const char* header) : fileName(fileName) {
   if (!fileName) return;
   if (platform::FileExists(fileName)) return;
   FILE* file = platform::OpenFile(fileName, "a");
-  if (!file) return;
+  if (!file) {
+    ReportUnwritable();
+    return;
+  }
   if (header) fputs(header, file);
-  fclose(file);
+  if (fclose(file) != 0) ReportUnwritable();
+}
+
+void CLog::ReportUnwritable() {
+  if (unwritableReported) return;
+  unwritableReported = true;
+  fprintf(stderr, "Cannot write the log \"%s\"; its messages are lost\n", fileName);
 }
 
 bool LogMessage(CLog* log, bool withTimeHeader, const char* format, ...) {
   if (!log || !log->FileName() || !format) return true;
   FILE* file = platform::OpenFile(log->FileName(), "a");
-  if (!file) return true;
+  if (!file) {
+    log->ReportUnwritable();
+    return true;
+  }
   fputs("\n\n", file);
   if (withTimeHeader) {
     time_t now = time(nullptr);
@@ -28,6 +40,6 @@ bool LogMessage(CLog* log, bool withTimeHeader, const char* format, ...) {
   va_start(args, format);
   vfprintf(file, format, args);
   va_end(args);
-  fclose(file);
+  if (fclose(file) != 0) log->ReportUnwritable();
   return true;
 }

@@ -9,12 +9,17 @@ class CLog {
 
   const char* FileName() const { return fileName; }
 
+  // Says once on stderr that the log cannot be written (a read-only folder, a full disk).
+  void ReportUnwritable();
+
  private:
   const char* fileName;  // the caller's string, kept by pointer
+  bool unwritableReported = false;
 };
 
 // Appends two newlines, an optional "--------->>> <ctime>" header, then the formatted message.
-// A log that cannot be opened swallows the message; logging never stops the program.
+// A log that cannot be opened swallows the message after one line on stderr; logging never stops
+// the program.
 bool LogMessage(CLog* log, bool withTimeHeader, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))

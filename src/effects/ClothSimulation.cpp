@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/Random.h"
+#include "math/Scalar.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ constexpr int kSpringRun = 32;
 // value, or -0 where keep is 0: -0 added to any sum leaves it exactly as it was. Done on the bits
 // so that the loop has no branch and the compiler can work on four springs at once.
 float KeptOrNegativeZero(float value, uint32_t keep) {
-  uint32_t bits;
+  uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   bits = (bits & keep) | (~keep & 0x80000000u);
-  float kept;
+  float kept = 0.0f;
   std::memcpy(&kept, &bits, sizeof kept);
   return kept;
 }
@@ -58,22 +59,12 @@ float KeptOrNegativeZero(float value, uint32_t keep) {
 float SCurve(float t) { return t * t * (3.0f - 2.0f * t); }
 float Lerp(float t, float a, float b) { return a + t * (b - a); }
 
-// Reciprocal square root by the bit-level estimate and one Newton step.
-float FastInverseSqrt(float value) {
-  int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  bits = 0x5F3759DF - (bits >> 1);
-  float estimate;
-  std::memcpy(&estimate, &bits, sizeof estimate);
-  return estimate * (1.5f - 0.5f * value * estimate * estimate);
-}
-
 }  // namespace
 
 CClothSimulation::CClothSimulation() { InitNoise(); }
 
 void CClothSimulation::InitNoise() {
-  int i;
+  int i = 0;
   for (i = 0; i < kNoiseSize; ++i) {
     permutation[i] = i;
     gradient1[i] = NoiseDraw();
@@ -102,8 +93,8 @@ void CClothSimulation::InitNoise() {
 }
 
 float CClothSimulation::Noise(float x, float y, float z) const {
-  int bx0, bx1, by0, by1, bz0, bz1;
-  float rx0, rx1, ry0, ry1, rz0, rz1;
+  int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0, bz0 = 0, bz1 = 0;
+  float rx0 = 0.0f, rx1 = 0.0f, ry0 = 0.0f, ry1 = 0.0f, rz0 = 0.0f, rz1 = 0.0f;
   Setup(x, bx0, bx1, rx0, rx1);
   Setup(y, by0, by1, ry0, ry1);
   Setup(z, bz0, bz1, rz0, rz1);

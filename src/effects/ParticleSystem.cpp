@@ -94,12 +94,16 @@ void CParticleSystem::Load(const char* name) {
   CDefinitionReader reader;
   if (!reader.Open(path.c_str())) {
     std::printf("\nError While Opening file!!!");
+    std::printf("\n%s\n", path.c_str());
     std::fflush(stdout);
     return;
   }
-  if (!ReadDefinition(reader) && reader.Failed()) {
-    std::printf("\nParticle system file %s is damaged (%s); the values read before stay.\n", path.c_str(),
-                reader.Problem());
+  if (!ReadDefinition(reader)) {
+    if (reader.Failed())
+      std::printf("\nParticle system file %s is damaged (%s); the values read before stay.\n", path.c_str(),
+                  reader.Problem());
+    else
+      std::printf("\nParticle system file %s does not start with USERDEFINE; it is ignored.\n", path.c_str());
     std::fflush(stdout);
   }
   for (int i = 0; i < textureCount; ++i) textures[i] = LoadEffectTexture(texturePaths[i]);

@@ -22,12 +22,17 @@ void CSkybox::FacePaths(const std::string& base, std::string paths[kFaceCount]) 
 
 void CSkybox::Load(const char* path) {
   CDefinitionReader reader;
-  if (!reader.Open(path)) return;
+  if (!reader.Open(path)) {
+    std::printf("\nSkybox file %s cannot be read; no skybox is drawn.\n", path);
+    std::fflush(stdout);
+    return;
+  }
   if (!ReadDefinition(reader)) {
-    if (reader.Failed()) {
+    if (reader.Failed())
       std::printf("\nSkybox file %s is damaged (%s); no skybox is drawn.\n", path, reader.Problem());
-      std::fflush(stdout);
-    }
+    else
+      std::printf("\nSkybox file %s does not start with USERDEFINE; no skybox is drawn.\n", path);
+    std::fflush(stdout);
     return;
   }
   std::string paths[kFaceCount];

@@ -7,13 +7,14 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
+#include "math/Pi.h"
 #include "platform/Clock.h"
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.2831854820251465;  // 2 pi in single precision, widened
+constexpr double kTwoPi = 2.0 * static_cast<double>(kPi);  // 2 pi in single precision, widened
 constexpr double kInverseGravity = 0.10197162129779283;
 constexpr int kWordSize = 256;
 
@@ -123,7 +124,7 @@ void CWater::AllocateGrid(int newCols, int newRows) {
 
 double CWater::Spectrum(double f) const {
   const double r = f / peak;
-  const double twoPi = static_cast<double>(6.2831855f);
+  const double twoPi = static_cast<double>(2.0f * kPi);
   return 0.7789801122022498 * std::exp(-1.25 / (r * r * r * r)) / (twoPi * twoPi * twoPi * twoPi);
 }
 
@@ -132,7 +133,7 @@ double CWater::Spreading(double f, double angle) const {
   const double s = f > peak ? 9.77 * std::pow(r, -2.5) : 6.97 * std::pow(r, 5.0);
   const double halfCos = std::cos(angle / 2.0);
   return GammaApprox(s + 1.0) * std::pow(halfCos * halfCos, s) /
-         (GammaApprox(s + 0.5) * 2.0 * std::sqrt(3.1415927410125732));
+         (GammaApprox(s + 0.5) * 2.0 * std::sqrt(static_cast<double>(kPi)));
 }
 
 // Draws waves from the spectrum around the peak frequency of the wind. A wave too small to see

@@ -75,23 +75,35 @@ bool IsSwitch(int value) { return value == 0 || value == 1; }
 // a word where a number belongs) keeps what it gave and leaves the rest as constructed.
 bool CLight::Load(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    std::printf("Light file %s cannot be read; the light stays black with no corona.\n", path);
+    return false;
+  }
   const std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &std::fclose);
   CDefinitionWords words(file);
+  auto damaged = [path](const char* entry) {
+    std::printf("Light file %s is damaged at its %s; the entries from there on keep their defaults.\n", path,
+                entry);
+    return true;
+  };
 
   char keyword[16] = {};
-  if (!words.ReadWord(keyword, sizeof keyword) || std::strcmp(keyword, "USERDEFINE") != 0) return true;
+  if (!words.ReadWord(keyword, sizeof keyword) || std::strcmp(keyword, "USERDEFINE") != 0) {
+    std::printf("Light file %s does not start with USERDEFINE; the light stays black with no corona.\n",
+                path);
+    return true;
+  }
 
   int red = 0, green = 0, blue = 0, unusedColourEntry = 0;
   if (!(words.ReadInt(red) && words.ReadInt(green) && words.ReadInt(blue) &&
         words.ReadInt(unusedColourEntry)))
-    return true;
+    return damaged("colour");
   color.Set(red * 0.001f, green * 0.001f, blue * 0.001f);
 
   int attenuationSwitch = 0, constant = 0, linear = 0, quadratic = 0;
   if (!(words.ReadInt(attenuationSwitch) && words.ReadInt(constant) && words.ReadInt(linear) &&
         words.ReadInt(quadratic)))
-    return true;
+    return damaged("attenuation");
   if (attenuationSwitch == 1) {
     attenuationEnabled = 1;
     attenuation.Set(constant * 0.001f, linear * 0.001f, quadratic * 0.000001f);
@@ -100,7 +112,7 @@ bool CLight::Load(const char* path) {
   }
 
   CTextureEntry corona;
-  if (!ReadTextureEntry(words, corona)) return true;
+  if (!ReadTextureEntry(words, corona)) return damaged("corona");
   if (std::strcmp(corona.name, "NONE") == 0) {
     coronaEnabled = 0;
     hasCorona = 0;
@@ -112,11 +124,11 @@ bool CLight::Load(const char* path) {
   }
 
   int userEntry = 0;
-  if (!words.ReadInt(userEntry)) return true;
+  if (!words.ReadInt(userEntry)) return damaged("user value");
   userValue = userEntry * 0.001f;
 
   CTextureEntry second;
-  if (!ReadTextureEntry(words, second)) return true;
+  if (!ReadTextureEntry(words, second)) return damaged("second texture");
   if (std::strcmp(second.name, "NONE") == 0) {
     hasSecondTexture = 0;
     secondEnabled = 0;
@@ -128,6 +140,7 @@ bool CLight::Load(const char* path) {
   }
 
   int flagEntry = 0;
-  if (words.ReadInt(flagEntry) && IsSwitch(flagEntry)) userFlag = static_cast<unsigned char>(flagEntry);
+  if (!words.ReadInt(flagEntry)) return damaged("user flag");
+  if (IsSwitch(flagEntry)) userFlag = static_cast<unsigned char>(flagEntry);
   return true;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "math/Scalar.h"
+
 class CVector3 {
  public:
   CVector3() = default;
@@ -90,13 +92,7 @@ class CVector3 {
   // out = v / |v| through the reciprocal square-root estimate (0x5F3759DF) and one Newton step,
   // about 0.2 % accurate. No zero test: a zero vector gives non-finite times zero.
   static void FastNormalized(CVector3& out, const CVector3& v) {
-    const float squaredLength = v.x * v.x + v.y * v.y + v.z * v.z;
-    int32_t bits;
-    std::memcpy(&bits, &squaredLength, sizeof bits);
-    bits = 0x5F3759DF - (bits >> 1);
-    float estimate;
-    std::memcpy(&estimate, &bits, sizeof estimate);
-    estimate = estimate * (1.5f - 0.5f * squaredLength * estimate * estimate);
+    const float estimate = FastInverseSqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     out.Set(v.x * estimate, v.y * estimate, v.z * estimate);
   }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/Pi.h"
 #include "models/ModelTextures.h"
 #include "platform/FileSystem.h"
 #include "models/TextTokens.h"
@@ -205,7 +206,7 @@ void Slerp(const float from[4], const float toIn[4], float t, float out[4]) {
 
 CMD3Model::CMD3Model() {
   // k from the single-precision pi, as the stored normal bytes were made with it.
-  const double k = 2.0 * static_cast<double>(3.14159265358979f) / 255.0;
+  const double k = 2.0 * static_cast<double>(kPi) / 255.0;
   normalTable.resize(kNormalTableSize * kNormalTableSize);
   for (int a = 0; a < kNormalTableSize; ++a) {
     for (int b = 0; b < kNormalTableSize; ++b) {

@@ -53,12 +53,22 @@ CMD3Player::CMD3Player() { world.Identity(); }
 void CMD3Player::Load(const char* folder, const char* skin) {
   const std::string base(folder);
   const std::string skinName(skin);
-  lower.Load((base + "\\lower.md3").c_str());
-  upper.Load((base + "\\upper.md3").c_str());
-  head.Load((base + "\\head.md3").c_str());
-  lower.LoadSkin((base + "\\lower_" + skinName + ".skin").c_str(), folder);
-  upper.LoadSkin((base + "\\upper_" + skinName + ".skin").c_str(), folder);
-  head.LoadSkin((base + "\\head_" + skinName + ".skin").c_str(), folder);
+  CMD3Model* const parts[3] = {&lower, &upper, &head};
+  const char* const partNames[3] = {"lower", "upper", "head"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = base + "\\" + partNames[i] + ".md3";
+    // A damaged file names itself; one that cannot be opened is named here.
+    if (parts[i]->Load(path.c_str()) == CMD3Model::kCannotOpen)
+      std::printf("MD3 file \"%s\" cannot be read; the character is drawn without its %s part.\n",
+                  path.c_str(), partNames[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = base + "\\" + partNames[i] + "_" + skinName + ".skin";
+    if (!platform::FileExists(path.c_str()))
+      std::printf("Skin file \"%s\" cannot be read; the %s part is drawn without its skin.\n", path.c_str(),
+                  partNames[i]);
+    parts[i]->LoadSkin(path.c_str(), folder);
+  }
   LoadAnimationConfig((base + "\\animation.cfg").c_str());
   lower.Link("tag_torso", &upper);
   upper.Link("tag_head", &head);
@@ -72,11 +82,14 @@ bool CMD3Player::LoadAnimationConfig(const char* path) {
     std::printf("Warning: Can't find anim file to load \"%s\" !\n", path);
     return false;
   }
-  ParseAnimationConfig(std::string(bytes.begin(), bytes.end()));
+  const int complete = ParseAnimationConfig(std::string(bytes.begin(), bytes.end()));
+  if (complete < kAnimationCount)
+    std::printf("Warning: animation file \"%s\" holds %d of %d animations; the others keep their defaults.\n",
+                path, complete, kAnimationCount);
   return true;
 }
 
-void CMD3Player::ParseAnimationConfig(const std::string& text) {
+int CMD3Player::ParseAnimationConfig(const std::string& text) {
   int record = 0;
   size_t lineStart = 0;
   while (lineStart < text.size() && record < kAnimationCount) {
@@ -116,6 +129,7 @@ void CMD3Player::ParseAnimationConfig(const std::string& text) {
   for (CMD3Animation& animation : animations) {
     if (animation.numFrames > 0) animation.numFrames -= 1;
   }
+  return record;
 }
 
 void CMD3Player::StartAnimation(CMD3AnimationState& state, int index, bool restartFrames) {

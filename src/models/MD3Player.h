@@ -47,7 +47,8 @@ class CMD3Player {
   bool LoadAnimationConfig(const char* path);
   // The same from text: four numbers per line fill the next record; lines naming sex, headoffset
   // or footsteps are skipped. Then the legs' first frames are rebased and every count made inclusive.
-  void ParseAnimationConfig(const std::string& text);
+  // Returns how many records the text filled.
+  int ParseAnimationConfig(const std::string& text);
 
   void SetAnimation(int index);
   // now is the running time in seconds; each half steps one frame per 1 / framesPerSecond.

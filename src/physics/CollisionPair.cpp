@@ -17,17 +17,23 @@ bool CCollisionPair::ReadFromFile(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
   if (!file) {
     std::printf("\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
+    std::printf("\n%s\n", path);
     return false;
   }
   // The record is rebuilt from the file alone: whatever it cannot read stays zero.
   int values[5] = {0, 0, 0, 0, 0};
+  int read = 0;
   for (int& value : values) {
     if (std::fscanf(file, "%d", &value) != 1) {
       value = 0;
       break;
     }
+    ++read;
   }
   std::fclose(file);
+  if (read < 5)
+    std::printf("\nCollision pair file %s is damaged (%d of 5 numbers); the missing values are 0.\n", path,
+                read);
   softness = static_cast<float>(values[0]) * kThousandth;
   elasticity = static_cast<float>(values[1]) * kThousandth;
   collidable = values[2];

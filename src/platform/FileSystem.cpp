@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <SDL.h>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -9,6 +10,9 @@
 
 namespace platform {
 namespace {
+
+// Where "Data/..." paths are found when the working directory has no Data folder; empty: there.
+std::string g_dataRoot;
 
 std::string Normalise(const char* path) {
   std::string out;
@@ -23,6 +27,17 @@ std::string Normalise(const char* path) {
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// True for "Data" and paths below it, spelt in any case.
+bool InDataFolder(const std::string& normal) {
+  return normal.size() >= 4 && strncasecmp(normal.c_str(), "Data", 4) == 0 &&
+         (normal.size() == 4 || normal[4] == '/');
 }
 
 // Finds an entry of folder whose name equals component without regard to case.
@@ -60,6 +75,7 @@ bool WildcardMatch(const char* mask, const char* name) {
 std::string ResolvePath(const char* path) {
   if (!path) return std::string();
   std::string normal = Normalise(path);
+  if (!g_dataRoot.empty() && InDataFolder(normal)) normal = g_dataRoot + normal;
   if (normal.empty() || Exists(normal)) return normal;
 
   // Walk the components, keeping the real spelling of every one that exists.
@@ -92,6 +108,13 @@ std::string ResolvePath(const char* path) {
 FILE* OpenFile(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
   std::string resolved = ResolvePath(path);
+  // fopen opens a folder for reading, and its size then reads as LONG_MAX: a folder where a file
+  // is expected is treated as a missing file. Writers may still name a device such as /dev/null.
+  struct stat info;
+  if (mode[0] == 'r' && stat(resolved.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
   return fopen(resolved.c_str(), mode);
 }
 
@@ -124,6 +147,21 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes) {
   fclose(file);
   if (!ok) bytes.clear();
   return ok;
+}
+
+bool LocateDataFolder(std::string& programFolder) {
+  g_dataRoot.clear();
+  programFolder.clear();
+  if (IsFolder(ResolvePath("Data"))) return true;
+  char* base = SDL_GetBasePath();
+  if (!base) return false;
+  programFolder = base;
+  SDL_free(base);
+  if (!programFolder.empty() && programFolder.back() != '/') programFolder += '/';
+  g_dataRoot = programFolder;
+  if (IsFolder(ResolvePath("Data"))) return true;
+  g_dataRoot.clear();
+  return false;
 }
 
 std::vector<std::string> ListFiles(const char* folderAndMask) {

@@ -155,7 +155,7 @@ bool wglDeleteContext(HGLRC context) {
 HDC wglGetCurrentDC() { return g_currentDC; }
 
 bool SwapBuffers(HDC dc) {
-  if (!dc || !dc->sdlWindow) return false;
+  if (!dc || !dc->sdlWindow || platform::detail::NativeWindowLost()) return false;
   SDL_GL_SwapWindow(dc->sdlWindow);
   return true;
 }

@@ -10,6 +10,10 @@ namespace platform {
 namespace {
 
 unsigned char g_keyState[256] = {};
+// Keys and buttons that went down since the last read: a tap shorter than a frame goes down and up
+// between two reads and still reads as down once.
+bool g_keyPressed[256] = {};
+bool g_buttonPressed[4] = {};
 MouseState g_mouse;
 bool g_keyboardLost = false;
 bool g_mouseLost = false;
@@ -148,14 +152,19 @@ bool PushEvent(SDL_Event& event) { return detail::InitVideo() && SDL_PushEvent(&
 
 namespace detail {
 void OnKey(SDL_Scancode scancode, bool down) {
-  if (const KeyEntry* key = FindByScancode(scancode)) g_keyState[key->dik] = down ? 0x80 : 0;
+  const KeyEntry* key = FindByScancode(scancode);
+  if (!key) return;
+  g_keyState[key->dik] = down ? 0x80 : 0;
+  if (down) g_keyPressed[key->dik] = true;
 }
 void OnMouseMotion(int dx, int dy) {
   g_mouse.lX += dx;
   g_mouse.lY += dy;
 }
 void OnMouseButton(int button, bool down) {
-  if (button >= 0 && button < 4) g_mouse.buttons[button] = down ? 0x80 : 0;
+  if (button < 0 || button >= 4) return;
+  g_mouse.buttons[button] = down ? 0x80 : 0;
+  if (down) g_buttonPressed[button] = true;
 }
 void OnMouseWheel(int delta) { g_mouse.lZ += delta; }
 void OnFocusLost() {
@@ -163,6 +172,8 @@ void OnFocusLost() {
   g_keyboardLost = true;
   g_mouseLost = true;
   memset(g_keyState, 0, sizeof(g_keyState));
+  memset(g_keyPressed, 0, sizeof(g_keyPressed));
+  memset(g_buttonPressed, 0, sizeof(g_buttonPressed));
   g_mouse = MouseState();
 }
 }  // namespace detail
@@ -170,7 +181,10 @@ void OnFocusLost() {
 bool ReadKeyboardState(unsigned char state[256]) {
   detail::PumpEvents();
   if (g_keyboardLost) return false;
-  memcpy(state, g_keyState, sizeof(g_keyState));
+  for (int code = 0; code < 256; ++code) {
+    state[code] = g_keyPressed[code] ? 0x80 : g_keyState[code];
+    g_keyPressed[code] = false;
+  }
   return true;
 }
 
@@ -183,6 +197,10 @@ bool ReadMouseState(MouseState& state) {
   detail::PumpEvents();
   if (g_mouseLost) return false;
   state = g_mouse;
+  for (int button = 0; button < 4; ++button) {
+    if (g_buttonPressed[button]) state.buttons[button] = 0x80;
+    g_buttonPressed[button] = false;
+  }
   g_mouse.lX = g_mouse.lY = g_mouse.lZ = 0;
   return true;
 }

@@ -162,7 +162,8 @@ enum : unsigned {
 namespace platform {
 
 // The keyboard state by DIK code. False while the device is "lost" (the window lost focus since
-// the last read): the caller re-acquires and reads again, as with DirectInput.
+// the last read): the caller re-acquires and reads again, as with DirectInput. A key that went down
+// and up again since the previous read reads as down once, so a tap shorter than a frame is seen.
 bool ReadKeyboardState(unsigned char state[256]);
 bool AcquireKeyboard();
 
@@ -170,7 +171,8 @@ struct MouseState {
   int32_t lX = 0, lY = 0, lZ = 0;  // relative motion since the previous read
   unsigned char buttons[4] = {};   // bit 7 set while down; 0 is the left button
 };
-// Returns the motion summed since the previous read and the buttons; false while lost.
+// Returns the motion summed since the previous read and the buttons (a click between two reads
+// reads as down once); false while lost.
 bool ReadMouseState(MouseState& state);
 bool AcquireMouse();
 

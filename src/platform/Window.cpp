@@ -5,6 +5,7 @@
 #include "platform/WindowState.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -19,8 +20,8 @@ PlatformWindow* g_mainWindow = nullptr;
 std::deque<MSG> g_queue;
 WindowOptions g_options;
 bool g_fullscreenWanted = false;
-int g_fullscreenWidth = 0;
-int g_fullscreenHeight = 0;
+// The display mode that full screen uses: the closest one the display offers to the requested size.
+SDL_DisplayMode g_fullscreenMode = {};
 
 LPARAM PackSize(int width, int height) {
   return static_cast<LPARAM>((static_cast<uint32_t>(height) & 0xFFFF) << 16 |
@@ -256,6 +257,9 @@ void TranslateEvent(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       detail::OnMouseWheel(event.wheel.y * 120);
       break;
+    case SDL_SYSWMEVENT:
+      detail::OnSystemEvent(event.syswm.msg);
+      break;
     default:
       break;
   }
@@ -265,7 +269,12 @@ void TranslateEvent(const SDL_Event& event) {
 
 void SetWindowOptions(const WindowOptions& options) { g_options = options; }
 
-bool HasDisplay() { return detail::InitVideo(); }
+bool HasDisplay() {
+  if (!detail::InitVideo()) return false;
+  // Without a display server SDL falls back to drawing off screen, where nobody sees anything.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
 
 void GetDrawableSize(HWND window, int& width, int& height) {
   width = window ? window->width : 0;
@@ -304,6 +313,9 @@ bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int st
     fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
     return false;
   }
+  WatchNativeWindow(window->sdlWindow);
+  // The mode is switched when the full-screen window is first shown.
+  if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(window->sdlWindow, &g_fullscreenMode);
   return true;
 }
 
@@ -356,6 +368,7 @@ bool DestroyWindow(HWND window) {
   if (!window || !g_windows.count(window)) return false;
   if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
   if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
+  if (window == g_mainWindow) platform::detail::ForgetNativeWindow();
   window->sdlWindow = nullptr;
   g_windows.erase(window);
   if (g_mainWindow == window) g_mainWindow = nullptr;
@@ -416,9 +429,11 @@ int ShowCursor(bool show) {
   return show ? 0 : -1;
 }
 
+// As on Windows, the screen is the full-screen mode's size while one is set.
 int GetSystemMetrics(int index) {
   SDL_DisplayMode mode;
   if (!platform::detail::InitVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  if (platform::g_fullscreenWanted) mode = platform::g_fullscreenMode;
   if (index == SM_CXSCREEN) return mode.w;
   if (index == SM_CYSCREEN) return mode.h;
   return 0;
@@ -485,21 +500,38 @@ long ChangeDisplaySettingsA(const DEVMODEA* mode, unsigned) {
     if (g_mainWindow && g_mainWindow->sdlWindow) SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, 0);
     return DISP_CHANGE_SUCCESSFUL;
   }
+  // The closest mode at least as large as the one asked for; none when every mode is smaller.
+  SDL_DisplayMode wanted = {};
+  wanted.w = static_cast<int>(mode->dmPelsWidth);
+  wanted.h = static_cast<int>(mode->dmPelsHeight);
+  SDL_DisplayMode closest = {};
+  if (wanted.w <= 0 || wanted.h <= 0 || !SDL_GetClosestDisplayMode(0, &wanted, &closest))
+    return DISP_CHANGE_FAILED;
+  platform::g_fullscreenMode = closest;
   platform::g_fullscreenWanted = true;
-  platform::g_fullscreenWidth = static_cast<int>(mode->dmPelsWidth);
-  platform::g_fullscreenHeight = static_cast<int>(mode->dmPelsHeight);
   if (g_mainWindow && g_mainWindow->sdlWindow && !platform::g_options.hidden) {
-    SDL_DisplayMode wanted = {};
-    wanted.w = platform::g_fullscreenWidth;
-    wanted.h = platform::g_fullscreenHeight;
-    SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(0, &wanted, &closest))
-      SDL_SetWindowDisplayMode(g_mainWindow->sdlWindow, &closest);
-    if (SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, SDL_WINDOW_FULLSCREEN) != 0)
+    if (SDL_SetWindowDisplayMode(g_mainWindow->sdlWindow, &closest) != 0 ||
+        SDL_SetWindowFullscreen(g_mainWindow->sdlWindow, SDL_WINDOW_FULLSCREEN) != 0) {
+      platform::g_fullscreenWanted = false;
       return DISP_CHANGE_FAILED;
+    }
   }
   return DISP_CHANGE_SUCCESSFUL;
 }
+
+namespace platform {
+
+bool LargestDisplayMode(int& width, int& height) {
+  width = height = 0;
+  SDL_DisplayMode mode;
+  // SDL lists the modes largest first.
+  if (!detail::InitVideo() || SDL_GetDisplayMode(0, 0, &mode) != 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
+
+}  // namespace platform
 
 namespace platform {
 namespace detail {
@@ -507,6 +539,12 @@ void PumpEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);
+  // A window destroyed from outside ends the program as a close does, once.
+  static bool lossPosted = false;
+  if (NativeWindowLost() && !lossPosted && g_mainWindow) {
+    lossPosted = true;
+    Post(g_mainWindow, WM_CLOSE, 0, 0);
+  }
 }
 }  // namespace detail
 }  // namespace platform

@@ -106,8 +106,9 @@ struct DEVMODEA {
 };
 
 bool EnumDisplaySettingsA(const char* device, int mode, DEVMODEA* result);
-// With a mode: switch the window to full screen at that size (the window is made full screen as
-// soon as it exists). With null: back to the desktop mode.
+// With a mode: switch the window to full screen in the closest display mode at least that large
+// (the window is made full screen as soon as it exists); DISP_CHANGE_FAILED when the display offers
+// none. With null: back to the desktop mode.
 long ChangeDisplaySettingsA(const DEVMODEA* mode, unsigned flags);
 
 namespace platform {
@@ -118,8 +119,11 @@ struct WindowOptions {
 };
 void SetWindowOptions(const WindowOptions& options);
 
-// True when a display can be opened.
+// True when a display that a person can see can be opened (not SDL's off-screen fallback).
 bool HasDisplay();
+
+// The largest display mode's size; false when the display cannot be asked.
+bool LargestDisplayMode(int& width, int& height);
 
 // The drawable size in pixels (a full-screen window may be clamped by the display).
 void GetDrawableSize(HWND window, int& width, int& height);

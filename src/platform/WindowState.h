@@ -33,5 +33,11 @@ void OnMouseButton(int button, bool down);
 void OnMouseWheel(int delta);
 void OnFocusLost();
 
+// The native window under an SDL window, which another client may destroy (X11Window.cpp).
+void WatchNativeWindow(SDL_Window* window);
+void OnSystemEvent(const SDL_SysWMmsg* message);
+bool NativeWindowLost();  // destroyed from outside; the pump then posts one WM_CLOSE
+void ForgetNativeWindow();
+
 }  // namespace detail
 }  // namespace platform

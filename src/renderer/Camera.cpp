@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "math/Pi.h"
 #include "renderer/GLExtensions.h"
 
 namespace {
 
 // An angle past a full turn either way is reset to 0 rather than wrapped.
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kFullTurn = 2.0f * kPi;
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void CCamera::Update(float dt) {
   if (pitch > kFullTurn || pitch < -kFullTurn) pitch = 0.0f;
   if (yaw > kFullTurn || yaw < -kFullTurn) yaw = 0.0f;
 
-  float step;
+  float step = 0.0f;
   if (halfSpeed) {
     upCopy = up;
     rightCopy = right;

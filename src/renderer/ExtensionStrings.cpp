@@ -18,16 +18,18 @@ bool CExtensionStrings::Matches(const std::string& tokens, const char* name) {
   if (!name) return false;
   const size_t length = strlen(name);
   if (length == 0) return false;
-  size_t matched = 0;
-  for (char c : tokens) {
-    if (c == '\n') {
-      matched = 0;
-      continue;
+  size_t tokenStart = 0;
+  while (tokenStart <= tokens.size()) {
+    size_t tokenEnd = tokens.find('\n', tokenStart);
+    if (tokenEnd == std::string::npos) tokenEnd = tokens.size();
+    const size_t tokenLength = tokenEnd - tokenStart;
+    // The whole token, or the token less its "GL_" or "WGL_" prefix, must be the name.
+    if (tokenLength >= length && tokens.compare(tokenEnd - length, length, name) == 0) {
+      const size_t prefixLength = tokenLength - length;
+      const std::string prefix = tokens.substr(tokenStart, prefixLength);
+      if (prefix.empty() || prefix == "GL_" || prefix == "WGL_") return true;
     }
-    if (matched < length && c == name[matched]) {
-      ++matched;
-      if (matched == length) return true;
-    }
+    tokenStart = tokenEnd + 1;
   }
   return false;
 }

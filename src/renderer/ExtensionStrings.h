@@ -14,9 +14,10 @@ class CExtensionStrings {
   bool HasGL(const char* name) const { return Matches(gl, name); }
   bool HasWGL(const char* name) const { return Matches(wgl, name); }
 
-  // A name matches a token when its characters occur in the token in order, not necessarily
-  // adjacent ("ARB_vertex_buffer_object" matches GL_ARB_vertex_buffer_object). The check's list of
-  // names relies on this looseness, so it is kept; a name never matches across two tokens.
+  // A name matches a token that is exactly the name, or the name behind a "GL_" or "WGL_" prefix
+  // (the check's list names "ARB_vertex_buffer_object" for GL_ARB_vertex_buffer_object). A name
+  // never matches a longer extension (GL_ARB_fragment_program is not found in
+  // GL_ARB_fragment_program_shadow) nor across two tokens.
   static bool Matches(const std::string& tokens, const char* name);
 
  private:

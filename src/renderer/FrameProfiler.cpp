@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/FileSystem.h"
 #include "platform/GLContext.h"
 #include "renderer/GLExtensions.h"
 
@@ -53,7 +54,7 @@ CFrameProfiler* CFrameProfiler::Instance() {
 
 bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers, bool finish) {
   Stop();
-  file = std::fopen(csvPath, "w");
+  file = platform::OpenFile(csvPath, "w");
   if (!file) {
     std::fprintf(stderr, "profile: cannot write %s\n", csvPath);
     return false;

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/GLContext.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -109,6 +110,11 @@ bool CRenderer::CheckExtensions(const char* glExtensions, const char* wglExtensi
       {11, "GL_ARB_fragment_program", false, true, &caps.fragmentProgram,
        "Error!!!GL_ARB_fragment_program Extension Not Supported!The Program Is Unable To Run Without This "
        "Extension!"},
+      // Every GPU program of the scene is a vertex program with its fragment program; the program
+      // entry points are shared with entry 11.
+      {0, "GL_ARB_vertex_program", false, true, &caps.vertexProgram,
+       "Error!!!GL_ARB_vertex_program Extension Not Supported!The Program Is Unable To Run Without This "
+       "Extension!"},
       {12, "GL_EXT_compiled_vertex_array", false, true, &caps.compiledVertexArray,
        "Error!!!GL_EXT_compiled_vertex_array Extension Not Supported!The Program Is Unable To Run Without "
        "This "
@@ -147,7 +153,11 @@ bool CRenderer::CheckExtensions(const char* glExtensions, const char* wglExtensi
     if (!present) {
       if (check.flag) *check.flag = 0;
       LogMessage(log, false, "%s", check.missing);
-      if (check.required) return false;
+      if (check.required) {
+        // The person starting the program sees why it ends, not only the log.
+        fprintf(stderr, "%s\n", check.missing);
+        return false;
+      }
       continue;
     }
     fetch(check.entry);

@@ -22,6 +22,7 @@ struct CCapabilities {
   unsigned char pointParameters = 1;      // GL_EXT_point_parameters
   unsigned char multitexture = 1;         // GL_ARB_multitexture
   unsigned char fragmentProgram = 1;      // GL_ARB_fragment_program
+  unsigned char vertexProgram = 1;        // GL_ARB_vertex_program
   unsigned char compiledVertexArray = 1;  // GL_EXT_compiled_vertex_array
   unsigned char vertexBufferObject = 1;   // ARB_vertex_buffer_object
   unsigned char shaderObjects = 1;        // GL_ARB_shader_objects

@@ -8,6 +8,38 @@
 #include "resources/ResourceManager.h"
 #include "scene/MaterialFile.h"
 
+namespace {
+
+// The entries of a complete material file: the program line, eight maps, tiling, flag, light
+// parameter and surface.
+constexpr int kMaterialFileEntries = 1 + CMaterial::kMapCount + 4;
+
+// One line for a file that cannot be used as written, naming it and what is used instead.
+void ReportMaterialFileProblems(const char* path, int entries, const CMaterialFile& parsed) {
+  if (entries < kMaterialFileEntries) {
+    printf("Material file %s is damaged (it ends after %d of %d entries); the rest keep their defaults.\n",
+           path, entries, kMaterialFileEntries);
+    return;
+  }
+  if (ProgramKindFromName(parsed.programKind) < 0) {
+    printf("Material file %s: unknown program kind \"%s\"; no programs are used.\n", path,
+           parsed.programKind);
+    return;
+  }
+  for (int slot = 0; slot < CMaterial::kMapCount; ++slot) {
+    if (MapKindFromName(parsed.mapKinds[slot]) < 0) {
+      printf("Material file %s: unknown map kind \"%s\"; map %d is not used.\n", path, parsed.mapKinds[slot],
+             slot + 1);
+      return;
+    }
+  }
+  if (SurfaceKindFromName(parsed.surface) < 0)
+    printf("Material file %s: unknown surface \"%s\"; the surface has no physics material.\n", path,
+           parsed.surface);
+}
+
+}  // namespace
+
 CMaterialManager* CMaterialManager::Instance() {
   static std::unique_ptr<CMaterialManager> manager(new CMaterialManager());
   return manager.get();
@@ -30,8 +62,11 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
 
   CMaterialFile parsed;
   if (FILE* file = platform::OpenFile(path, "r")) {
-    ReadMaterialFile(file, parsed);
+    const int entries = ReadMaterialFile(file, parsed);
     fclose(file);
+    ReportMaterialFileProblems(path, entries, parsed);
+  } else {
+    printf("Material file %s cannot be read; its surfaces are drawn without programs or maps.\n", path);
   }
 
   CMaterial& material = materials[count];

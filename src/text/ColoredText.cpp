@@ -1,6 +1,7 @@
 #include "text/ColoredText.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/Orthographic.h"
 #include "resources/Texture.h"
 
 #include <cstdarg>
@@ -33,13 +34,7 @@ void InitColoredText() {
   beginList = glGenLists(1);
   glNewList(beginList, GL_COMPILE);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, 640, 0, 480, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushOrthographic(640, 480);
   glColor4f(1, 1, 1, 1);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
@@ -49,10 +44,7 @@ void InitColoredText() {
 
   endList = glGenLists(1);
   glNewList(endList, GL_COMPILE);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopOrthographic();
   glPopAttrib();
   glBindTexture(GL_TEXTURE_2D, 0);
   glEndList();

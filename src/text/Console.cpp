@@ -1,6 +1,7 @@
 #include "text/Console.h"
 
 #include "platform/InputDevices.h"
+#include "renderer/Orthographic.h"
 #include "text/ColoredText.h"
 
 #include <cctype>
@@ -84,13 +85,7 @@ bool CConsole::Init() {
   if (!beginList) beginList = glGenLists(1);
   glNewList(beginList, GL_COMPILE);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, kVirtualWidth, 0, kVirtualHeight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushOrthographic(kVirtualWidth, kVirtualHeight);
   glColor3f(1, 1, 1);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
@@ -99,10 +94,7 @@ bool CConsole::Init() {
 
   if (!endList) endList = glGenLists(1);
   glNewList(endList, GL_COMPILE);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopOrthographic();
   glPopAttrib();
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_TEXTURE_2D);

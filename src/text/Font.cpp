@@ -1,6 +1,7 @@
 #include "text/Font.h"
 
 #include "platform/FontFace.h"
+#include "renderer/Orthographic.h"
 #include "renderer/Renderer.h"
 
 #include <cstdarg>
@@ -260,22 +261,13 @@ void CFont::Print(const char* format, ...) {
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glColor3f(1, 1, 1);
-      glMatrixMode(GL_PROJECTION);
-      glPushMatrix();
-      glLoadIdentity();
-      glOrtho(0, screenWidth, 0, screenHeight, -1, 1);
-      glMatrixMode(GL_MODELVIEW);
-      glPushMatrix();
-      glLoadIdentity();
+      PushOrthographic(screenWidth, screenHeight);
       glTranslated(x, y, 0);
       // Lists start at the blank: character c draws glyph c - 32.
       glListBase(charsetOffset * 128 + listBase - 32);
       length = KeepCharactersInRange(text, length, 32, 127);
       glCallLists(length, GL_BYTE, text);
-      glMatrixMode(GL_PROJECTION);
-      glPopMatrix();
-      glMatrixMode(GL_MODELVIEW);
-      glPopMatrix();
+      PopOrthographic();
       glEnable(GL_DEPTH_TEST);
       CRenderer::Instance()->DisableTexture(TEX_2D);
       glDisable(GL_BLEND);

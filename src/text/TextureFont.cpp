@@ -115,25 +115,10 @@ void CTextureFont::BuildLists() {
 void CTextureFont::Begin2D(int newWidth, int newHeight) {
   width = newWidth;
   height = newHeight;
-  glGetFloatv(GL_PROJECTION_MATRIX, savedProjection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, savedModelview);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, width, height, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  screenSpace.Begin(width, height);
 }
 
-void CTextureFont::End2D() {
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(savedProjection);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(savedModelview);
-}
+void CTextureFont::End2D() { screenSpace.End(); }
 
 // Only the last line's width gets the advance factor: earlier lines are measured at the full glyph
 // widths, which the GUI relies on when it centres text.

@@ -5,6 +5,7 @@
 // origin at the top-left, y downwards, no depth test.
 
 #include "renderer/GLExtensions.h"
+#include "renderer/Orthographic.h"
 
 class CTextureFont {
  public:
@@ -44,8 +45,7 @@ class CTextureFont {
   Glyph glyphs[kGlyphCount];
   int width = 0;
   int height = 0;
-  float savedModelview[16] = {};
-  float savedProjection[16] = {};
+  CScreenSpace2D screenSpace;
 
  private:
   void BuildLists();

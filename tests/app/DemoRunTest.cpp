@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -306,6 +307,111 @@ TEST_F(DemoRunTest, ClickingCreditsShowsTheCreditsImage) {
   EXPECT_GT(colours.size(), 20u) << "the square shows no picture";
 }
 
+// The end of a scripted run closes the window, as a person closing it does: the sound system must
+// be shut down as Quit does, or OpenAL Soft's wave capture is left without its sizes.
+TEST_F(DemoRunTest, ClosingTheWindowShutsTheSoundDownAsQuitDoes) {
+  const fs::path wave = fs::absolute("closing-openal.wav");
+  const fs::path config = fs::absolute("closing-alsoft.conf");
+  fs::remove(wave);
+  std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << wave.string() << "\n";
+  setenv("ALSOFT_CONF", config.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const DemoRun run = RunDemo("closing", "", 4);
+  unsetenv("ALSOFT_CONF");
+  unsetenv("ALSOFT_DRIVERS");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The sound system's own diagnostics end without a newline, so the trace is searched in the output.
+  const size_t deleted = run.output.find("demo: music source deleted");
+  const size_t shutDown = run.output.find("demo: sound system shut down");
+  ASSERT_NE(deleted, std::string::npos) << run.output;
+  ASSERT_NE(shutDown, std::string::npos) << run.output;
+  EXPECT_LT(deleted, shutDown);
+  std::ifstream err(fs::absolute("closing") / "err.txt");
+  const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(errors.find("device not closed"), std::string::npos) << errors;
+
+  // The RIFF size is written when the device closes.
+  std::ifstream file(wave, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  ASSERT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+  const uint32_t riffSize = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
+                            static_cast<unsigned char>(bytes[6]) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
+  EXPECT_EQ(riffSize, bytes.size() - 8);
+}
+
+// A copy of the generated Data tree made of links to its files, in which single files can then be
+// replaced or removed without touching the tree itself.
+void LinkDataTree(const fs::path& folder) {
+  const fs::path data = fs::path(ORVEL_BINARY_DIR) / "Data";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+    const fs::path target = folder / "Data" / fs::relative(entry.path(), data);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else
+      fs::create_symlink(entry.path(), target);
+  }
+}
+
+void Replace(const fs::path& file, const std::string& content) {
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+// Every data file that cannot be used is named, with what the program does instead, and the
+// program goes on.
+TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
+  const fs::path folder = fs::absolute("brokendata");
+  fs::remove_all(folder);
+  LinkDataTree(folder);
+  const fs::path data = folder / "Data";
+  Replace(data / "Lights" / "courtyard.lit", "USERDEFINE\n1400 1350");
+  fs::remove(data / "Lights" / "lamp.lit");
+  fs::remove(data / "Materials" / "brick");
+  Replace(data / "Materials" / "stone", "ASM parallax_diffuse.fp parallax.vp parallax_ambient.fp\n");
+  fs::remove(data / "Skyboxes" / "stars_skybox.bsb");
+  fs::remove(data / "CollisionMaterialInformation" / "General" / "concrete_wood.mce");
+  Replace(data / "CollisionMaterialInformation" / "General" / "metal_metal.mce", "50 400");
+  fs::remove(data / "ParticleSystems" / "fire.par");
+  fs::remove(data / "Models" / "nrk" / "head.md3");
+  fs::remove(data / "Models" / "nrk" / "upper_default.skin");
+  Replace(data / "Models" / "nrk" / "animation.cfg", "0 30 0 20\n");
+  fs::remove(data / "Shaders" / "pole.vp");
+  fs::remove(data / "ShadersNV" / "pole.vp");
+
+  const std::string command =
+      "cd " + folder.string() + " && " + ORVEL_BINARY_DIR +
+      "/orvel --hidden --width 320 --height 240 --frames 3 --no-sound > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  std::ifstream outFile(folder / "out.txt"), errFile(folder / "err.txt");
+  const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+  const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+  const std::string all = out + err;
+  // Each line names the file and, where the message is the design's own text, the file follows it.
+  const char* expected[] = {
+      "Light file Data//Lights//courtyard.lit is damaged at its colour; the entries from there on keep their "
+      "defaults.",
+      "Light file Data//Lights//lamp.lit cannot be read; the light stays black with no corona.",
+      "Material file Data//Materials//brick cannot be read; its surfaces are drawn without programs or maps.",
+      "Material file Data//Materials//stone is damaged (it ends after 1 of 13 entries); the rest keep their "
+      "defaults.",
+      "cannot be read; no skybox is drawn.",
+      "\n CAN NOT OPEN COLLISION INFO MATERIAL "
+      "FILE!!!!\nData//CollisionMaterialInformation//General\\concrete_wood.mce"
+      "\n",
+      "metal_metal.mce is damaged (2 of 5 numbers); the missing values are 0.",
+      "\nError While Opening file!!!\nData//ParticleSystems//fire.par\n",
+      "head.md3\" cannot be read; the character is drawn without its head part.",
+      "upper_default.skin\" cannot be read; the upper part is drawn without its skin.",
+      "animation.cfg\" holds 1 of 25 animations; the others keep their defaults.",
+      "Cannot open shader file!\n",
+  };
+  for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+  EXPECT_NE(err.find("pole.vp\n"), std::string::npos) << err;
+}
+
 // A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
 writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
                          float x1, float y1, float z1) {
@@ -359,6 +465,35 @@ TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipita
   EXPECT_GT(brightPoints, 20) << "no snow in view";
 }
 
+// A wall closer to the camera than the 2D overlays' depth: the console still shows over it.
+TEST_F(DemoRunTest, TheConsoleIsDrawnOverSceneGeometryRightAtTheCamera) {
+  writers::ThreeDSScene level;
+  writers::ThreeDSMaterial material;
+  material.name = "ground";
+  level.materials.push_back(material);
+  level.meshes.push_back(Box("BSPfloor", "ground", -600, -10, -600, 600, 0, 600));
+  // The camera starts at (0, 42, -100) with its near plane at 1: a wall 1.5 in front of it is
+  // nearer than the overlays' depth of 0.5.
+  level.meshes.push_back(Box("BSPwall", "ground", -60, 0, -98.5f, 60, 100, -98.0f));
+  const DemoRun run =
+      RunDemo("consoleoverwall", "3 tap Grave\n", 20,
+              "--no-sound --fixed-time 16 --screenshot 2:closed.png --screenshot 20:open.png", &level);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Image closed, open;
+  ASSERT_TRUE(ReadPng("consoleoverwall/closed.png", closed));
+  ASSERT_TRUE(ReadPng("consoleoverwall/open.png", open));
+  // The console slides down from the top: its first rows must show it, not the unchanged wall.
+  int changed = 0, total = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < kWidth; x += 2) {
+      const unsigned char* a = closed.At(x, y);
+      const unsigned char* b = open.At(x, y);
+      ++total;
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
+    }
+  EXPECT_GT(changed, total / 2) << changed << " of " << total << " pixels show the console";
+}
+
 // The batched drawing (the level's shadows as one volume, consecutive polygons of one material in
 // one primitive, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on
 // the fixed clock: the pictures may differ only in isolated pixels, at most 1 in 5,000, where the
@@ -375,11 +510,26 @@ TEST_F(DemoRunTest, TheBatchedDrawingShowsWhatThePlainDrawingShowsAlongTheFixedF
     screenshots += " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
   const std::string fixed = "--no-sound --fixed-time 25" + screenshots;
   // The repeat stops after the second picture: enough to show that the clock fixes the pictures.
+  // It is given only the pictures and the part of the flight it reaches, since asking for more
+  // than a run reaches is a failed run; one frame more lets a tap on its last frame end.
   constexpr int kRepeatedFrames = 140;
+  std::string repeatedScreenshots;
+  for (int frame : shots)
+    if (frame <= kRepeatedFrames)
+      repeatedScreenshots +=
+          " --screenshot " + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
+  std::string repeatedFlight, line;
+  for (std::istringstream lines(flight.str()); std::getline(lines, line);) {
+    int frame = 0;
+    if (sscanf(line.c_str(), "%d", &frame) != 1 || frame <= kRepeatedFrames) repeatedFlight += line + "\n";
+  }
   const char* names[] = {"batched", "batched-again", "plain"};
-  const std::string extras[] = {fixed, fixed, fixed + " --reference-drawing"};
+  const std::string scripts[] = {flight.str(), repeatedFlight, flight.str()};
+  const std::string extras[] = {fixed, "--no-sound --fixed-time 25" + repeatedScreenshots,
+                                fixed + " --reference-drawing"};
   for (int run = 0; run < 3; ++run)
-    ASSERT_EQ(RunDemo(names[run], flight.str(), run == 1 ? kRepeatedFrames : 400, extras[run]).exitCode, 0)
+    ASSERT_EQ(RunDemo(names[run], scripts[run], run == 1 ? kRepeatedFrames + 1 : 400, extras[run]).exitCode,
+              0)
         << names[run];
 
   for (int frame : shots) {

@@ -1,5 +1,7 @@
 // Runs the program itself, headless, the way the README's demo command does.
 
+#include "platform/Window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,6 +78,32 @@ TEST(ProgramRunTest, AMissingRequiredExtensionEndsTheProgramBeforeTheFirstFrame)
       << renderer;
   EXPECT_NE(Read("noext/Engine.log").find("Error While Loading OpenGL... Program Will Exit Now!"),
             std::string::npos);
+  // The person who started it learns why, not only the log.
+  EXPECT_NE(Read("noext/err.txt").find("Error!!!GL_ARB_multitexture Extension Not Supported!"),
+            std::string::npos)
+      << Read("noext/err.txt");
+}
+
+// Output that was asked for and cannot be written makes the run a failure that says so.
+TEST(ProgramRunTest, OutputThatCannotBeWrittenIsAMessageAndExitCodeOne) {
+  const char* base = "--hidden --width 64 --height 64 --frames 2 --no-sound ";
+  struct Case {
+    const char* options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--screenshot 1:no-such-folder/shot.png", "Cannot write the screenshot \"no-such-folder/shot.png\""},
+      {"--screenshot 5:late.png", "The screenshot \"late.png\" of frame 5 was not taken"},
+      {"--stats-csv no-such-folder/frames.csv", "Cannot write \"no-such-folder/frames.csv\""},
+      {"--profile no-such-folder/profile.csv", "no-such-folder/profile.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(RunProgram("unwritable", std::string(base) + c.options), 1);
+    EXPECT_NE(Read("unwritable/err.txt").find(c.message), std::string::npos) << Read("unwritable/err.txt");
+  }
+  EXPECT_EQ(RunProgram("writable", std::string(base) + "--screenshot 2:shot.png --stats-csv frames.csv"), 0)
+      << Read("writable/err.txt");
 }
 
 TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
@@ -84,6 +112,73 @@ TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   std::filesystem::create_directories("badscript");
   EXPECT_EQ(RunProgram("badscript", "--input ../script.txt"), 2);
   EXPECT_NE(Read("badscript/err.txt").find("cannot read the input script"), std::string::npos);
+  // A folder given for a file is reported like a missing file, not read as one of endless size.
+  EXPECT_EQ(RunProgram("folderscript", "--input ."), 2);
+  EXPECT_NE(Read("folderscript/err.txt").find("cannot read the input script \".\""), std::string::npos)
+      << Read("folderscript/err.txt");
+}
+
+// Without a display server SDL would draw off screen for ever; only a hidden scripted run wants that.
+TEST(ProgramRunTest, WithoutADisplayAPlainRunSaysSoAndAHiddenScriptedRunStillDraws) {
+  for (const char* environment : {"env -u DISPLAY", "env DISPLAY=:9876"}) {
+    SCOPED_TRACE(environment);
+    EXPECT_EQ(RunProgram("nodisplay", "--windowed --no-sound", std::string("timeout 120 ") + environment), 1);
+    EXPECT_NE(Read("nodisplay/err.txt").find("no display"), std::string::npos) << Read("nodisplay/err.txt");
+  }
+  EXPECT_EQ(RunProgram("nodisplayhidden", "--hidden --width 64 --height 64 --frames 2 --no-sound",
+                       "timeout 120 env -u DISPLAY"),
+            0)
+      << Read("nodisplayhidden/err.txt");
+}
+
+// Started from another folder, the program reads the Data folder next to it.
+TEST(ProgramRunTest, FindsTheDataBesideTheProgramOrSaysItIsMissing) {
+  ASSERT_TRUE(std::filesystem::is_directory(std::string(ORVEL_BINARY_DIR) + "/Data"));
+  ASSERT_EQ(RunProgram("elsewhere", "--hidden --width 64 --height 64 --frames 2 --no-sound"), 0)
+      << Read("elsewhere/err.txt");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/Data"));
+  const std::string errors = Read("elsewhere/err.txt");
+  EXPECT_EQ(errors.find("Cannot open shader file!"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Data not found"), std::string::npos) << errors;
+
+  // A copy of the program in a folder without Data, started where there is none either.
+  std::filesystem::remove_all("lonely");
+  std::filesystem::create_directories("lonely/bin");
+  std::filesystem::create_directories("lonely/run");
+  std::filesystem::copy_file(Program(), "lonely/bin/orvel");
+  const int status =
+      std::system("cd lonely/run && ../bin/orvel --hidden --frames 2 --no-sound > out.txt 2> err.txt");
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_NE(Read("lonely/run/err.txt").find("Data not found"), std::string::npos)
+      << Read("lonely/run/err.txt");
+}
+
+// Xvfb offers one display mode: full screen at 1024 x 768 takes the closest one, and the menu is
+// laid out for the size that is really drawn.
+TEST(ProgramRunTest, FullScreenTakesTheClosestDisplayModeAndCentresTheMenuInIt) {
+  int screenWidth = 0, screenHeight = 0;
+  ASSERT_TRUE(platform::LargestDisplayMode(screenWidth, screenHeight));
+  std::filesystem::remove_all("fullscreen");
+  std::filesystem::create_directories("fullscreen");
+  std::ofstream("fullscreen/config.cfg") << "1024 768 32 1 8 0 0\n";
+  std::ofstream("fullscreen/input.txt") << "1 tap Escape\n";
+  const std::string command =
+      "cd fullscreen && timeout 300 " + Program() +
+      " --frames 4 --screenshot 3:shot.png --trace --input input.txt > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read("fullscreen/err.txt");
+  int width = 0, height = 0;
+  ASSERT_TRUE(PngSize("fullscreen/shot.png", width, height));
+  EXPECT_EQ(width, screenWidth);
+  EXPECT_EQ(height, screenHeight);
+  const std::string out = Read("fullscreen/out.txt");
+  const size_t at = out.find("demo: button \"Quit  \" at ");
+  ASSERT_NE(at, std::string::npos) << out;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(sscanf(out.c_str() + at, "demo: button \"Quit  \" at %f %f %f %f", &left, &top, &right, &bottom),
+            4);
+  EXPECT_NEAR((left + right) / 2, screenWidth / 2.0f, 2.0f);
+  EXPECT_LT(bottom, screenHeight);
 }
 
 }  // namespace

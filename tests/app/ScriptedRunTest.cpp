@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 bool Parse(std::vector<const char*> words, CRunOptions& options, std::string& error) {
@@ -62,6 +64,8 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
       {"--frames"},
       {"--frames", "0"},
       {"--width", "wide"},
+      {"--width", "8193"},
+      {"--height", "1000000000"},
       {"--screenshot", "a.png"},
       {"--screenshot", "5:"},
       {"--bogus"},
@@ -135,6 +139,52 @@ TEST(ScriptedRunTest, AScreenshotFrameAndTheNextStayOutOfTheFigures) {
   EXPECT_NE(out.find("Frames: 7 (first frame 900.00 ms)"), std::string::npos) << out;
   EXPECT_NE(out.find("Frames left out of the figures for their screenshots: 2"), std::string::npos) << out;
   EXPECT_NE(out.find("mean 10.00, median 10.00, p95 10.00, max 10.00"), std::string::npos) << out;
+}
+
+// Runs `frames` frames of a scripted run with nothing drawn and returns what Report says.
+bool ReportAfter(CRunOptions options, int frames, const std::string& script = "") {
+  if (!script.empty()) {
+    options.inputScript = "report-script.txt";
+    std::ofstream(options.inputScript) << script;
+  }
+  CScriptedRun run(options);
+  std::string error;
+  EXPECT_TRUE(run.Load(error)) << error;
+  for (int frame = 1; frame <= frames; ++frame) {
+    run.BeforeFrame(frame);
+    run.AfterFrame(frame, 0.01f, 0);
+  }
+  return run.Report();
+}
+
+TEST(ScriptedRunTest, AReportFailsWhenAskedForOutputIsMissing) {
+  CRunOptions options;
+  options.frames = 5;
+  EXPECT_TRUE(ReportAfter(options, 5, "5 mouse 1 1\n"));
+
+  CRunOptions lateShot = options;
+  lateShot.screenshots.push_back({6, "late.png"});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReportAfter(lateShot, 5));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "The screenshot \"late.png\" of frame 6 was not taken: the run ended after frame 5"),
+            std::string::npos);
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReportAfter(options, 5, "2 mouse 1 1\n7 mouse 2 2\n9 mouse 3 3\n"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "The input script's events from frame 7 on were not played: the run ended after frame 5"),
+            std::string::npos);
+
+  CRunOptions csv = options;
+  csv.stats = true;
+  csv.statsCsv = "no-such-folder/frames.csv";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReportAfter(csv, 5));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot write \"no-such-folder/frames.csv\""),
+            std::string::npos);
+  testing::internal::GetCapturedStdout();
 }
 
 TEST(ScriptedRunTest, FrameStatistics) {

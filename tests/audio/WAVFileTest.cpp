@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestNames.h"
 #include "writers/WAVWriter.h"
 
 namespace {
@@ -74,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, WAVFormatTest,
                          testing::Values(FormatCase{1, 8, AL_FORMAT_MONO8},
                                          FormatCase{1, 16, AL_FORMAT_MONO16},
                                          FormatCase{2, 8, AL_FORMAT_STEREO8},
-                                         FormatCase{2, 16, AL_FORMAT_STEREO16}));
+                                         FormatCase{2, 16, AL_FORMAT_STEREO16}),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                           return TestName(std::string(info.param.channels == 1 ? "mono " : "stereo ") +
+                                           std::to_string(info.param.bitsPerSample));
+                         });
 
 TEST(WAVFileTest, WithoutFmtChunkIsMono16At22050AndSkipsTheSamples) {
   const LoadedWAV wav = Load(BuildWAV({MakeDataChunk(Ramp(64))}));
@@ -274,6 +279,14 @@ const MalformedCase kMalformed[] = {
        WAVChunk smpl = MakeSmplChunk(1);
        smpl.body.resize(20);
        return BuildWAV({MakeFmtChunk(1, 22050, 16), smpl, MakeDataChunk(Ramp(16))});
+     }},
+    // Only the chunk's size, larger than what is left of the file, refuses this one: its loop
+    // fields are all there.
+    {"SmplRunsPastTheEnd",
+     [] {
+       WAVChunk smpl = MakeSmplChunk(1);
+       smpl.declaredSize = 0x10000;
+       return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeDataChunk(Ramp(16)), smpl});
      }},
     {"BlockAlignZero",
      [] {

@@ -50,4 +50,15 @@ TEST(LogTest, ALogThatCannotBeOpenedSwallowsMessages) {
   EXPECT_TRUE(LogMessage(nullptr, false, "lost too"));
 }
 
+// A read-only folder: the program goes on, and says once per log that its messages are lost.
+TEST(LogTest, ALogThatCannotBeWrittenIsReportedOnceOnStderr) {
+  testing::internal::CaptureStderr();
+  CLog log("no-such-folder/Engine.log", "Engine");
+  LogMessage(&log, true, "first");
+  LogMessage(&log, false, "second");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = "Cannot write the log \"no-such-folder/Engine.log\"; its messages are lost\n";
+  EXPECT_EQ(err, line);
+}
+
 }  // namespace

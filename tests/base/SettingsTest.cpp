@@ -53,4 +53,72 @@ TEST(SettingsTest, ReadsPositionalFieldsKeepingDefaultsForTheRest) {
   }
 }
 
+// Every mistake in config.cfg gets one warning naming the file and the field; a full file none.
+TEST(SettingsTest, AMissingOrMalformedFileGetsOneWarningNamingTheField) {
+  struct Case {
+    const char* content;  // null: no file
+    const char* warning;  // null: no warning
+  };
+  const Case cases[] = {
+      {"1024 768 32 1 8 0 1", nullptr},
+      {"1024 768 32 1 8 0 1\n", nullptr},
+      {nullptr, "Warning: config_test.cfg cannot be read; the defaults are used\n"},
+      {"",
+       "Warning: config_test.cfg: width (field 1) is missing; it and the fields after it keep their "
+       "defaults\n"},
+      {"wide",
+       "Warning: config_test.cfg: width (field 1) is not a whole number; it and the fields after it "
+       "keep their defaults\n"},
+      {"800",
+       "Warning: config_test.cfg: height (field 2) is missing; it and the fields after it keep their "
+       "defaults\n"},
+      {"800.5 600",
+       "Warning: config_test.cfg: width (field 1) is not a whole number; 800 is used and the "
+       "fields after it keep their defaults\n"},
+      {"800 600 32 1 8 0 x",
+       "Warning: config_test.cfg: sound (field 7) is not a whole number; it and the "
+       "fields after it keep their defaults\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content ? c.content : "(no file)");
+    g_settings = CSettings();
+    std::remove("config_test.cfg");
+    if (c.content) std::ofstream("config_test.cfg") << c.content;
+    testing::internal::CaptureStderr();
+    ReadConfig("config_test.cfg");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning ? c.warning : "");
+  }
+  EXPECT_EQ(g_settings.width, 800);  // the last case kept the fields it could read
+  EXPECT_EQ(g_settings.demoPath, 0);
+}
+
+TEST(SettingsTest, WindowSizesAreClampedToWhatThePlatformCanOpen) {
+  struct Case {
+    int width, height, maxWidth, maxHeight;
+    int expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {1024, 768, 1280, 1024, 1024, 768}, {-1024, -768, 1280, 1024, 320, 240},
+      {0, 0, 1280, 1024, 320, 240},       {8000, 8000, 1280, 1024, 1280, 1024},
+      {8000, 8000, 0, 0, 8000, 8000},     {2147483647, 5, 0, 0, 8192, 240},
+      {1, 1024, 1920, 1080, 320, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    int width = c.width, height = c.height;
+    testing::internal::CaptureStderr();
+    const bool inRange = ClampWindowSize(width, height, c.maxWidth, c.maxHeight, "config.cfg");
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(width, c.expectedWidth);
+    EXPECT_EQ(height, c.expectedHeight);
+    EXPECT_EQ(inRange, width == c.width && height == c.height);
+    if (inRange) {
+      EXPECT_EQ(warning, "");
+    } else {
+      EXPECT_EQ(warning.rfind("Warning: config.cfg: ", 0), 0u) << warning;
+    }
+    EXPECT_EQ(warning.find("width") != std::string::npos, width != c.width) << warning;
+  }
+}
+
 }  // namespace

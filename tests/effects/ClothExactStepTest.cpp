@@ -12,6 +12,7 @@
 
 #include "effects/Flag.h"
 #include "effects/Random.h"
+#include "math/Scalar.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ void PlainStep(CClothSimulation& sim, float dt, float gust, const CVector3& offs
   }
 }
 
-float PlainInverseSqrt(float value) {
-  int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  bits = 0x5F3759DF - (bits >> 1);
-  float estimate;
-  std::memcpy(&estimate, &bits, sizeof estimate);
-  return estimate * (1.5f - 0.5f * value * estimate * estimate);
-}
-
 void PlainNormals(CClothSimulation& sim) {
   for (CClothParticle& particle : sim.particles) {
     CVector3 sum(0.0f, 0.0f, 0.0f);
@@ -63,7 +55,7 @@ void PlainNormals(CClothSimulation& sim) {
       if (k > 0) {
         CVector3 cross;
         previous.Cross(cross, current);
-        const float weight = PlainInverseSqrt(previous.Dot(previous) * current.Dot(current));
+        const float weight = FastInverseSqrt(previous.Dot(previous) * current.Dot(current));
         sum.x += cross.x * weight;
         sum.y += cross.y * weight;
         sum.z += cross.z * weight;

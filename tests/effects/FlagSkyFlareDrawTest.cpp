@@ -149,9 +149,14 @@ TEST_F(SkyboxDrawTest, LaterDrawingCoversTheSky) {
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3());
   LookFrom(camera);
   sky.Draw(0.0f, 0.0f, 0.0f);
+  const CPixel skyAhead = CentrePixel();
+  EXPECT_EQ(skyAhead.r, 255);
+  EXPECT_EQ(skyAhead.g, 0);
+  EXPECT_EQ(skyAhead.b, 255) << "the +z face is seen at the centre before the wall";
   glDisable(GL_CULL_FACE);
   DrawWall(500.0f, 10.0f);  // a small black square far nearer than the sky's 1024
-  EXPECT_EQ(CentrePixel().Sum(), 0);
+  EXPECT_EQ(CentrePixel().Sum(), 0) << "the wall covers the sky";
+  EXPECT_EQ(PixelAt(1, 1).Sum(), 255 * 2) << "the sky stays around the wall";
 }
 
 class LensFlareDrawTest : public testing::Test {

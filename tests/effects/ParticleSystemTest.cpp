@@ -126,7 +126,8 @@ TEST(ParticleSystemTest, MissingFileSaysSoAndLeavesTheSystemAsConstructed) {
   auto system = NewSystem();
   testing::internal::CaptureStdout();
   system->Load("no_such_system.txt");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError While Opening file!!!");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\nError While Opening file!!!\nData//ParticleSystems//no_such_system.txt\n");
   EXPECT_EQ(system->emissionRate, 0u);
   system->Update(1.0f);
   EXPECT_EQ(AliveSlots(*system), 0);

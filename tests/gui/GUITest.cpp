@@ -198,7 +198,7 @@ TEST_F(GUITest, ScrollBarArrowsMoveTheSliderWithinItsLimits) {
     int secondX, secondY;  // a point on the down or right arrow
   } cases[] = {{"vertical", true, 210, 30, 210, 110}, {"horizontal", false, 30, 210, 110, 210}};
   for (const Case& c : cases) {
-    CGUIScrollBar* bar;
+    CGUIScrollBar* bar = nullptr;
     if (c.vertical)
       bar = new CGUIScrollBarV(desktop, 200, 120, 220, 20, 0);  // 100 long, 20 wide
     else

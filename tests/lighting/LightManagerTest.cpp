@@ -97,7 +97,7 @@ TEST_F(LightManagerTest, SetAmbientSetsTheGlobalAmbientLight) {
 class CoronaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GLTestContext::Open()) GTEST_SKIP() << "GL tests need a display (run under xvfb-run)";
+    ASSERT_GL_CONTEXT();
     GLTestContext::Reset();
     glMatrixMode(GL_PROJECTION);
     glOrtho(-1, 1, -1, 1, -10, 10);
@@ -122,6 +122,7 @@ class CoronaTest : public ::testing::Test {
     manager.AddLight(&light);
   }
   void TearDown() override {
+    if (!GLTestContext::Open()) return;
     glDeleteTextures(1, &white);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +19,7 @@
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
 #include "scene/Polygon.h"
-#include "app/level/Level.h"
+#include "support/DemoLevel.h"
 #include "support/GLTestContext.h"
 #include "writers/ThreeDSWriter.h"
 
@@ -620,20 +618,10 @@ TEST_F(ShadowVolumeTest, KeptVolumesCountLikeVolumesFoundAnewUntilTheBoxOrTheLig
 // keeps the ambient level.
 TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
   ASSERT_GL_CONTEXT();
-  const std::string data = std::string(ORVEL_BINARY_DIR);
-  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
-      << "the build generates the Data tree";
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(data.c_str()), 0);
-
-  // As in the program, the level and what it builds live until the process ends.
-  static CLevel& level = *new CLevel();
-  static CLightManager& lights = *new CLightManager();
-  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
-  level.Build(nullptr, nullptr, &lights, nullptr);
-  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
-  tree.Triangulate();
+  CDemoLevel demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Load());
+  CLightManager& lights = *demo.lights;
+  CBSPTree& tree = *demo.tree;
   int courtyard = -1;
   for (int i = 0; i < lights.lightCount; ++i) {
     if (lights.lights.ElementAt(i)->position.y > 100.0f) courtyard = i;
@@ -707,7 +695,6 @@ TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
     EXPECT_GT(litTopSum, ambientTopSum + 60) << "the pedestal's top gets no light";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(litShadow[c], ambientShadow[c]) << "channel " << c;
   }
-  ASSERT_EQ(chdir(previous), 0);
 }
 
 std::vector<unsigned char> StencilBuffer() {
@@ -726,19 +713,10 @@ std::vector<unsigned char> StencilBuffer() {
 // inside a shadow may differ the same way, 2 against 3, which the picture cannot show.)
 TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
   ASSERT_GL_CONTEXT();
-  const std::string data = std::string(ORVEL_BINARY_DIR);
-  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
-      << "the build generates the Data tree";
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(data.c_str()), 0);
-  static CLevel& level = *new CLevel();
-  static CLightManager& lights = *new CLightManager();
-  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
-  level.Build(nullptr, nullptr, &lights, nullptr);
-  ASSERT_GT(lights.lightCount, 0);
-  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
-  tree.Triangulate();
+  CDemoLevel demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Load());
+  CLightManager& lights = *demo.lights;
+  CBSPTree& tree = *demo.tree;
 
   struct View {
     CVector3 position;
@@ -797,7 +775,6 @@ TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
   }
   EXPECT_GT(shadowedPixels, pixels) << "the views see level shadows";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ModelFixtures.h"
 #include "models/ModelTextures.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -302,6 +303,19 @@ TEST_P(MD3DamageTest, LyingCountsAndOffsetsAreRefused) {
   EXPECT_TRUE(model.surfaces.empty());
 }
 
+// Only the frame count itself refuses this file: a surface with no frames of vertices agrees with
+// it and fits anywhere.
+TEST_F(MD3ModelTest, AModelWithoutFramesIsRefusedEvenWhenItsSurfacesAgree) {
+  writers::MD3Model file;
+  file.frameCount = 0;
+  file.surfaces = {fixtures::Square("s", 0, 2, 0, 0)};
+  const std::vector<uint8_t> bytes = writers::BuildMD3(file);
+  CMD3Model model;
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "frameless.md3"), CMD3Model::kDamaged);
+  EXPECT_TRUE(model.surfaces.empty());
+  EXPECT_EQ(model.FrameCount(), 0);
+}
+
 TEST_F(MD3ModelTest, SurfacesMayNotReadEachOthersBytes) {
   writers::MD3Model file;
   file.surfaces = {fixtures::Square("a", 1, 1, 0, 0), fixtures::Square("b", 1, 1, 0, 0)};
@@ -322,18 +336,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MD3DamageTest,
     ::testing::Values(
         Damage{"frames", false, 76, 100000}, Damage{"no frames", false, 76, 0},
-        Damage{"negative frames", false, 76, -5}, Damage{"tags", false, 80, 1 << 28},
-        Damage{"negative tags", false, 80, -1}, Damage{"surfaces", false, 84, 50},
-        Damage{"negative surfaces", false, 84, -2}, Damage{"frames offset", false, 92, 1 << 20},
-        Damage{"negative frames offset", false, 92, -56}, Damage{"tags offset", false, 96, 1 << 20},
-        Damage{"negative tags offset", false, 96, -1}, Damage{"surfaces offset", false, 100, 1 << 20},
-        Damage{"negative surfaces offset", false, 100, -108}, Damage{"surface frames", true, 72, 3},
+        Damage{"negative frames", false, 76, -5}, Damage{"one negative frame", false, 76, -1},
+        Damage{"tags", false, 80, 1 << 28}, Damage{"negative tags", false, 80, -1},
+        Damage{"surfaces", false, 84, 50}, Damage{"negative surfaces", false, 84, -2},
+        Damage{"frames offset", false, 92, 1 << 20}, Damage{"negative frames offset", false, 92, -56},
+        Damage{"tags offset", false, 96, 1 << 20}, Damage{"negative tags offset", false, 96, -1},
+        Damage{"surfaces offset", false, 100, 1 << 20}, Damage{"negative surfaces offset", false, 100, -108},
+        Damage{"surface frames", true, 72, 3}, Damage{"fewer surface frames", true, 72, 1},
         Damage{"shaders offset", true, 92, 1 << 20}, Damage{"negative shaders offset", true, 92, -4},
         Damage{"shaders", true, 76, 1000}, Damage{"vertices", true, 80, 1 << 30},
         Damage{"triangles", true, 84, 70000}, Damage{"triangles offset", true, 88, 1 << 24},
         Damage{"negative triangles offset", true, 88, -200}, Damage{"st offset", true, 96, 100000},
-        Damage{"vertex offset", true, 100, -8}, Damage{"surface end", true, 104, 0},
-        Damage{"surface end past file", true, 104, 1 << 20}, Damage{"triangle index", true, 108 + 68 + 4, 4},
-        Damage{"negative triangle index", true, 108 + 68, -1}));
+        Damage{"negative st offset", true, 96, -8}, Damage{"vertex offset", true, 100, -8},
+        Damage{"surface end", true, 104, 0}, Damage{"surface end past file", true, 104, 1 << 20},
+        Damage{"triangle index", true, 108 + 68 + 4, 4},
+        Damage{"negative triangle index", true, 108 + 68, -1}),
+    NamedByWhat());
 
 }  // namespace

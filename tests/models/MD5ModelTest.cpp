@@ -9,6 +9,7 @@
 #include "ModelFixtures.h"
 #include "models/ModelTextures.h"
 #include "platform/MessageBox.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -265,6 +266,7 @@ TEST_F(MD5ModelTest, EveryTruncatedMeshFailsCleanly) {
 }
 
 struct MeshDamage {
+  const char* what;
   const char* from;
   const char* to;
 };
@@ -284,15 +286,25 @@ TEST_P(MD5MeshDamageTest, LyingCountsAndReferencesAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MD5MeshDamageTest,
-    ::testing::Values(MeshDamage{"numJoints 2", "numJoints 2000000"},
-                      MeshDamage{"numJoints 2", "numJoints -2"}, MeshDamage{"numMeshes 1", "numMeshes 99999"},
-                      MeshDamage{"numverts 4", "numverts 100000000"}, MeshDamage{"numtris 2", "numtris -1"},
-                      MeshDamage{"numweights 5", "numweights 400000"},
-                      MeshDamage{"numweights 5", "numweights 4"}, MeshDamage{") 3 2", ") 4 2"},
-                      MeshDamage{") 3 2", ") -1 2"}, MeshDamage{"tri 1 0 3 2", "tri 1 0 4 2"},
-                      MeshDamage{"tri 0 0 2 1", "tri 0 -7 2 1"}, MeshDamage{"weight 2 1", "weight 2 2"},
-                      MeshDamage{"\"arm\"\t0", "\"arm\"\t5"}, MeshDamage{"\"arm\"\t0", "\"arm\"\t1"},
-                      MeshDamage{"numverts", "numvertices"}));
+    ::testing::Values(MeshDamage{"too many joints", "numJoints 2", "numJoints 2000000"},
+                      MeshDamage{"negative joints", "numJoints 2", "numJoints -2"},
+                      MeshDamage{"too many meshes", "numMeshes 1", "numMeshes 99999"},
+                      MeshDamage{"too many vertices", "numverts 4", "numverts 100000000"},
+                      MeshDamage{"negative triangles", "numtris 2", "numtris -1"},
+                      MeshDamage{"too many weights", "numweights 5", "numweights 400000"},
+                      MeshDamage{"one weight short", "numweights 5", "numweights 4"},
+                      MeshDamage{"vertex weights past the end", ") 3 2", ") 4 2"},
+                      MeshDamage{"negative first weight", ") 3 2", ") -1 2"},
+                      MeshDamage{"negative weight count", ") 3 2", ") 3 -1"},
+                      MeshDamage{"triangle vertex past the end", "tri 1 0 3 2", "tri 1 0 4 2"},
+                      MeshDamage{"negative triangle vertex", "tri 0 0 2 1", "tri 0 -7 2 1"},
+                      MeshDamage{"weight joint past the end", "weight 2 1", "weight 2 2"},
+                      MeshDamage{"negative weight joint", "weight 2 1", "weight 2 -1"},
+                      MeshDamage{"parent past the end", "\"arm\"\t0", "\"arm\"\t5"},
+                      MeshDamage{"parent before the root", "\"arm\"\t0", "\"arm\"\t-2"},
+                      MeshDamage{"joint its own parent", "\"arm\"\t0", "\"arm\"\t1"},
+                      MeshDamage{"misspelt keyword", "numverts", "numvertices"}),
+    NamedByWhat());
 
 TEST_F(MD5ModelTest, DamagedAnimationsAreRefusedAndLeaveTheModelAsItWas) {
   CMD5Model model;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestNames.h"
+
 namespace {
 
 std::vector<std::string> AllTokens(const std::string& text) {
@@ -16,6 +18,7 @@ std::vector<std::string> AllTokens(const std::string& text) {
 }
 
 struct TokenCase {
+  const char* what;
   const char* text;
   std::vector<std::string> tokens;
 };
@@ -28,16 +31,23 @@ TEST_P(NextTokenTest, SplitsAsTheSkinAndAnimationReadersExpect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextTokenTest,
-    ::testing::Values(TokenCase{"h_head,models/players/x/head.tga",
+    ::testing::Values(TokenCase{"skin line",
+                                "h_head,models/players/x/head.tga",
                                 {"h_head", ",", "models", "/", "players", "/", "x", "/", "head.tga"}},
-                      TokenCase{"tag_torso,", {"tag_torso", ","}},
-                      TokenCase{"0\t30\t0\t25\t\t// BOTH_DEATH1\n1 2", {"0", "30", "0", "25", "1", "2"}},
-                      TokenCase{"a'b(c)d:e{f}g",
+                      TokenCase{"tag and comma", "tag_torso,", {"tag_torso", ","}},
+                      TokenCase{"animation line with a comment",
+                                "0\t30\t0\t25\t\t// BOTH_DEATH1\n1 2",
+                                {"0", "30", "0", "25", "1", "2"}},
+                      TokenCase{"punctuation",
+                                "a'b(c)d:e{f}g",
                                 {"a", "'", "b", "(", "c", ")", "d", ":", "e", "{", "f", "}", "g"}},
-                      TokenCase{"\"two words\" after", {"two words", "after"}},
-                      TokenCase{"\"never closed", {"never closed"}},
-                      TokenCase{"word\xC3\xA9next", {"word", "next"}}, TokenCase{"  \r\n\t ", {}},
-                      TokenCase{"// only a comment", {}}, TokenCase{"a/b", {"a", "/", "b"}}));
+                      TokenCase{"quoted words", "\"two words\" after", {"two words", "after"}},
+                      TokenCase{"unclosed quote", "\"never closed", {"never closed"}},
+                      TokenCase{"bytes past ASCII", "word\xC3\xA9next", {"word", "next"}},
+                      TokenCase{"only white space", "  \r\n\t ", {}},
+                      TokenCase{"only a comment", "// only a comment", {}},
+                      TokenCase{"lone slash", "a/b", {"a", "/", "b"}}),
+    NamedByWhat());
 
 TEST(NextToken, EndOfTextGivesAnEmptyTokenAndStaysAtTheEnd) {
   const char* text = "last";

@@ -186,7 +186,9 @@ TEST(CollisionPairReadTest, MissingFileIsReportedAndKeepsTheRecord) {
   pair.elasticity = 0.25f;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(pair.ReadFromFile("Data//nowhere\\missing.mce"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
+  // The design's message names no file: the file follows on a line of its own.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!\nData//nowhere\\missing.mce\n");
   EXPECT_FLOAT_EQ(pair.elasticity, 0.25f);
 }
 
@@ -231,7 +233,9 @@ TEST_F(PhysicsWorldTest, MissingLevelFileMakesItsKindFallThroughTheLevel) {
   std::remove(PairPathOnDisk(RecordIndex("level_ice")).c_str());
   testing::internal::CaptureStdout();
   CPhysicsWorld world;
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n CAN NOT OPEN COLLISION INFO MATERIAL "
+            "FILE!!!!\nData//CollisionMaterialInformation//Level\\level_ice.mce\n");
   const CCollisionPair& ice = world.pairs[RecordIndex("level_ice")];
   EXPECT_EQ(ice.collidable, 0);
   EXPECT_EQ(ice.elasticity, 0.0f);

@@ -86,4 +86,18 @@ TEST_F(FileSystemTest, ReadsWholeFilesAndReportsSizes) {
   fclose(file);
 }
 
+// A folder where a file is expected is a missing file: fopen would open it and its size would read
+// as LONG_MAX.
+TEST_F(FileSystemTest, AFolderWhereAFileIsExpectedCannotBeOpenedOrRead) {
+  for (const char* folder : {"fs/Data/Levels", "fs//data//levels", "fs/Data/Levels/"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(platform::OpenFile(folder, "rb"), nullptr);
+    EXPECT_EQ(platform::OpenFile(folder, "r"), nullptr);
+    std::vector<unsigned char> bytes = {1, 2, 3};
+    EXPECT_FALSE(platform::ReadWholeFile(folder, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(platform::FileExists(folder));
+  }
+}
+
 }  // namespace

@@ -31,7 +31,8 @@ const char* kAllGL =
     "GL_EXT_texture3D GL_EXT_blend_minmax GL_EXT_point_parameters GL_ARB_multitexture "
     "GL_ARB_texture_cube_map "
     "GL_ARB_texture_env_combine GL_ARB_texture_env_dot3 GL_SGIS_generate_mipmap GL_EXT_texture_edge_clamp "
-    "GL_ARB_fragment_program GL_EXT_compiled_vertex_array GL_ARB_vertex_buffer_object GL_ARB_shader_objects "
+    "GL_ARB_fragment_program GL_ARB_vertex_program GL_EXT_compiled_vertex_array GL_ARB_vertex_buffer_object "
+    "GL_ARB_shader_objects "
     "GL_ARB_shading_language_100 GL_ARB_fragment_shader GL_ARB_vertex_shader GL_ARB_occlusion_query "
     "GL_NV_occlusion_query GL_EXT_stencil_two_side GL_ATI_separate_stencil GL_EXT_stencil_wrap "
     "GL_EXT_draw_range_elements GL_ARB_texture_compression";
@@ -65,17 +66,39 @@ class ExtensionCheckTest : public ::testing::Test {
   size_t logBefore = 0;
 };
 
-TEST(ExtensionMatcherTest, MatchesCharactersInOrderWithinOneToken) {
-  const std::string tokens = "GL_ARB_multitexture\nGL_ARB_vertex_buffer_object\n";
+TEST(ExtensionMatcherTest, MatchesWholeTokensWithOrWithoutTheirPrefix) {
+  const std::string tokens = "GL_ARB_multitexture\nGL_ARB_vertex_buffer_object\nWGL_EXT_swap_control\n";
   EXPECT_TRUE(CExtensionStrings::Matches(tokens, "GL_ARB_multitexture"));
   EXPECT_TRUE(CExtensionStrings::Matches(tokens, "ARB_vertex_buffer_object"));
-  EXPECT_TRUE(CExtensionStrings::Matches("GL_XEXT_YtextureZ3D", "GL_EXT_texture3D"));
-  EXPECT_FALSE(CExtensionStrings::Matches(tokens, "GL_ARB_multitexture_extra"));
-  // Never across two tokens: "GL_EXT_" ends one token, "stencil" starts the next.
-  EXPECT_FALSE(CExtensionStrings::Matches("GL_EXT_\nstencil_two_side", "GL_EXT_stencil_two_side"));
+  EXPECT_TRUE(CExtensionStrings::Matches(tokens, "WGL_EXT_swap_control"));
+  EXPECT_TRUE(CExtensionStrings::Matches(tokens, "EXT_swap_control"));
   // A last token without a trailing blank is still a token.
   EXPECT_TRUE(CExtensionStrings::Matches("GL_A\nGL_EXT_stencil_wrap", "GL_EXT_stencil_wrap"));
-  EXPECT_FALSE(CExtensionStrings::Matches("", "GL_A"));
+}
+
+// A name that is only part of a token names a different extension.
+TEST(ExtensionMatcherTest, NeverMatchesADifferentLongerExtension) {
+  struct Case {
+    const char* tokens;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"GL_ARB_fragment_program_shadow", "GL_ARB_fragment_program"},
+      {"GL_ARB_fragment_program_shadow\nGL_NV_fragment_program", "GL_ARB_fragment_program"},
+      {"GL_XEXT_YtextureZ3D", "GL_EXT_texture3D"},
+      {"GL_ARB_multitexture\n", "GL_ARB_multitexture_extra"},
+      {"GL_ARB_multitexture\n", "multitexture"},
+      {"GL_NV_vertex_program2", "GL_ARB_vertex_program"},
+      {"GL_ARB_vertex_program2\n", "GL_ARB_vertex_program"},
+      {"XGL_ARB_vertex_program\n", "GL_ARB_vertex_program"},
+      // Never across two tokens: "GL_EXT_" ends one token, "stencil" starts the next.
+      {"GL_EXT_\nstencil_two_side", "GL_EXT_stencil_two_side"},
+      {"", "GL_A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tokens) + " / " + c.name);
+    EXPECT_FALSE(CExtensionStrings::Matches(c.tokens, c.name));
+  }
 }
 
 TEST_F(ExtensionCheckTest, PassesWithEveryExtensionAndFetchesTheirEntryPoints) {
@@ -105,6 +128,35 @@ TEST_F(ExtensionCheckTest, AMissingRequiredExtensionStopsTheCheck) {
   EXPECT_FALSE(g_fetched.count("glGenProgramsARB"));  // nothing after the failure is fetched
   EXPECT_FALSE(g_fetched.count("glBlendColorEXT"));
   EXPECT_EQ(glGenProgramsARB, nullptr);
+}
+
+// Only the longer GL_ARB_fragment_program_shadow is offered: the check must not take it for the
+// program extension it needs, and it says so on stderr as well as in the log.
+TEST_F(ExtensionCheckTest, ARequiredExtensionOfferedOnlyInsideALongerNameIsMissing) {
+  const std::string gl = Without(kAllGL, "GL_ARB_fragment_program") + " GL_ARB_fragment_program_shadow";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renderer->CheckExtensions(gl.c_str(), "", &RecordingLoader));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(renderer->caps.fragmentProgram, 0);
+  const char* message =
+      "Error!!!GL_ARB_fragment_program Extension Not Supported!The Program Is Unable To Run Without This "
+      "Extension!";
+  EXPECT_NE(NewLog().find(message), std::string::npos);
+  EXPECT_NE(err.find(message), std::string::npos) << err;
+}
+
+TEST_F(ExtensionCheckTest, VertexProgramsAreRequired) {
+  const std::string gl = Without(kAllGL, "GL_ARB_vertex_program");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renderer->CheckExtensions(gl.c_str(), "", &RecordingLoader));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(renderer->caps.vertexProgram, 0);
+  const char* message =
+      "Error!!!GL_ARB_vertex_program Extension Not Supported!The Program Is Unable To Run Without This "
+      "Extension!";
+  EXPECT_NE(NewLog().find(message), std::string::npos);
+  EXPECT_NE(err.find(message), std::string::npos);
+  EXPECT_FALSE(g_fetched.count("glLockArraysEXT"));  // nothing after the failure is fetched
 }
 
 TEST_F(ExtensionCheckTest, MissingOptionalExtensionsLogTheirLineClearTheirFlagAndGoOn) {

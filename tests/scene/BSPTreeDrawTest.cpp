@@ -91,7 +91,7 @@ const char* const kLightProgram =
 class BSPTreeDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GLTestContext::Open()) GTEST_SKIP() << "GL tests need a display (run under xvfb-run)";
+    ASSERT_GL_CONTEXT();
     GLTestContext::Reset();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -2,7 +2,6 @@
 // polygon by polygon: the same pixels, and the same state left behind for whatever is drawn next.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPTree.h"
-#include "app/level/Level.h"
+#include "support/DemoLevel.h"
 #include "support/GLTestContext.h"
 
 namespace {
@@ -52,20 +51,10 @@ LeftState ReadLeftState() {
 
 TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) {
   ASSERT_GL_CONTEXT();
-  const std::string data = std::string(ORVEL_BINARY_DIR);
-  ASSERT_EQ(access((data + "/Data/Levels/level.3DS").c_str(), R_OK), 0)
-      << "the build generates the Data tree";
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(data.c_str()), 0);
-  // As in the program, the level and what it builds live until the process ends.
-  static CLevel& level = *new CLevel();
-  static CLightManager& lights = *new CLightManager();
-  ASSERT_TRUE(level.Load3DS("Data//Levels//level.3DS"));
-  level.Build(nullptr, nullptr, &lights, nullptr);
-  ASSERT_GT(lights.lightCount, 0);
-  static CBSPTree& tree = *new CBSPTree(level.renderPolygons);
-  tree.Triangulate();
+  CDemoLevel demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Load());
+  CLightManager& lights = *demo.lights;
+  CBSPTree& tree = *demo.tree;
 
   struct View {
     float yaw, pitch;
@@ -138,7 +127,6 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
   }
   EXPECT_LT(backgroundPixels, pixels / 2) << "the views should look at the level";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

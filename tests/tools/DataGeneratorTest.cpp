@@ -128,7 +128,7 @@ std::vector<std::string> ExpectedPaths() {
 // The engine's "Data//X//y" spelling as a path below the tree.
 std::string EnginePath(const std::string& enginePath) {
   std::string path = enginePath;
-  for (size_t at; (at = path.find("//")) != std::string::npos;) path.replace(at, 2, "/");
+  for (size_t at = 0; (at = path.find("//")) != std::string::npos;) path.replace(at, 2, "/");
   return InTree(path);
 }
 

@@ -131,7 +131,7 @@ TEST(GeneratedLevel, ObjectsFollowTheLoaderPrefixesAndNameTheirFiles) {
     const std::string material = level.materials[object.materialID].name;
     if (kinds[kind].folder) {
       std::string path = kinds[kind].folder + material;
-      for (size_t at; (at = path.find("//")) != std::string::npos;) path.replace(at, 2, "/");
+      for (size_t at = 0; (at = path.find("//")) != std::string::npos;) path.replace(at, 2, "/");
       EXPECT_TRUE(platform::FileExists(InTree(path).c_str())) << object.name << " -> " << path;
     }
     if (kind == 1) {

@@ -69,7 +69,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
     const Kind kind = KindOf(object.name);
     const char* materialName = MaterialNameOf(object.materialID);
 
-    // An object of no known kind is ignored; the design leaves it open and nothing else is sensible.
+    // An object of no known kind could be anything: it is reported and left out of the level.
     if (kind == NONE) {
       printf("Level: object \"%s\" has no known name prefix and is ignored\n", object.name);
       continue;

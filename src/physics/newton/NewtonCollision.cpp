@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "math/Pi.h"
 #include "physics/newton/NewtonInternal.h"
 
 namespace {
@@ -137,10 +138,9 @@ NewtonCollision* NewtonCreateChamferCylinder(const NewtonWorld* world, float rad
     const float coreRadius = std::max(Positive(radius) - rimRadius, 0.0f);
     auto* hull = new btConvexHullShape;
     for (int around = 0; around < kChamferAroundAxis; ++around) {
-      const float theta = 2.0f * static_cast<float>(M_PI) * around / kChamferAroundAxis;
+      const float theta = 2.0f * kPi * around / kChamferAroundAxis;
       for (int over = 0; over < kChamferOverRim; ++over) {
-        const float phi =
-            static_cast<float>(M_PI) * (static_cast<float>(over) / (kChamferOverRim - 1) - 0.5f);
+        const float phi = kPi * (static_cast<float>(over) / (kChamferOverRim - 1) - 0.5f);
         const float x = rimRadius * std::sin(phi);
         const float distance = coreRadius + rimRadius * std::cos(phi);
         hull->addPoint(btVector3(x, distance * std::cos(theta), distance * std::sin(theta)), false);

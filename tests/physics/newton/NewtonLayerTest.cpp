@@ -21,7 +21,7 @@ void* Allocate(int size) { return std::malloc(size); }
 void Release(void* pointer, int) { std::free(pointer); }
 
 void ApplyGravity(const NewtonBody* body) {
-  float mass, ix, iy, iz;
+  float mass = 0.0f, ix = 0.0f, iy = 0.0f, iz = 0.0f;
   NewtonBodyGetMassMatrix(body, &mass, &ix, &iy, &iz);
   const float force[3] = {0.0f, -kGravity * mass, 0.0f};
   NewtonBodySetForce(body, force);
