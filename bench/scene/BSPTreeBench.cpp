@@ -1,11 +1,7 @@
-// Build time of the level tree as the level grows, and the CPU time of drawing the demo level's
-// ambient and light passes through it.
+// The CPU time of drawing the demo level's ambient and light passes through the level tree (the
+// build's times are bsp_build_bench's).
 //
-// The growing levels are made here: a floor of tiles with crates and pillars standing on it, half
-// the triangles in each, as a level is built. Each size prints the build and triangulation times
-// (best of the runs) and the tree's shape.
-//
-// The drawing part opens a hidden GL window (run under xvfb-run) and draws the level of
+// It opens a hidden GL window (run under xvfb-run) and draws the level of
 // "Data//Levels//level.3DS" (its "BSP" objects, as the content generator writes it beside the
 // program; run from the build folder) or, without that file, the 1000-triangle level. It prints
 // the time spent in CBSPTree::Render per pass (the CPU cost of the immediate-mode calls) and the
@@ -31,113 +27,18 @@
 #include "renderer/Camera.h"
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
+#include "scene/BenchLevels.h"
 #include "support/GLTestContext.h"
 
 namespace {
 
+using benchlevels::BuildGrowingLevel;
+using benchlevels::CLevelPolygons;
+using benchlevels::CTreeShape;
+using benchlevels::Measure;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct CLevelPolygons {
-  std::vector<std::unique_ptr<CPolygon>> owned;
-  std::vector<CPolygon*> list;
-
-  // A level triangle as the level loader makes it: wound counter-clockwise about its normal.
-  void Add(const CVector3& p0, const CVector3& p1, const CVector3& p2, const CVector3& normal, float u0,
-           float v0, float u1, float v1, float u2, float v2) {
-    auto polygon = std::make_unique<CPolygon>(p0, p1, p2);
-    const CVector3 uv[3] = {CVector3(u0, v0, 0), CVector3(u1, v1, 0), CVector3(u2, v2, 0)};
-    polygon->SetTexCoords(uv);
-    polygon->SetNormal(normal);
-    list.push_back(polygon.get());
-    owned.push_back(std::move(polygon));
-  }
-  void Quad(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d,
-            const CVector3& normal) {
-    Add(a, b, c, normal, 0, 0, 1, 0, 1, 1);
-    Add(a, c, d, normal, 0, 0, 1, 1, 0, 1);
-  }
-  // An axis-aligned box's five visible faces and its floor, facing outwards.
-  void Box(const CVector3& low, const CVector3& high) {
-    const float x0 = low.x, y0 = low.y, z0 = low.z, x1 = high.x, y1 = high.y, z1 = high.z;
-    Quad(CVector3(x0, y0, z0), CVector3(x0, y1, z0), CVector3(x1, y1, z0), CVector3(x1, y0, z0),
-         CVector3(0, 0, -1));
-    Quad(CVector3(x1, y0, z1), CVector3(x1, y1, z1), CVector3(x0, y1, z1), CVector3(x0, y0, z1),
-         CVector3(0, 0, 1));
-    Quad(CVector3(x0, y0, z1), CVector3(x0, y1, z1), CVector3(x0, y1, z0), CVector3(x0, y0, z0),
-         CVector3(-1, 0, 0));
-    Quad(CVector3(x1, y0, z0), CVector3(x1, y1, z0), CVector3(x1, y1, z1), CVector3(x1, y0, z1),
-         CVector3(1, 0, 0));
-    Quad(CVector3(x0, y1, z0), CVector3(x0, y1, z1), CVector3(x1, y1, z1), CVector3(x1, y1, z0),
-         CVector3(0, 1, 0));
-    Quad(CVector3(x0, y0, z1), CVector3(x0, y0, z0), CVector3(x1, y0, z0), CVector3(x1, y0, z1),
-         CVector3(0, -1, 0));
-  }
-};
-
-// About `triangles` triangles: half in a square floor of tiles, half in boxes of 12 standing on it.
-void BuildGrowingLevel(int triangles, CLevelPolygons& level) {
-  std::mt19937 random(2024);
-  const int tilesPerSide = std::max(1, static_cast<int>(std::sqrt(triangles / 4.0)));
-  const float tile = 20.0f, half = tilesPerSide * tile * 0.5f;
-  for (int i = 0; i < tilesPerSide; ++i) {
-    for (int j = 0; j < tilesPerSide; ++j) {
-      const float x = -half + i * tile, z = -half + j * tile;
-      level.Quad(CVector3(x, 0, z), CVector3(x, 0, z + tile), CVector3(x + tile, 0, z + tile),
-                 CVector3(x + tile, 0, z), CVector3(0, 1, 0));
-    }
-  }
-  std::uniform_real_distribution<float> place(-half, half), size(4.0f, 30.0f), height(10.0f, 120.0f);
-  const int boxes = (triangles / 2) / 12;
-  for (int b = 0; b < boxes; ++b) {
-    const float x = place(random), z = place(random), w = size(random), d = size(random);
-    level.Box(CVector3(x, 0.5f, z), CVector3(x + w, 0.5f + height(random), z + d));
-  }
-}
-
-struct CTreeShape {
-  int nodes = 0, leaves = 0, drawn = 0, depth = 0;
-};
-
-void Measure(const CBSPNode* node, int depth, CTreeShape& shape) {
-  if (node == nullptr) return;
-  ++shape.nodes;
-  shape.depth = std::max(shape.depth, depth);
-  if (node->isLeaf) {
-    ++shape.leaves;
-    for (const CPolygon* polygon : node->polygons) shape.drawn += polygon->vertexCount == 3;
-    return;
-  }
-  Measure(node->front, depth + 1, shape);
-  Measure(node->back, depth + 1, shape);
-}
-
-void BenchmarkBuild(int runs) {
-  std::printf("Tree build (best of %d)\n", runs);
-  std::printf("%10s %12s %14s %8s %8s %8s %10s\n", "triangles", "build ms", "triangulate ms", "nodes",
-              "leaves", "depth", "drawn");
-  for (int triangles : {1000, 4000, 16000}) {
-    double build = 1e30, triangulate = 1e30;
-    CTreeShape shape;
-    int input = 0;
-    for (int run = 0; run < runs; ++run) {
-      CLevelPolygons level;
-      BuildGrowingLevel(triangles, level);
-      input = static_cast<int>(level.list.size());
-      Clock::time_point start = Clock::now();
-      CBSPTree tree(level.list);
-      build = std::min(build, Milliseconds(Clock::now() - start));
-      start = Clock::now();
-      tree.Triangulate();
-      triangulate = std::min(triangulate, Milliseconds(Clock::now() - start));
-      shape = CTreeShape();
-      Measure(tree.root, 0, shape);
-    }
-    std::printf("%10d %12.1f %14.2f %8d %8d %8d %10d\n", input, build, triangulate, shape.nodes, shape.leaves,
-                shape.depth, shape.drawn);
-  }
-}
 
 // The level's "BSP" objects as the level loader turns them into polygons.
 bool LoadDemoLevel(CLevelPolygons& level, std::vector<int>& objectOfPolygon) {
@@ -308,7 +209,6 @@ void BenchmarkDrawing(int runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  BenchmarkBuild(runs);
   BenchmarkDrawing(runs);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "physics/ObjectManager.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "renderer/Renderer.h"
 #include "text/Font.h"
 
@@ -66,7 +67,8 @@ bool CApplication::Init() {
   renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
   BuildScene();
-  return true;
+  // A stop signal during the load ends the program before its first frame.
+  return !platform::StopRequested();
 }
 
 int CApplication::Run() {
@@ -84,6 +86,8 @@ int CApplication::Run() {
                                 g_scene.objectManager ? g_scene.objectManager->dynamicCount : 0) &&
         hwnd)
       SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    // SIGINT and SIGTERM close the window as a person would.
+    if (platform::StopRequested() && hwnd) SendMessageA(hwnd, WM_CLOSE, 0, 0);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!GetMessageA(&message, nullptr, 0, 0)) {
@@ -99,5 +103,6 @@ int CApplication::Run() {
 
 void CApplication::Present() {
   if (scriptedRun) scriptedRun->BeforeSwap(frameNumber, width, height);
+  WriteRequestedScreenshot();
   SwapBuffers(hdc);
 }

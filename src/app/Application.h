@@ -3,6 +3,8 @@
 
 #include "app/GLWindow.h"
 
+#include <string>
+
 class CTimer;
 class CFont;
 class CInput;
@@ -24,6 +26,13 @@ class CApplication : public CGLWindow {
 
   // The demo: start-up, controls, overlays, spawning and the scripted-run trace.
   void BuildScene();
+  // The level file, its entities and its tree; false when a stop signal ended the load.
+  bool LoadLevel();
+  // The back buffer goes to path (or the next free screenshots/orvel-NNNN.png beside the program
+  // when empty) at the end of this frame.
+  void RequestScreenshot(const char* path);
+  // The console's backslash commands.
+  void RegisterConsoleCommands();
   void BuildMenu();
   void ProcessControls();
   void DrawAmbientPass();
@@ -49,6 +58,9 @@ class CApplication : public CGLWindow {
   bool initSucceeded = false;
   CScriptedRun* scriptedRun = nullptr;
   int frameNumber = 0;
+  bool screenshotRequested = false;
+  std::string screenshotPath;
+  void WriteRequestedScreenshot();
 };
 
 // Program-wide application state set by the constructor.

@@ -45,6 +45,7 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
 void CApplication::Frame(float dt) {
   CFrameProfiler::Instance()->BeginFrame(frameNumber);
   const float now = g_clock.Now();
+  g_scene.frameSeconds = dt;
   {
     CProfileScope section("physics");
     CPhysicsWorld::Instance()->Update(0.01f);
@@ -298,19 +299,27 @@ void CApplication::ProcessControls() {
     if (down(DIK_X)) move += g_camera.up;
   }
 
+  // Keys typed into the open console (the numbers of its commands) do not act on the scene.
+  auto sceneKey = [&](int code) { return !console->open && down(code); };
   CVector3& light = g_controlledLight.position;
-  if (down(DIK_NUMPAD8)) light.z += 4.5f;
-  if (down(DIK_NUMPAD5)) light.z -= 4.5f;
-  if (down(DIK_NUMPAD4)) light.x -= 4.5f;
-  if (down(DIK_NUMPAD6)) light.x += 4.5f;
-  if (down(DIK_NUMPAD2)) light.y -= 4.5f;
-  if (down(DIK_NUMPAD1)) light.y += 4.5f;
+  if (sceneKey(DIK_NUMPAD8)) light.z += 4.5f;
+  if (sceneKey(DIK_NUMPAD5)) light.z -= 4.5f;
+  if (sceneKey(DIK_NUMPAD4)) light.x -= 4.5f;
+  if (sceneKey(DIK_NUMPAD6)) light.x += 4.5f;
+  if (sceneKey(DIK_NUMPAD2)) light.y -= 4.5f;
+  if (sceneKey(DIK_NUMPAD1)) light.y += 4.5f;
 
-  if (down(DIK_I)) {
+  if (sceneKey(DIK_I)) {
     if (!g_scene.infoLatch) g_scene.infoShown = !g_scene.infoShown;
     g_scene.infoLatch = 1;
   } else {
     g_scene.infoLatch = 0;
+  }
+  if (down(DIK_F12)) {
+    if (!g_scene.screenshotLatch) RequestScreenshot(nullptr);
+    g_scene.screenshotLatch = 1;
+  } else {
+    g_scene.screenshotLatch = 0;
   }
   if (down(DIK_ESCAPE)) {
     if (!g_scene.escapeLatch) {
@@ -348,7 +357,7 @@ void CApplication::ProcessControls() {
   };
   bool anyHeld = false;
   for (const SpawnKey& key : kSpawnKeys) {
-    if (!down(key.code)) continue;
+    if (!sceneKey(key.code)) continue;
     anyHeld = true;
     if (g_scene.spawnReady) {
       g_scene.spawnReady = 0;

@@ -105,13 +105,7 @@ void CApplication::BuildScene() {
   input->Acquire();
   input->Update();
 
-  g_scene.level = new CLevel();
-  g_scene.level->Load3DS("Data//Levels//level.3DS");
-  g_scene.level->Build(g_scene.waterManager, g_scene.particleManager, g_scene.lightManager,
-                       g_scene.objectManager);
-
-  g_scene.tree = new CBSPTree(g_scene.level->renderPolygons);
-  g_scene.tree->Triangulate();
+  if (!LoadLevel()) return;
 
   CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(g_scene.level->collisionPolygons), true);
 
@@ -135,6 +129,7 @@ void CApplication::BuildScene() {
   font->screenHeight = screenHeight;
 
   console->Init();
+  RegisterConsoleCommands();
 
   g_scene.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
 

@@ -64,6 +64,8 @@ struct CDemoScene {
   int cursorY = 0;
   float musicVolume = 1.0f;
   int flagFrameCounter = 0;
+  float frameSeconds = 0.0f;  // the time of the last frame, for the console's figures
+  unsigned char screenshotLatch = 0;
 };
 
 extern CDemoScene g_scene;

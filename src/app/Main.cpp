@@ -2,12 +2,14 @@
 
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/LevelFile.h"
 #include "app/ScriptedRun.h"
 #include "base/Settings.h"
 #include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/Renderer.h"
 #include "resources/ResourceManager.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     fputs(RunOptionsHelp(), stdout);
     return 0;
   }
+  platform::InstallStopSignals();
+  if (!options.checkLevel.empty()) return RunLevelCheck(options.checkLevel.c_str());
+  if (!options.level.empty() && !UseLevel(options.level)) return 1;
   CScriptedRun scriptedRun(options);
   if (!scriptedRun.Load(error)) {
     fprintf(stderr, "orvel: %s\n", error.c_str());
@@ -109,5 +114,9 @@ int main(int argc, char** argv) {
   }
   // Output that was asked for and not written makes the run a failure.
   if (!scriptedRun.Report()) exitCode = 1;
+  if (platform::StopRequested()) {
+    printf("orvel: stopped by signal %d\n", platform::StopSignal());
+    exitCode = platform::StopExitStatus();
+  }
   return exitCode;
 }

@@ -70,6 +70,8 @@ const char* RunOptionsHelp() {
          "  --fixed-time MS        clocks advance MS per frame, fixed random seed\n"
          "  --reference-drawing    draw with the plain per-polygon paths (slow)\n"
          "  --stencil-mode MODE    shadow stencil mode: separate, two-sided or two-pass\n"
+         "  --level FILE           run the level of FILE (3DS) in place of the demo's\n"
+         "  --check-level FILE     report on a level file without opening a window\n"
          "  --trace                print the demo's events and object positions\n"
          "  --help                 show this text\n";
 }
@@ -153,6 +155,9 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
         return false;
       }
       options.screenshots.push_back({frame, colon + 1});
+    } else if (option == "--level" || option == "--check-level") {
+      if (!value(text)) return false;
+      (option == "--level" ? options.level : options.checkLevel) = text;
     } else if (option == "--input") {
       if (!value(text)) return false;
       options.inputScript = text;
@@ -350,6 +355,11 @@ bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
   return options.frames > 0 && frame >= options.frames;
 }
 
+void CScriptedRun::LeaveOutOfStatistics(int frame) {
+  leftOutFrames.push_back(frame);
+  leftOutFrames.push_back(frame + 1);
+}
+
 bool CScriptedRun::Report() const {
   bool complete = !screenshotFailed;
   for (const CRunOptions::Screenshot& shot : options.screenshots) {
@@ -367,10 +377,20 @@ bool CScriptedRun::Report() const {
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
   if (!options.stats) return complete;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.
-  std::vector<float> steady(frameTimes.begin() + (frameTimes.size() > 1 ? 1 : 0), frameTimes.end());
+  std::vector<float> steady;
+  int leftOut = 0;
+  for (size_t i = frameTimes.size() > 1 ? 1 : 0; i < frameTimes.size(); ++i) {
+    const int frame = static_cast<int>(i) + 1;
+    if (std::find(leftOutFrames.begin(), leftOutFrames.end(), frame) != leftOutFrames.end()) {
+      ++leftOut;
+      continue;
+    }
+    steady.push_back(frameTimes[i]);
+  }
   const CFrameStats stats = ComputeFrameStats(steady);
   printf("Frames: %d (first frame %.2f ms)\n", static_cast<int>(frameTimes.size()),
          frameTimes.empty() ? 0.0 : frameTimes[0] * 1000.0);
+  if (leftOut > 0) printf("Frames left out of the figures for their screenshots: %d\n", leftOut);
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
   if (!options.statsCsv.empty()) {

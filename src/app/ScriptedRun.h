@@ -23,6 +23,9 @@
 //                          what the batched drawing is checked against)
 //   --stencil-mode MODE    count the shadow volumes in the stencil mode MODE (separate, two-sided
 //                          or two-pass) when the driver allows it, instead of the first it allows
+//   --level FILE           run the level of FILE (a 3DS file) in place of the demo's
+//   --check-level FILE     report on the level of FILE without opening a window; exit 0 when it
+//                          can run, 1 otherwise
 //   --trace                print the demo's events and object positions (for tests)
 //   --help                 this text
 //
@@ -59,6 +62,8 @@ struct CRunOptions {
   std::string profile;  // the frame profile's CSV, empty: no profile
   bool profileFinish = false;
   double fixedStepMs = 0.0;  // 0: the clocks run in real time
+  std::string level;         // "--level": the 3DS file to run in place of the demo's level
+  std::string checkLevel;    // "--check-level": the 3DS file to report on, without a window
   bool referenceDrawing = false;
   int stencilMode = -1;  // -1: the first mode the driver allows
   bool help = false;
@@ -104,6 +109,9 @@ class CScriptedRun {
   // output that was asked for could not be written or the run ended before a screenshot's frame or
   // before events of the input script.
   bool Report() const;
+  // Frame `frame` did extra work (a screenshot a person asked for): its time, and the next
+  // frame's, which may hold the rest of it, stay out of the figures (the CSV still has them).
+  void LeaveOutOfStatistics(int frame);
 
   const CRunOptions& Options() const { return options; }
 
@@ -114,6 +122,7 @@ class CScriptedRun {
   std::vector<float> frameTimes;
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
+  std::vector<int> leftOutFrames;
   int glErrorCount = 0;
   int lastFrame = 0;  // the last frame drawn
   bool screenshotFailed = false;

@@ -1,12 +1,13 @@
 #include "platform/FileSystem.h"
 
-#include <SDL.h>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/ProgramFolder.h"
 
 namespace platform {
 namespace {
@@ -153,11 +154,8 @@ bool LocateDataFolder(std::string& programFolder) {
   g_dataRoot.clear();
   programFolder.clear();
   if (IsFolder(ResolvePath("Data"))) return true;
-  char* base = SDL_GetBasePath();
-  if (!base) return false;
-  programFolder = base;
-  SDL_free(base);
-  if (!programFolder.empty() && programFolder.back() != '/') programFolder += '/';
+  programFolder = ProgramFolder();
+  if (programFolder.back() != '/') programFolder += '/';
   g_dataRoot = programFolder;
   if (IsFolder(ResolvePath("Data"))) return true;
   g_dataRoot.clear();

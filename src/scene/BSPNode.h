@@ -7,6 +7,7 @@
 
 #include "math/BoundingBox.h"
 
+class CBSPNodeSet;
 class CPolygon;
 
 class CBSPNode {
@@ -35,6 +36,17 @@ class CBSPNode {
   // sides wins, whether or not it was used before (the first one on ties). Either way both sides
   // of the node get polygons and the build ends.
   int ChooseSplitter(const std::vector<CPolygon*>& set) const;
+  // The same choice from the set's flat copy (built once per node and shared with the convexity
+  // test). A candidate's count stops once it splits more than kLeastSplits polygons, since no sweep
+  // can take it; the fallback counts such candidates in full.
+  int ChooseSplitter(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat) const;
+
+  // The choice for sets too large for the sweeps over every candidate: the same rule over at most
+  // candidateBound unused candidates spread evenly through the set, in set order. Sets convex is
+  // true when the set turned out to be convex (no splitter, -1). Otherwise, when no candidate of
+  // the sample can split the set, the full choice decides.
+  int ChooseSplitterAmong(const std::vector<CPolygon*>& set, const CBSPNodeSet& flat, int candidateBound,
+                          bool& convex) const;
 
   unsigned char isLeaf = 0;
   CBSPNode* back = nullptr;

@@ -1,6 +1,7 @@
 #include "scene/BSPTree.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "lighting/LightManager.h"
@@ -8,6 +9,7 @@
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/Renderer.h"
+#include "scene/BSPNodeSet.h"
 #include "scene/TangentSpace.h"
 
 namespace {
@@ -36,31 +38,76 @@ CPolygon* CBSPTree::Keep(std::unique_ptr<CPolygon> polygon) {
   return ownedPolygons.back().get();
 }
 
+CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) { Build(polygons, CBSPBuildOptions()); }
+
+CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options) {
+  Build(polygons, options);
+}
+
 // The build works from a list of pending nodes rather than by recursion, so that a level whose
 // tree grows deep (a long run of walls facing the same way adds a level per wall) cannot exhaust
 // the stack.
-CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) {
+void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options) {
   struct CPendingNode {
     CBSPNode* node;
     std::vector<CPolygon*> set;
     int depth;
   };
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&start]() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  buildStats = CBSPBuildStats();
+  buildStats.inputPolygons = static_cast<int>(polygons.size());
   nodes.push_back(std::make_unique<CBSPNode>());
   root = nodes.back().get();
   std::vector<CPendingNode> pending;
   pending.push_back({root, polygons, 0});
+  int pendingPolygons = static_cast<int>(polygons.size());
+  double lastReport = 0.0;
+
+  auto makeLeaf = [this](CBSPNode* node, std::vector<CPolygon*>&& set, int depth) {
+    node->isLeaf = 1;
+    node->polygons = std::move(set);
+    ++buildStats.leaves;
+    buildStats.leafPolygons += static_cast<int>(node->polygons.size());
+    buildStats.depth = std::max(buildStats.depth, depth);
+  };
 
   while (!pending.empty()) {
     CPendingNode job = std::move(pending.back());
     pending.pop_back();
+    pendingPolygons -= static_cast<int>(job.set.size());
     CBSPNode* node = job.node;
+    ++buildStats.nodes;
     BoundsOf(job.set, node->bounds);
 
-    const int chosen =
-        (job.depth >= kMaxDepth || CBSPNode::IsConvexSet(job.set)) ? -1 : node->ChooseSplitter(job.set);
+    if (options.progress && !buildStats.cancelled && elapsed() - lastReport >= options.progressInterval) {
+      lastReport = elapsed();
+      CBSPBuildProgress progress;
+      progress.placedPolygons = buildStats.leafPolygons;
+      progress.pendingPolygons = pendingPolygons + static_cast<int>(job.set.size());
+      progress.seconds = lastReport;
+      if (!options.progress(progress)) buildStats.cancelled = true;
+    }
+    if (buildStats.cancelled) {
+      makeLeaf(node, std::move(job.set), job.depth);
+      continue;
+    }
+
+    int chosen = -1;
+    if (job.depth < kMaxDepth) {
+      const CBSPNodeSet flat(job.set);
+      if (static_cast<int>(job.set.size()) > options.exactLimit) {
+        bool convex = false;
+        chosen = node->ChooseSplitterAmong(job.set, flat, CBSPBuildOptions::kSampledCandidates, convex);
+        if (!convex) ++buildStats.sampledNodes;
+      } else if (!flat.IsConvex()) {
+        chosen = node->ChooseSplitter(job.set, flat);
+      }
+    }
     if (chosen < 0) {
-      node->isLeaf = 1;
-      node->polygons = std::move(job.set);
+      makeLeaf(node, std::move(job.set), job.depth);
       continue;
     }
 
@@ -72,6 +119,7 @@ CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) {
     splitterCopy->SetNormal(chosenPolygon.normal);
 
     std::vector<CPolygon*> frontSet, backSet;
+    int cuts = 0;
     for (CPolygon* polygon : job.set) {
       switch (splitterCopy->ClassifyPolygon(*polygon)) {
         case CPolygon::IN_FRONT:
@@ -84,6 +132,7 @@ CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) {
         default: {
           std::unique_ptr<CPolygon> frontPiece, backPiece;
           polygon->Split(*splitterCopy, frontPiece, backPiece);
+          ++cuts;
           if (frontPiece) frontSet.push_back(Keep(std::move(frontPiece)));
           if (backPiece) backSet.push_back(Keep(std::move(backPiece)));
           break;
@@ -93,19 +142,22 @@ CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) {
     // The choice guarantees both sides; should rounding ever empty one, the set stays a leaf
     // rather than a node whose one child repeats it.
     if (frontSet.empty() || backSet.empty()) {
-      node->isLeaf = 1;
-      node->polygons = std::move(job.set);
+      makeLeaf(node, std::move(job.set), job.depth);
       continue;
     }
+    buildStats.cutPolygons += cuts;
+    ++buildStats.splitters;
     node->splitter = Keep(std::move(splitterCopy));
     nodes.push_back(std::make_unique<CBSPNode>());
     node->back = nodes.back().get();
     nodes.push_back(std::make_unique<CBSPNode>());
     node->front = nodes.back().get();
+    pendingPolygons += static_cast<int>(frontSet.size() + backSet.size());
     // Popped last in, first out: the back child is built first.
     pending.push_back({node->front, std::move(frontSet), job.depth + 1});
     pending.push_back({node->back, std::move(backSet), job.depth + 1});
   }
+  buildStats.seconds = elapsed();
 }
 
 namespace {

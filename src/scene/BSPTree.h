@@ -4,6 +4,7 @@
 // the view frustum, to draw one pass: black, textured, ambient, one light's additive pass, or the
 // level's stencil shadow volumes for the current light.
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,45 @@
 class CCamera;
 class CLightManager;
 
+// What a build made, for the level check and the load messages.
+struct CBSPBuildStats {
+  int inputPolygons = 0;
+  int leafPolygons = 0;  // polygons in the leaves once built, pieces of cut polygons included
+  int cutPolygons = 0;   // polygons that a splitter's plane cut in two
+  int nodes = 0;
+  int leaves = 0;
+  int splitters = 0;  // interior nodes
+  int depth = 0;      // of the deepest leaf, the root at 0
+  // Nodes whose splitter was chosen among a bounded sample of candidates (sets larger than the
+  // exact limit); 0 when the whole tree is the one the full choice builds.
+  int sampledNodes = 0;
+  double seconds = 0.0;
+  bool cancelled = false;
+};
+
+// How far a build has got, for a progress display: polygons settled in leaves and polygons in
+// nodes still to build (the total grows as polygons are cut).
+struct CBSPBuildProgress {
+  int placedPolygons = 0;
+  int pendingPolygons = 0;
+  double seconds = 0.0;
+};
+
+struct CBSPBuildOptions {
+  // Sets larger than this choose their splitter among kSampledCandidates candidates spread through
+  // the set instead of trying every one: the full choice may count every distinct plane of a set
+  // against every polygon of it, at every node of the long chains of large nodes a large level
+  // has. Smaller sets, and so every level up to this size, get exactly the tree the full choice
+  // builds.
+  static constexpr int kDefaultExactLimit = 8192;
+  static constexpr int kSampledCandidates = 48;
+  int exactLimit = kDefaultExactLimit;
+  // Called now and then during the build (every progressInterval seconds at most); returning
+  // false stops the build: the nodes not yet built become leaves of their polygons as they are.
+  std::function<bool(const CBSPBuildProgress&)> progress;
+  double progressInterval = 0.1;
+};
+
 class CBSPTree {
  public:
   // The fixed far point of the cutting planes of Triangulate: the plane through a polygon's
@@ -29,6 +69,7 @@ class CBSPTree {
 
   // Builds the whole tree from the polygons (not owned; their usedAsSplitter flags are left set).
   explicit CBSPTree(const std::vector<CPolygon*>& polygons);
+  CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options);
   CBSPTree(const CBSPTree&) = delete;
   CBSPTree& operator=(const CBSPTree&) = delete;
 
@@ -52,8 +93,10 @@ class CBSPTree {
   std::vector<const CPolygon*> Triangles() const;
 
   CBSPNode* root = nullptr;
+  CBSPBuildStats buildStats;
 
  private:
+  void Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options);
   struct CPassState;
   CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
   void Visit(const CBSPNode* node, CPassState& state);

@@ -123,6 +123,26 @@ void CConsole::Print(const char* format, ...) {
   AppendOutput(text);
 }
 
+void CConsole::RunCommand(const char* line) {
+  while (*line == ' ') ++line;
+  size_t nameLength = 0;
+  while (line[nameLength] && line[nameLength] != ' ') ++nameLength;
+  const char* arguments = line + nameLength;
+  while (*arguments == ' ') ++arguments;
+  if (nameLength == 4 && std::strncmp(line, "help", 4) == 0) {
+    Print("^3\\help^2 lists the commands");
+    for (const CConsoleCommand& command : commands) Print("^3\\%s^2 %s", command.name, command.usage);
+    return;
+  }
+  for (const CConsoleCommand& command : commands) {
+    if (std::strlen(command.name) == nameLength && std::strncmp(line, command.name, nameLength) == 0) {
+      if (command.run) command.run(*this, arguments);
+      return;
+    }
+  }
+  Print("^6No such command; \\help lists them");
+}
+
 void CConsole::AppendOutput(const char* text) { AppendLine(output, outputCount, text); }
 
 void CConsole::AppendHistory(const char* text) {
@@ -136,14 +156,20 @@ void CConsole::ClearInput() {
 }
 
 // Enter: every line goes to the history; a line that does not start with a backslash is echoed and
-// answered, since the console knows no command. With the caret at the start the line is cut there,
-// so only an empty line reaches the output.
+// answered as invalid. A backslash line is echoed and run when there are commands, and otherwise
+// only kept. With the caret at the start the line is cut there, so only an empty line reaches the
+// output.
 void CConsole::Submit() {
   AppendHistory(input);
   if (cursor != 0) {
     if (input[0] != '\\') {
       AppendOutput(input);
       AppendOutput("^6Invalid command!");
+    } else if (!commands.empty()) {
+      char line[kLineLength] = {};
+      std::snprintf(line, sizeof line, "%s", input + 1);
+      AppendOutput(input);
+      RunCommand(line);
     }
   } else {
     AppendOutput("");

@@ -2,10 +2,24 @@
 // The drop-down console: a scroll-back of output lines and an editable input line with a history,
 // sliding in over the top of the screen. The window procedure only records key and character events
 // in the pending table; the frame consumes them, so typing while the console slides is kept until
-// it has opened. It has no commands: every entered line is answered as invalid.
+// it has opened. A plain entered line is answered as invalid; a line that starts with a backslash
+// runs a command from the table the application registers, and with no table it is only kept in
+// the history.
 
 #include "resources/Texture.h"
 #include "renderer/GLExtensions.h"
+
+#include <vector>
+
+class CConsole;
+
+// One console command: "\name arguments" runs it with the text after the name (leading spaces
+// dropped). The console itself answers "\help" from the table.
+struct CConsoleCommand {
+  const char* name = "";
+  const char* usage = "";  // the arguments, as \help shows them
+  void (*run)(CConsole& console, const char* arguments) = nullptr;
+};
 
 class CConsole {
  public:
@@ -38,6 +52,11 @@ class CConsole {
   void OnKey(unsigned virtualKey, bool down);
   // WM_CHAR with a character code.
   void OnChar(unsigned code);
+  // The commands that backslash lines run, in the order \help lists them.
+  void SetCommands(const std::vector<CConsoleCommand>& table) { commands = table; }
+  // Runs one command line (without the backslash): the command's output, or a one-line hint.
+  void RunCommand(const char* line);
+
   // Appends one output line.
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -68,6 +87,7 @@ class CConsole {
   CTexture overlay;
   GLuint beginList = 0;
   GLuint endList = 0;
+  std::vector<CConsoleCommand> commands;
 
  private:
   void AppendOutput(const char* text);

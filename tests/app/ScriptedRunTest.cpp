@@ -36,7 +36,11 @@ TEST(ScriptedRunTest, ParsesEveryOption) {
                      "--reference-drawing",
                      "--profile",
                      "p.csv",
-                     "--profile-finish"},
+                     "--profile-finish",
+                     "--level",
+                     "my.3DS",
+                     "--check-level",
+                     "other.3DS"},
                     options, error))
       << error;
   EXPECT_EQ(options.width, 640);
@@ -51,6 +55,8 @@ TEST(ScriptedRunTest, ParsesEveryOption) {
   EXPECT_DOUBLE_EQ(options.fixedStepMs, 12.5);
   EXPECT_TRUE(options.referenceDrawing && options.profileFinish);
   EXPECT_EQ(options.profile, "p.csv");
+  EXPECT_EQ(options.level, "my.3DS");
+  EXPECT_EQ(options.checkLevel, "other.3DS");
 }
 
 TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
@@ -70,6 +76,8 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
       {"--fixed-time", "5000"},
       {"--stencil-mode"},
       {"--stencil-mode", "two_pass"},
+      {"--level"},
+      {"--check-level"},
   };
   for (const auto& words : bad) {
     CRunOptions options;
@@ -134,6 +142,22 @@ TEST(ScriptedRunTest, NamesTheLineOfABadScriptEvent) {
         << line;
     EXPECT_EQ(error.rfind("run.txt:2: ", 0), 0u) << error;
   }
+}
+
+TEST(ScriptedRunTest, AScreenshotFrameAndTheNextStayOutOfTheFigures) {
+  CRunOptions options;
+  options.stats = true;
+  CScriptedRun run(options);
+  // The first frame is always left out; frames 4 and 5 hold a screenshot's time.
+  const float seconds[] = {0.9f, 0.010f, 0.010f, 0.500f, 0.300f, 0.010f, 0.010f};
+  for (int frame = 1; frame <= 7; ++frame) run.AfterFrame(frame, seconds[frame - 1], 0);
+  run.LeaveOutOfStatistics(4);
+  testing::internal::CaptureStdout();
+  run.Report();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Frames: 7 (first frame 900.00 ms)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Frames left out of the figures for their screenshots: 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("mean 10.00, median 10.00, p95 10.00, max 10.00"), std::string::npos) << out;
 }
 
 // Runs `frames` frames of a scripted run with nothing drawn and returns what Report says.

@@ -117,6 +117,51 @@ TEST_F(ConsoleTest, TypedSequencesGiveInputHistoryAndOutput) {
   }
 }
 
+// The commands of the table test: each says what it was given.
+int g_runs = 0;
+void EchoCommand(CConsole& console, const char* arguments) {
+  ++g_runs;
+  console.Print("echo [%s]", arguments);
+}
+void CountCommand(CConsole&, const char*) { ++g_runs; }
+
+TEST_F(ConsoleTest, BackslashLinesRunTheRegisteredCommandsAndPlainLinesStayInvalid) {
+  const std::vector<CConsoleCommand> table = {{"echo", "TEXT", &EchoCommand}, {"count", "", &CountCommand}};
+  struct Case {
+    const char* name;
+    std::string events;
+    std::vector<std::string> newOutput;
+    int runs;
+  } cases[] = {
+      {"a command gets the rest of its line", "\\echo a  b\n", {"\\echo a  b", "echo [a  b]"}, 1},
+      {"spaces around the name are dropped", "\\  echo   x\n", {"\\  echo   x", "echo [x]"}, 1},
+      {"a command without arguments", "\\count\n", {"\\count"}, 1},
+      {"the name must match whole", "\\counter\n", {"\\counter", "^6No such command; \\help lists them"}, 0},
+      {"an unknown command gets a one-line hint",
+       "\\map x\n",
+       {"\\map x", "^6No such command; \\help lists them"},
+       0},
+      {"a plain line is still invalid", "echo\n", {"echo", kInvalid}, 0},
+      {"help lists the table",
+       "\\help\n",
+       {"\\help", "^3\\help^2 lists the commands", "^3\\echo^2 TEXT", "^3\\count^2 "},
+       0},
+      {"Enter after Home runs nothing", std::string("\\count") + char(KEY_HOME) + "\n", {""}, 0},
+  };
+  for (const Case& c : cases) {
+    CConsole console;
+    console.SetCommands(table);
+    OpenFully(console);
+    g_runs = 0;
+    Type(console, c.events);
+    std::vector<std::string> expectedOutput{kWelcome, kSecondWelcome};
+    expectedOutput.insert(expectedOutput.end(), c.newOutput.begin(), c.newOutput.end());
+    EXPECT_EQ(Lines(console.output, console.outputCount), expectedOutput) << c.name;
+    EXPECT_EQ(g_runs, c.runs) << c.name;
+    EXPECT_EQ(console.historyCount, 1) << c.name;
+  }
+}
+
 TEST_F(ConsoleTest, OutputKeepsTheNewestFiftyLinesOfFortyNineCharacters) {
   CConsole console;
   for (int i = 0; i < 49; ++i) console.Print("line %d %s", i, std::string(60, 'x').c_str());

@@ -32,6 +32,7 @@ std::vector<std::string> ExpectedPaths() {
   std::vector<std::string> paths = {
       "config.cfg",
       "Data/Levels/level.3DS",
+      "Data/Levels/example.3DS",
       "Data/Skyboxes/stars_skybox.bsb",
       "Data/Textures/font.tga",
       "Data/Textures/font.bmp",

@@ -14,6 +14,7 @@ bool GenerateAll(CDataTree& tree) {
   WriteDefinitions(tree);
   WriteCollisionPairs(tree);
   WriteLevel(tree);
+  WriteExampleLevel(tree);
   WritePrimitives(tree);
   WritePlayerCharacter(tree);
   WriteCreature(tree);

@@ -21,6 +21,7 @@ void WritePrograms(CDataTree& tree);
 void WriteDefinitions(CDataTree& tree);
 void WriteCollisionPairs(CDataTree& tree);
 void WriteLevel(CDataTree& tree);
+void WriteExampleLevel(CDataTree& tree);  // the level guide's example
 void WritePrimitives(CDataTree& tree);
 void WritePlayerCharacter(CDataTree& tree);
 void WriteCreature(CDataTree& tree);

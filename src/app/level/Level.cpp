@@ -74,7 +74,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
       printf("Level: object \"%s\" has no known name prefix and is ignored\n", object.name);
       continue;
     }
-    if (kind == NOTHING) continue;
+    if (kind == NOTHING || (geometryOnly && kind != GEOMETRY)) continue;
     // An entity whose manager was not given has nowhere to live and is not built.
     if (kind == STATIC_OBJECT) {
       if (!objectManager) continue;
@@ -87,8 +87,9 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
 
     if (kind == GEOMETRY) {
       currentMaterial = CMaterial();
-      currentMaterial =
-          CMaterialManager::Instance()->LoadMaterial(Formatted("Data//Materials//%s", materialName).c_str());
+      if (!geometryOnly)
+        currentMaterial = CMaterialManager::Instance()->LoadMaterial(
+            Formatted("Data//Materials//%s", materialName).c_str());
     }
 
     CVector3 boxMin, boxMax;
@@ -108,7 +109,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
         }
         // A face of another material group than the object's last one carries its own material;
         // the manager hands out the one record per file, however many faces ask for it.
-        if (face.materialID == object.materialID) {
+        if (face.materialID == object.materialID || geometryOnly) {
           polygon->SetMaterial(currentMaterial);
         } else {
           polygon->SetMaterial(CMaterialManager::Instance()->LoadMaterial(

@@ -39,11 +39,18 @@ class CLevel {
   std::vector<CPolygon*> collisionPolygons;  // never freed: they live as long as the program
   std::vector<CPolygon*> renderPolygons;
   CMaterial currentMaterial;
+  // For a look at the level without a GL context: only the level geometry is converted, and it
+  // keeps default materials.
+  bool geometryOnly = false;
 
- private:
+  // What an object becomes, by the prefix of its name.
   enum Kind { NONE, STATIC_OBJECT, GEOMETRY, LIGHT, PARTICLES, PRECIPITATION, WATER, NOTHING, QUAD };
   static Kind KindOf(const char* name);
+  // The name of the 3DS material materialID selects, which names an object's data file; "" for
+  // none.
   const char* MaterialNameOf(int materialID) const;
+
+ private:
   void AddQuadRecord(const C3DSObject& object, const char* definitionPath);
 };
 

@@ -1,0 +1,117 @@
+#pragma once
+// The levels the tree benchmarks build: made here, as a level's triangles come from the level
+// loader (a plane normal given with each triangle, texture coordinates carried along).
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "scene/BSPNode.h"
+#include "scene/Polygon.h"
+
+namespace benchlevels {
+
+struct CLevelPolygons {
+  std::vector<std::unique_ptr<CPolygon>> owned;
+  std::vector<CPolygon*> list;
+
+  // A level triangle as the level loader makes it: wound counter-clockwise about its normal.
+  void Add(const CVector3& p0, const CVector3& p1, const CVector3& p2, const CVector3& normal, float u0,
+           float v0, float u1, float v1, float u2, float v2) {
+    auto polygon = std::make_unique<CPolygon>(p0, p1, p2);
+    const CVector3 uv[3] = {CVector3(u0, v0, 0), CVector3(u1, v1, 0), CVector3(u2, v2, 0)};
+    polygon->SetTexCoords(uv);
+    polygon->SetNormal(normal);
+    list.push_back(polygon.get());
+    owned.push_back(std::move(polygon));
+  }
+  void Quad(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d,
+            const CVector3& normal) {
+    Add(a, b, c, normal, 0, 0, 1, 0, 1, 1);
+    Add(a, c, d, normal, 0, 0, 1, 1, 0, 1);
+  }
+  // An axis-aligned box's five visible faces and its floor, facing outwards.
+  void Box(const CVector3& low, const CVector3& high) {
+    const float x0 = low.x, y0 = low.y, z0 = low.z, x1 = high.x, y1 = high.y, z1 = high.z;
+    Quad(CVector3(x0, y0, z0), CVector3(x0, y1, z0), CVector3(x1, y1, z0), CVector3(x1, y0, z0),
+         CVector3(0, 0, -1));
+    Quad(CVector3(x1, y0, z1), CVector3(x1, y1, z1), CVector3(x0, y1, z1), CVector3(x0, y0, z1),
+         CVector3(0, 0, 1));
+    Quad(CVector3(x0, y0, z1), CVector3(x0, y1, z1), CVector3(x0, y1, z0), CVector3(x0, y0, z0),
+         CVector3(-1, 0, 0));
+    Quad(CVector3(x1, y0, z0), CVector3(x1, y1, z0), CVector3(x1, y1, z1), CVector3(x1, y0, z1),
+         CVector3(1, 0, 0));
+    Quad(CVector3(x0, y1, z0), CVector3(x0, y1, z1), CVector3(x1, y1, z1), CVector3(x1, y1, z0),
+         CVector3(0, 1, 0));
+    Quad(CVector3(x0, y0, z1), CVector3(x0, y0, z0), CVector3(x1, y0, z0), CVector3(x1, y0, z1),
+         CVector3(0, -1, 0));
+  }
+};
+
+// About `triangles` triangles: half in a square floor of tiles, half in boxes of 12 standing on it.
+inline void BuildGrowingLevel(int triangles, CLevelPolygons& level) {
+  std::mt19937 random(2024);
+  const int tilesPerSide = std::max(1, static_cast<int>(std::sqrt(triangles / 4.0)));
+  const float tile = 20.0f, half = tilesPerSide * tile * 0.5f;
+  for (int i = 0; i < tilesPerSide; ++i) {
+    for (int j = 0; j < tilesPerSide; ++j) {
+      const float x = -half + i * tile, z = -half + j * tile;
+      level.Quad(CVector3(x, 0, z), CVector3(x, 0, z + tile), CVector3(x + tile, 0, z + tile),
+                 CVector3(x + tile, 0, z), CVector3(0, 1, 0));
+    }
+  }
+  std::uniform_real_distribution<float> place(-half, half), size(4.0f, 30.0f), height(10.0f, 120.0f);
+  const int boxes = (triangles / 2) / 12;
+  for (int b = 0; b < boxes; ++b) {
+    const float x = place(random), z = place(random), w = size(random), d = size(random);
+    level.Box(CVector3(x, 0.5f, z), CVector3(x + w, 0.5f + height(random), z + d));
+  }
+}
+
+// About `triangles` triangles of rolling ground: a grid of cells, two triangles each, over hills
+// and small bumps, the way a model's surface is: nearly every plane has most of the rest on one
+// side, which is what makes the full splitter choice try every candidate.
+inline void BuildTerrain(int triangles, CLevelPolygons& level) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> bump(-0.6f, 0.6f);
+  const int cells = std::max(1, static_cast<int>(std::sqrt(triangles / 2.0)));
+  const float step = 8.0f;
+  std::vector<float> height(static_cast<size_t>(cells + 1) * (cells + 1));
+  for (int i = 0; i <= cells; ++i)
+    for (int j = 0; j <= cells; ++j)
+      height[static_cast<size_t>(i) * (cells + 1) + j] =
+          12.0f * std::sin(i * 0.11f) * std::cos(j * 0.07f) + bump(random);
+  auto at = [&](int i, int j) {
+    return CVector3(i * step, height[static_cast<size_t>(i) * (cells + 1) + j], j * step);
+  };
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      const CVector3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+      CPolygon upA(a, b, c), upB(a, c, d);
+      level.Add(a, b, c, upA.normal, 0, 0, 0, 1, 1, 1);
+      level.Add(a, c, d, upB.normal, 0, 0, 1, 1, 1, 0);
+    }
+  }
+}
+
+// The shape of a built tree: nodes, leaves, depth and the triangles its leaves draw.
+struct CTreeShape {
+  int nodes = 0, leaves = 0, drawn = 0, depth = 0;
+};
+
+inline void Measure(const CBSPNode* node, int depth, CTreeShape& shape) {
+  if (node == nullptr) return;
+  ++shape.nodes;
+  shape.depth = std::max(shape.depth, depth);
+  if (node->isLeaf) {
+    ++shape.leaves;
+    for (const CPolygon* polygon : node->polygons) shape.drawn += polygon->vertexCount == 3;
+    return;
+  }
+  Measure(node->front, depth + 1, shape);
+  Measure(node->back, depth + 1, shape);
+}
+
+}  // namespace benchlevels

@@ -1,0 +1,95 @@
+// The console's commands: one entry of the table each, registered with the console at start-up.
+
+#include "app/Application.h"
+#include "app/DemoScene.h"
+#include "gui/GUIButton.h"
+#include "lighting/LightManager.h"
+#include "physics/ObjectManager.h"
+#include "scene/BSPTree.h"
+#include "text/Console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The application the commands act on; the console calls them with itself and their arguments.
+CApplication* g_target = nullptr;
+
+void Fps(CConsole& console, const char*) {
+  const float seconds = g_scene.frameSeconds;
+  console.Print("FPS: %.0f (%.1f ms a frame)", seconds > 0.0f ? 1.0f / seconds : 0.0f, seconds * 1000.0f);
+}
+
+void Screenshot(CConsole&, const char* arguments) {
+  g_target->RequestScreenshot(*arguments ? arguments : nullptr);
+}
+
+void SpawnCommand(CConsole& console, const char* arguments) {
+  static const char* const kKinds[] = {"cube", "sphere", "cylinder", "chamfer", "cone", "capsule"};
+  for (const char* kind : kKinds) {
+    if (std::strcmp(arguments, kind) != 0) continue;
+    const std::string path = std::string("Data//basicprimitives//") + kind + ".3DS";
+    g_target->Spawn(path.c_str());
+    return;
+  }
+  console.Print("^6\\spawn cube|sphere|cylinder|chamfer|cone|capsule");
+}
+
+void Light(CConsole& console, const char* arguments) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  char extra = 0;
+  if (std::sscanf(arguments, "%f %f %f %c", &x, &y, &z, &extra) != 3) {
+    console.Print("^6\\light needs three numbers X Y Z");
+    return;
+  }
+  g_controlledLight.position = CVector3(x, y, z);
+  console.Print("Light at %.1f %.1f %.1f", x, y, z);
+}
+
+void Music(CConsole& console, const char* arguments) {
+  const bool on = std::strcmp(arguments, "on") == 0;
+  if (!on && std::strcmp(arguments, "off") != 0) {
+    console.Print("^6\\music on|off");
+    return;
+  }
+  g_scene.musicVolume = on ? 1.0f : 0.0f;
+  // The menu's toggle button shows the same state.
+  if (g_scene.buttons[0]) g_scene.buttons[0]->toggled = on ? 0 : 1;
+  console.Print("Music %s", on ? "on" : "off");
+  DemoTrace("music volume %.1f", g_scene.musicVolume);
+  // At once rather than with the next frame, so that the gain heard is the one just asked for.
+  if (soundEnabled && g_scene.soundManager) {
+    g_scene.soundManager->SetListenerGain(g_scene.musicVolume);
+    DemoTrace("listener gain %.1f", g_scene.soundManager->ListenerGain());
+  }
+}
+
+void Stats(CConsole& console, const char*) {
+  const size_t triangles = g_scene.tree ? g_scene.tree->Triangles().size() : 0;
+  console.Print("Frame: %.2f ms", g_scene.frameSeconds * 1000.0f);
+  console.Print("Level: %zu triangles, %zu vertices", triangles, triangles * 3);
+  if (g_scene.objectManager)
+    console.Print("Objects: %d thrown, %d static", g_scene.objectManager->dynamicCount,
+                  g_scene.objectManager->staticCount);
+  if (g_scene.lightManager) console.Print("Lights: %d", g_scene.lightManager->lightCount);
+}
+
+void Quit(CConsole&, const char*) { OnQuit(); }
+
+}  // namespace
+
+void CApplication::RegisterConsoleCommands() {
+  g_target = this;
+  console->SetCommands({
+      {"fps", "frame rate", &Fps},
+      {"screenshot", "[FILE] picture of the screen", &Screenshot},
+      {"spawn", "cube|sphere|cylinder|chamfer|cone|capsule", &SpawnCommand},
+      {"light", "X Y Z moves the light", &Light},
+      {"music", "on|off", &Music},
+      {"stats", "frame time, level, objects", &Stats},
+      {"quit", "ends the program", &Quit},
+  });
+}

@@ -1,0 +1,65 @@
+// The level part of the scene start-up: the file, its entities and its tree, with progress shown
+// when the build takes a while and a stop by signal honoured while it runs.
+
+#include "app/Application.h"
+#include "app/DemoScene.h"
+#include "app/LevelFile.h"
+#include "platform/StopSignals.h"
+#include "platform/Window.h"
+#include "scene/BSPTree.h"
+#include "app/level/Level.h"
+
+#include <cstdio>
+
+namespace {
+
+// Loads quicker than this show no progress.
+constexpr double kQuietLoadSeconds = 1.0;
+constexpr double kProgressEverySeconds = 0.5;
+
+}  // namespace
+
+bool CApplication::LoadLevel() {
+  const std::string& path = LevelPath();
+  g_scene.level = new CLevel();
+  g_scene.level->Load3DS(path.c_str());
+  g_scene.level->Build(g_scene.waterManager, g_scene.particleManager, g_scene.lightManager,
+                       g_scene.objectManager);
+  if (platform::StopRequested()) return false;
+
+  CBSPBuildOptions options;
+  options.progressInterval = kProgressEverySeconds;
+  HWND window = hwnd;
+  bool shown = false;
+  options.progress = [window, &shown](const CBSPBuildProgress& progress) {
+    if (progress.seconds >= kQuietLoadSeconds) {
+      const int total = progress.placedPolygons + progress.pendingPolygons;
+      const int percent = total > 0 ? static_cast<int>(100.0 * progress.placedPolygons / total) : 0;
+      printf("Building the level tree: %d%% (%d polygons placed, %d to go)\n", percent,
+             progress.placedPolygons, progress.pendingPolygons);
+      fflush(stdout);
+      char title[96];
+      snprintf(title, sizeof title, "Orvel Engine - building the level tree %d%%", percent);
+      SetWindowTextA(window, title);
+      shown = true;
+    }
+    return !platform::StopRequested();
+  };
+  g_scene.tree = new CBSPTree(g_scene.level->renderPolygons, options);
+  const CBSPBuildStats& stats = g_scene.tree->buildStats;
+  if (stats.cancelled || platform::StopRequested()) return false;
+  g_scene.tree->Triangulate();
+  if (stats.sampledNodes > 0) {
+    printf(
+        "Level tree: %d polygons; %d nodes of more than %d polygons chose their splitter among %d "
+        "candidates, a quicker tree of the same kind\n",
+        stats.inputPolygons, stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit,
+        CBSPBuildOptions::kSampledCandidates);
+  }
+  if (shown || stats.sampledNodes > 0) {
+    printf("Level tree built in %.1f s: %d nodes, %d leaves, depth %d\n", stats.seconds, stats.nodes,
+           stats.leaves, stats.depth);
+    fflush(stdout);
+  }
+  return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Ending the program from outside: SIGINT (Ctrl-C) and SIGTERM only set a flag that the main loop
+// and the long start-up steps read, so that the program stops at any moment the way it stops when
+// its window is closed, its logs and figures written. The window layer's own handlers, which only
+// act once events are read again, are turned off.
+
+namespace platform {
+
+// Must be called before the window layer starts.
+void InstallStopSignals();
+bool StopRequested();
+// The signal that asked for the stop, 0 when none did.
+int StopSignal();
+// The exit status of a program ended by that signal: 128 plus its number, as a shell reports it.
+int StopExitStatus();
+
+}  // namespace platform

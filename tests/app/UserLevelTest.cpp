@@ -1,0 +1,400 @@
+// A person's own level and the console commands, run through the program itself: levels written
+// with the format writers, run with --level, checked with --check-level and stopped by signal
+// while they load; each console command typed as a person types it.
+
+#include "writers/ThreeDSWriter.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A folder whose Data holds every part of the generated tree, with Materials as a real folder so
+// that a test can add a material of its own.
+fs::path MakeFolder(const std::string& name) {
+  const fs::path folder = fs::absolute(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Data" / "Materials");
+  const fs::path data = fs::path(ORVEL_BINARY_DIR) / "Data";
+  for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+    if (entry.path().filename() == "Materials") continue;
+    fs::create_directory_symlink(entry.path(), folder / "Data" / entry.path().filename());
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(data / "Materials"))
+    fs::create_symlink(entry.path(), folder / "Data" / "Materials" / entry.path().filename());
+  return folder;
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+ProgramRun RunIn(const fs::path& folder, const std::string& arguments) {
+  const std::string command =
+      "cd " + folder.string() + " && " + ORVEL_BINARY_DIR + "/orvel " + arguments + " > out.txt 2> err.txt";
+  ProgramRun run;
+  const int status = std::system(command.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Read(folder / "out.txt");
+  run.err = Read(folder / "err.txt");
+  return run;
+}
+
+// Positions in the engine's frame (Y up) as the file stores them (Z up): the reader turns (x, y, z)
+// of the file into (x, z, -y).
+std::vector<float> InFileFrame(const std::vector<float>& engine) {
+  std::vector<float> file;
+  for (size_t i = 0; i + 2 < engine.size(); i += 3)
+    file.insert(file.end(), {engine[i], -engine[i + 2], engine[i + 1]});
+  return file;
+}
+
+// A flat square of two triangles at height y facing up, or a wall at z facing -z.
+void AddFloor(writers::ThreeDSScene& scene, const std::string& name, const std::string& material, float half,
+              float y) {
+  writers::ThreeDSMesh mesh;
+  mesh.name = name;
+  mesh.positions = InFileFrame({-half, y, -half, half, y, -half, half, y, half, -half, y, half});
+  mesh.texCoords = {0, 0, 4, 0, 4, 4, 0, 4};
+  mesh.indices = {0, 2, 1, 0, 3, 2};
+  mesh.groups.push_back({material, {0, 1}});
+  scene.meshes.push_back(mesh);
+}
+void AddWall(writers::ThreeDSScene& scene, const std::string& name, const std::string& material, float half,
+             float z) {
+  writers::ThreeDSMesh mesh;
+  mesh.name = name;
+  mesh.positions = InFileFrame({-half, 0, z, half, 0, z, half, 2 * half, z, -half, 2 * half, z});
+  mesh.texCoords = {0, 0, 4, 0, 4, 4, 0, 4};
+  mesh.indices = {0, 2, 1, 0, 3, 2};
+  mesh.groups.push_back({material, {0, 1}});
+  scene.meshes.push_back(mesh);
+}
+// A small box marker (a light or an RD object) centred on (x, y, z).
+void AddMarker(writers::ThreeDSScene& scene, const std::string& name, const std::string& material, float x,
+               float y, float z) {
+  writers::ThreeDSMesh mesh;
+  mesh.name = name;
+  mesh.positions =
+      InFileFrame({x - 1, y - 1, z - 1, x + 1, y - 1, z - 1, x + 1, y + 1, z + 1, x - 1, y + 1, z + 1});
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  mesh.groups.push_back({material, {0, 1}});
+  scene.meshes.push_back(mesh);
+}
+
+writers::ThreeDSMaterial Material(const std::string& name) {
+  writers::ThreeDSMaterial material;
+  material.name = name;
+  return material;
+}
+
+writers::ThreeDSScene SmallLevel(const std::string& floorMaterial) {
+  writers::ThreeDSScene scene;
+  for (const char* name : {"stone", "brick", "lamp.lit"}) scene.materials.push_back(Material(name));
+  if (floorMaterial != "stone") scene.materials.push_back(Material(floorMaterial));
+  AddFloor(scene, "BSPfloor", floorMaterial, 400.0f, 0.0f);
+  AddWall(scene, "BSPwall", "brick", 400.0f, 400.0f);
+  AddMarker(scene, "Llamp", "lamp.lit", 0.0f, 60.0f, 0.0f);
+  AddMarker(scene, "RDnote", "stone", 10.0f, 10.0f, 10.0f);
+  return scene;
+}
+
+// About `triangles` triangles of bumpy ground, in meshes small enough for 16-bit indices.
+writers::ThreeDSScene BigLevel(int triangles) {
+  writers::ThreeDSScene scene;
+  scene.materials.push_back(Material("ground"));
+  const int cells = static_cast<int>(std::sqrt(triangles / 2.0));
+  const int rowsPerMesh = 60000 / (6 * cells);
+  for (int firstRow = 0; firstRow < cells; firstRow += rowsPerMesh) {
+    writers::ThreeDSMesh mesh;
+    mesh.name = "BSPground" + std::to_string(firstRow);
+    auto height = [](int i, int j) {
+      return 10.0f * std::sin(i * 0.13f) * std::cos(j * 0.09f) + ((i * 7 + j * 3) % 5) * 0.3f;
+    };
+    for (int i = firstRow; i < std::min(cells, firstRow + rowsPerMesh); ++i) {
+      for (int j = 0; j < cells; ++j) {
+        const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) {
+          const int ci = corners[k][0], cj = corners[k][1];
+          const std::vector<float> p = InFileFrame({ci * 6.0f - 500.0f, height(ci, cj), cj * 6.0f - 500.0f});
+          mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+          mesh.texCoords.insert(mesh.texCoords.end(), {ci * 0.1f, cj * 0.1f});
+          mesh.indices.push_back(static_cast<uint16_t>(mesh.indices.size()));
+        }
+      }
+    }
+    writers::ThreeDSFaceGroup group{"ground", {}};
+    for (size_t f = 0; f < mesh.indices.size() / 3; ++f) group.faces.push_back(static_cast<uint16_t>(f));
+    mesh.groups.push_back(group);
+    scene.meshes.push_back(mesh);
+  }
+  return scene;
+}
+
+int TriangleCount(const writers::ThreeDSScene& scene) {
+  int count = 0;
+  for (const writers::ThreeDSMesh& mesh : scene.meshes) count += static_cast<int>(mesh.indices.size() / 3);
+  return count;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+bool ReadPng(const fs::path& path, Image& image) {
+  png_image png = {};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
+}
+
+const std::string kWindow = "--hidden --width 320 --height 240 --no-sound --fixed-time 20";
+
+TEST(UserLevelTest, ALevelOfItsOwnIsRunAndItsFloorAndWallAreDrawn) {
+  const fs::path folder = MakeFolder("ownlevel");
+  writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("stone"));
+  // The same level with its geometry far out of sight: what the picture is without the polygons.
+  writers::ThreeDSScene far;
+  far.materials.push_back(Material("stone"));
+  far.materials.push_back(Material("lamp.lit"));
+  AddFloor(far, "BSPfar", "stone", 1.0f, -9000.0f);
+  AddMarker(far, "Llamp", "lamp.lit", 0.0f, 60.0f, 0.0f);
+  writers::Write3DS((folder / "far.3DS").c_str(), far);
+
+  const ProgramRun mine = RunIn(folder, kWindow + " --frames 4 --screenshot 4:mine.png --level mine.3DS");
+  ASSERT_EQ(mine.exitCode, 0) << mine.out << mine.err;
+  const ProgramRun empty = RunIn(folder, kWindow + " --frames 4 --screenshot 4:far.png --level far.3DS");
+  ASSERT_EQ(empty.exitCode, 0) << empty.out << empty.err;
+  Image a, b;
+  ASSERT_TRUE(ReadPng(folder / "mine.png", a));
+  ASSERT_TRUE(ReadPng(folder / "far.png", b));
+  // The lower half looks down at the floor: most of its pixels change when the floor is there.
+  int changed = 0, total = 0;
+  for (int y = a.height / 2; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x, ++total) {
+      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
+      int difference = 0;
+      for (int c = 0; c < 3; ++c) difference += std::abs(a.rgb[at + c] - b.rgb[at + c]);
+      changed += difference > 24;
+    }
+  EXPECT_GT(changed, total / 2) << changed << " of " << total;
+}
+
+TEST(UserLevelTest, CheckLevelListsTheObjectsLightsMaterialsAndTheTree) {
+  const fs::path folder = MakeFolder("checklevel");
+  writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("stone"));
+  const ProgramRun run = RunIn(folder, "--check-level mine.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  for (const char* expected :
+       {"Objects: 4\n", "  level geometry: 2\n", "    BSPfloor (material \"stone\", 2 triangles)\n",
+        "    BSPwall (material \"brick\", 2 triangles)\n", "  light: 1\n", "  nothing (RD): 1\n",
+        "Lights: 1\n", "  Llamp at 0.00 60.00 0.00, definition Data//Lights//lamp.lit\n", "Materials: 2\n",
+        "  Data//Materials//stone (2 triangles)\n", "Polygons before the tree: 4 triangles\n",
+        // The floor and the wall face each other: one convex leaf.
+        "Polygons after the tree: 4 in the leaves (0 cut by splitters), 4 triangles drawn\n",
+        "Tree: 1 nodes, 1 leaves, 0 splits, depth 0\n", "Result: the level can run\n", "Tree build time: "})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+  EXPECT_EQ(run.out.find("missing"), std::string::npos) << run.out;
+}
+
+TEST(UserLevelTest, CheckLevelCountsEachFaceUnderTheMaterialOfItsOwnGroup) {
+  const fs::path folder = MakeFolder("facegroups");
+  writers::ThreeDSScene scene;
+  for (const char* name : {"stone", "ground"}) scene.materials.push_back(Material(name));
+  AddFloor(scene, "BSPfloor", "stone", 400.0f, 0.0f);
+  // The second triangle of the floor is ground, the first stays stone.
+  scene.meshes.back().groups = {{"stone", {0}}, {"ground", {1}}};
+  writers::Write3DS((folder / "groups.3DS").c_str(), scene);
+  const ProgramRun run = RunIn(folder, "--check-level groups.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  for (const char* expected :
+       {"    BSPfloor (material \"stone\", \"ground\", 2 triangles)\n", "Materials: 2\n",
+        "  Data//Materials//stone (1 triangles)\n", "  Data//Materials//ground (1 triangles)\n"})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+// The level guide shows the check of its example level; it must be what the program prints.
+TEST(UserLevelTest, TheGuidesExampleCheckIsWhatTheProgramPrints) {
+  const fs::path folder = MakeFolder("guideexample");
+  const ProgramRun run = RunIn(folder, "--check-level Data/Levels/example.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string guide = Read(fs::path(ORVEL_SOURCE_DIR) / "docs" / "levels.md");
+  const std::string opening = "`./orvel --check-level Data/Levels/example.3DS` prints:\n\n```\n";
+  const size_t start = guide.find(opening);
+  ASSERT_NE(start, std::string::npos);
+  const size_t from = start + opening.size();
+  std::string shown = guide.substr(from, guide.find("```", from) - from);
+  std::string printed = run.out;
+  // The build time differs from run to run.
+  for (std::string* text : {&shown, &printed}) {
+    const size_t time = text->find("Tree build time: ");
+    ASSERT_NE(time, std::string::npos) << *text;
+    text->erase(time);
+  }
+  EXPECT_EQ(shown, printed);
+}
+
+TEST(UserLevelTest, AMissingTextureIsNamedAndTheLevelStillRuns) {
+  const fs::path folder = MakeFolder("missingtexture");
+  std::ofstream(folder / "Data" / "Materials" / "painted")
+      << "ASM parallax_diffuse_nocaustics.fp parallax.vp parallax_ambient.fp\n"
+         "Data//Textures//nothere.tga DECALMAP 100\n"
+         "NONE MAPNONE 100\nNONE MAPNONE 100\nNONE MAPNONE 100\nNONE MAPNONE 100\nNONE MAPNONE 100\n"
+         "NONE MAPNONE 100\nNONE MAPNONE 100\n100\n0\n0\nCONCRETE\n";
+  writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("painted"));
+  const ProgramRun check = RunIn(folder, "--check-level mine.3DS");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(check.out.find("  Data//Materials//painted (2 triangles), missing:\n    texture "
+                           "Data//Textures//nothere.tga\n"),
+            std::string::npos)
+      << check.out;
+  const ProgramRun run = RunIn(folder, kWindow + " --frames 2 --level mine.3DS");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Level mine.3DS: material Data//Materials//painted is missing its texture "
+                         "Data//Textures//nothere.tga"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(UserLevelTest, FilesThatAreNoLevelAreNamedAndEndTheProgramWithStatusOne) {
+  const fs::path folder = MakeFolder("nolevel");
+  std::ofstream(folder / "notes.3DS") << "this is a text file, not a model\n";
+  writers::ThreeDSScene markersOnly;
+  markersOnly.materials.push_back(Material("lamp.lit"));
+  AddMarker(markersOnly, "Llamp", "lamp.lit", 0, 60, 0);
+  writers::Write3DS((folder / "markers.3DS").c_str(), markersOnly);
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {{"notes.3DS", "the level file notes.3DS is not a 3DS file"},
+                        {"absent.3DS", "the level file absent.3DS does not exist"},
+                        {"markers.3DS", "the level file markers.3DS has no level polygons"}};
+  for (const Case& c : cases) {
+    const ProgramRun check = RunIn(folder, std::string("--check-level ") + c.file);
+    EXPECT_EQ(check.exitCode, 1) << c.file;
+    EXPECT_NE(check.out.find(c.message), std::string::npos) << check.out;
+    const ProgramRun run = RunIn(folder, kWindow + " --frames 2 --level " + c.file);
+    EXPECT_EQ(run.exitCode, 1) << c.file;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
+  const fs::path folder = MakeFolder("stopload");
+  const writers::ThreeDSScene big = BigLevel(100000);
+  writers::Write3DS((folder / "big.3DS").c_str(), big);
+  // Waits for the tree build's progress, then asks the program to stop.
+  std::ofstream(folder / "stop.sh")
+      << ORVEL_BINARY_DIR << "/orvel " << kWindow
+      << " --frames 100000 --level big.3DS > out.txt 2> err.txt &\n"
+      << "pid=$!\n"
+         "for i in $(seq 1 1200); do grep -q 'Building the level tree' out.txt && break; sleep 0.05; done\n"
+         "kill -TERM $pid\n"
+         "wait $pid\n"
+         "echo $? > status.txt\n"
+      // Ctrl-C while --check-level builds the tree.
+      << ORVEL_BINARY_DIR << "/orvel --check-level big.3DS > check.txt 2> progress.txt &\n"
+      << "pid=$!\n"
+         "for i in $(seq 1 1200); do grep -q 'Building the level tree' progress.txt && break; sleep 0.05; "
+         "done\n"
+         "kill -INT $pid\n"
+         "wait $pid\n"
+         "echo $? > check-status.txt\n";
+  std::system(("cd " + folder.string() + " && sh stop.sh").c_str());
+  const std::string out = Read(folder / "out.txt");
+  EXPECT_NE(out.find("Building the level tree"), std::string::npos) << out;
+  EXPECT_EQ(Read(folder / "status.txt"), "143\n");
+  EXPECT_NE(out.find("orvel: stopped by signal 15"), std::string::npos) << out << Read(folder / "err.txt");
+  EXPECT_EQ(Read(folder / "check-status.txt"), "130\n");
+  EXPECT_NE(Read(folder / "check.txt").find("orvel: stopped by signal 2"), std::string::npos);
+
+  const ProgramRun check = RunIn(folder, "--check-level big.3DS");
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_NE(
+      check.out.find("Polygons before the tree: " + std::to_string(TriangleCount(big)) + " triangles\n"),
+      std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("chose their splitter among"), std::string::npos) << check.out;
+}
+
+TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
+  const fs::path folder = MakeFolder("commands");
+  const fs::path screenshots = fs::path(ORVEL_BINARY_DIR) / "screenshots";
+  // The console opens over 38 frames of 20 ms; each command is typed a character a frame.
+  std::ofstream(folder / "input.txt")
+      << "2 text `\n"
+         // Keys pressed while the console is open do not throw or move anything.
+         "40 tap 1\n"
+         "42 tap KP8\n"
+         // What they typed is taken back.
+         "44 tap Backspace\n"
+         "46 tap Backspace\n"
+         "50 text \\spawn cube\n"
+         "65 tap Return\n"
+         "70 text \\light 10 20 30\n"
+         "90 tap Return\n"
+         "95 text \\music off\n"
+         "110 tap Return\n"
+         "115 text \\screenshot typed.png\n"
+         "140 tap Return\n"
+         "145 text \\nosuch\n"
+         "155 tap Return\n"
+         "160 tap F12\n";
+  // With sound, so that the music's gain is there to change.
+  const ProgramRun run =
+      RunIn(folder,
+            "--hidden --width 320 --height 240 --fixed-time 20 --frames 170 --input input.txt "
+            "--trace --stats");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  // No object before Enter (the key 1 threw none), a cube after it.
+  EXPECT_EQ(run.out.find("demo: frame 64 object 0 "), std::string::npos);
+  EXPECT_NE(run.out.find("demo: spawned Data//basicprimitives//cube.3DS"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("demo: frame 169 object 0 "), std::string::npos);
+  // The light stands where the command put it once Enter is pressed, not before.
+  auto lightAt = [&run](int frame) {
+    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
+    const size_t line = run.out.find(prefix);
+    if (line == std::string::npos) return std::string();
+    const size_t light = run.out.find(" light ", line);
+    return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
+  };
+  EXPECT_EQ(lightAt(89), "-72.00 23.00 0.00");
+  EXPECT_EQ(lightAt(91), "10.00 20.00 30.00");
+  EXPECT_NE(run.out.find("demo: music volume 0.0\ndemo: listener gain 0.0\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "typed.png"));
+  // F12 wrote the next free picture beside the program and kept its frames out of the figures.
+  const size_t named = run.out.find("Screenshot: " + screenshots.string() + "/orvel-");
+  ASSERT_NE(named, std::string::npos) << run.out;
+  const std::string written = run.out.substr(named + 12, run.out.find('\n', named) - named - 12);
+  EXPECT_TRUE(fs::exists(written)) << written;
+  fs::remove(written);
+  EXPECT_NE(run.out.find("Frames left out of the figures for their screenshots: 4"), std::string::npos)
+      << run.out;
+}
+
+}  // namespace
