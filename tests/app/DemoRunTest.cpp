@@ -389,7 +389,7 @@ TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
   const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
   const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
   const std::string all = out + err;
-  // Each line names the file and, where the message is the design's own text, the file follows it.
+  // Each line names the file and, where the message is a fixed text, the file follows it.
   const char* expected[] = {
       "Light file Data//Lights//courtyard.lit is damaged at its colour; the entries from there on keep their "
       "defaults.",

@@ -186,7 +186,7 @@ TEST(CollisionPairReadTest, MissingFileIsReportedAndKeepsTheRecord) {
   pair.elasticity = 0.25f;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(pair.ReadFromFile("Data//nowhere\\missing.mce"));
-  // The design's message names no file: the file follows on a line of its own.
+  // The fixed message names no file: the file follows on a line of its own.
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!\nData//nowhere\\missing.mce\n");
   EXPECT_FLOAT_EQ(pair.elasticity, 0.25f);
