@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "renderer/GLExtensions.h"
 #include "scene/MaterialManager.h"
@@ -124,12 +125,12 @@ bool CObject::LoadFromModel(const C3DSModel& model, int objectIndex, bool isStat
 
 bool CObject::ReadDefinition(const C3DSModel& model, int objectIndex, bool isStatic) {
   if (objectIndex < 0 || objectIndex >= static_cast<int>(model.objects.size())) {
-    std::printf("\n Object %d is not in the model.", objectIndex);
+    Report("physics", "Object %d is not in the model.", objectIndex);
     return false;
   }
   const C3DSObject& source = model.objects[objectIndex];
   if (source.materialID < 0 || source.materialID >= static_cast<int>(model.materials.size())) {
-    std::printf("\n Object %s has no material to find its definition by.", source.name);
+    Report("physics", "Object %s has no material to find its definition by.", source.name);
     name = source.name;
     return false;
   }
@@ -139,14 +140,14 @@ bool CObject::ReadDefinition(const C3DSModel& model, int objectIndex, bool isSta
                 name.c_str());
   FILE* file = platform::OpenFile(path, "r");
   if (!file) {
-    std::printf("\n CAN NOT OPEN OBJECT DEFINITION FILE %s", path);
+    Report("physics", "CAN NOT OPEN OBJECT DEFINITION FILE %s", path);
     return false;
   }
   Definition definition;
   const bool complete = ReadDefinitionItems(file, definition);
   std::fclose(file);
   if (!complete) {
-    std::printf("\n Object definition %s is incomplete or holds text where a number belongs.", path);
+    Report("physics", "Object definition %s is incomplete or holds text where a number belongs.", path);
     return false;
   }
 
@@ -294,7 +295,7 @@ void CObject::ComputeNeighbours() {
 
 void CObject::BuildSimpleShape(int kind) {
   if (positions.empty()) {
-    std::printf("\n Object %s has no vertices to size its collision shape from.", name.c_str());
+    Report("physics", "Object %s has no vertices to size its collision shape from.", name.c_str());
     return;
   }
   CVector3 minimum = positions[0], maximum = positions[0];

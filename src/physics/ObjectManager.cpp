@@ -2,8 +2,7 @@
 
 #include "physics/ObjectManager.h"
 
-#include <cstdio>
-
+#include "base/Report.h"
 #include "physics/PhysicsWorld.h"
 #include "renderer/GLExtensions.h"
 
@@ -26,13 +25,13 @@ bool CObjectManager::Place(CObject* object, bool isStatic, bool createBody, cons
   // Drawing, the body and the shadows all work in the shape's matrix: without it there is nothing
   // to place.
   if (!object->shape) {
-    std::printf("\n The %s object %s has no collision shape and is not placed.", kind, object->Name());
+    Report("physics", "The %s object %s has no collision shape and is not placed.", kind, object->Name());
     return false;
   }
   int& count = isStatic ? staticCount : dynamicCount;
   if (count >= kMaxObjects) {
-    std::printf("\n The %s object %s is not placed: the list already holds %d objects.", kind, object->Name(),
-                kMaxObjects);
+    Report("physics", "The %s object %s is not placed: the list already holds %d objects.", kind,
+           object->Name(), kMaxObjects);
     return false;
   }
   CTemplateList<CObject>& list = isStatic ? staticObjects : dynamicObjects;

@@ -3,9 +3,9 @@
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
+#include "base/Report.h"
 #include "physics/Object.h"
 #include "physics/newton/Newton.h"
 
@@ -93,7 +93,7 @@ void CPhysicsWorld::BuildLevelCollision(const std::vector<CCollisionFace>& polyg
   }
   NewtonTreeCollisionEndBuild(tree, optimize ? 1 : 0);
   if (!anyVertex) {
-    std::printf("\n The level has no collision polygons: no level body is built.");
+    Report("physics", "The level has no collision polygons: no level body is built.");
     NewtonReleaseCollision(world, tree);
     return;
   }
@@ -113,7 +113,7 @@ void CPhysicsWorld::BuildLevelCollision(const std::vector<CCollisionFace>& polyg
 void CPhysicsWorld::CreateDynamicBody(CObject* object, float vx, float vy, float vz) {
   CPhysicsShape* shape = object ? object->shape : nullptr;
   if (!shape) {
-    if (object) std::printf("\n Object without a collision shape gets no body.");
+    if (object) Report("physics", "Object without a collision shape gets no body.");
     return;
   }
   NewtonCollision* collision = nullptr;
@@ -150,10 +150,10 @@ void CPhysicsWorld::CreateDynamicBody(CObject* object, float vx, float vy, float
     }
     case SHAPE_CONVEX_HULL: {
       auto* hull = static_cast<CConvexHullShape*>(shape);
-      std::printf("\n nVertices: %d", hull->vertexCount);
+      ReportText("\n nVertices: %d", hull->vertexCount);
       for (int i = 0; i < hull->vertexCount; ++i) {
         const float* v = hull->VertexArray() + 3 * i;
-        std::printf("\nVertex %d : (%f, %f, %f)", i, v[0], v[1], v[2]);
+        ReportText("\nVertex %d : (%f, %f, %f)", i, v[0], v[1], v[2]);
       }
       collision = NewtonCreateConvexHull(world, hull->vertexCount, hull->VertexArray(), 12, nullptr);
       break;
