@@ -1,5 +1,6 @@
 #include "text/Font.h"
 
+#include "base/Report.h"
 #include "platform/FontFace.h"
 #include "renderer/Orthographic.h"
 #include "renderer/Renderer.h"
@@ -129,7 +130,7 @@ bool CFont::Build() {
     case FONT_OUTLINE_UNPRINTED:
       return BuildOutline();
     default:
-      std::printf("Unknown font kind %d\n", kind);
+      Report("fonts", "Unknown font kind %d", kind);
       return false;
   }
 }
@@ -171,7 +172,7 @@ bool CFont::BuildTextured() {
 bool CFont::BuildBitmap() {
   platform::FontFace face;
   if (!face.Open(faceName, size, weight, italic != 0, strcasecmp(faceName, "symbol") == 0)) {
-    std::printf("No font face can be found for \"%s\"\n", faceName);
+    Report("fonts", "No font face can be found for \"%s\"", faceName);
     return false;
   }
   listBase = glGenLists(kBitmapCount);
@@ -196,7 +197,7 @@ bool CFont::BuildBitmap() {
 bool CFont::BuildOutline() {
   platform::FontFace face;
   if (!face.Open(faceName, size, weight, italic != 0, strcasecmp(faceName, "symbol") == 0)) {
-    std::printf("No font face can be found for \"%s\"\n", faceName);
+    Report("fonts", "No font face can be found for \"%s\"", faceName);
     return false;
   }
   GLUtesselator* tessellator = gluNewTess();

@@ -1,5 +1,6 @@
 #include "text/TextureFont.h"
 
+#include "base/Report.h"
 #include "resources/Texture.h"
 
 #include <cstdarg>
@@ -65,11 +66,11 @@ CTextureFont::CTextureFont(const char* imagePath) {
     if (image.width == kImageSize && image.height == kImageSize && image.bpp == 32) {
       MeasureGlyphs(image.pixels.data(), static_cast<long>(image.pixels.size()), image.stride, 4, 3, glyphs);
     } else {
-      std::printf("Font image %s is %d x %d at %d bits; a 512 x 512 image with alpha is needed\n", imagePath,
-                  image.width, image.height, image.bpp);
+      Report("fonts", "Font image %s is %d x %d at %d bits; a 512 x 512 image with alpha is needed",
+             imagePath, image.width, image.height, image.bpp);
     }
   } else {
-    std::printf("Unable to load font image %s\n", imagePath ? imagePath : "(null)");
+    Report("fonts", "Unable to load font image %s", imagePath ? imagePath : "(null)");
   }
   cellHeight = kCellSize;
   BuildLists();
