@@ -3,7 +3,6 @@
 // 124-byte BITMAPV5HEADER is read; the palette follows the header at the size the file states.
 
 #include <climits>
-#include <cstdio>
 #include <new>
 
 #include "base/Report.h"
@@ -126,7 +125,7 @@ bool ReadPixelRows(CTexture& texture, const char* fileName, const std::vector<ui
   try {
     texture.pixels.assign(file.begin() + pixelOffset, file.begin() + pixelOffset + imageBytes);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate data for %s of size %d x %d\n", fileName, texture.stride, texture.height);
+    ReportText("Unable to allocate data for %s of size %d x %d\n", fileName, texture.stride, texture.height);
     return false;
   }
   return true;
@@ -196,7 +195,7 @@ bool ReadRunLengthRows(CTexture& texture, const char* fileName, const std::vecto
   try {
     texture.pixels.assign(static_cast<size_t>(texture.stride) * texture.height, 0);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate data for %s of size %d x %d\n", fileName, texture.stride, texture.height);
+    ReportText("Unable to allocate data for %s of size %d x %d\n", fileName, texture.stride, texture.height);
     return false;
   }
   if (!DecodeRunLength(file.data() + header.pixelOffset, dataSize, indexBits, texture, texture.pixels)) {
@@ -244,7 +243,7 @@ bool ExpandPalette(CTexture& texture, const char* fileName) {
   try {
     rgb.assign(static_cast<size_t>(rgbStride) * texture.height, 0);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate data for %s of size %d x %d\n", fileName, rgbStride, texture.height);
+    ReportText("Unable to allocate data for %s of size %d x %d\n", fileName, rgbStride, texture.height);
     return false;
   }
   for (int row = 0; row < texture.height; ++row) {
@@ -269,11 +268,11 @@ bool ExpandPalette(CTexture& texture, const char* fileName) {
 bool CTexture::loadBMPFile(const char* fileName) {
   std::vector<uint8_t> file;
   if (!ReadFileBytes(fileName, file)) {
-    printf("Unable to open %s\n", fileName);
+    ReportText("Unable to open %s\n", fileName);
     return false;
   }
   if (!IsLegalBMP(file)) {
-    printf("%s is not a legal .bmp\n", fileName);
+    ReportText("%s is not a legal .bmp\n", fileName);
     return false;
   }
   const BMPHeader header = ParseHeader(file);
@@ -288,18 +287,18 @@ bool CTexture::loadBMPFile(const char* fileName) {
     default:
       break;
   }
-  printf("%s has an unsupported bpp\n", fileName);
+  ReportText("%s has an unsupported bpp\n", fileName);
   return false;
 }
 
 bool CTexture::load24BitBMP(const char* fileName, const std::vector<uint8_t>& file) {
   if (!IsLegalBMP(file)) {
-    printf("%s is not a legal .bmp\n", fileName);
+    ReportText("%s is not a legal .bmp\n", fileName);
     return false;
   }
   const BMPHeader header = ParseHeader(file);
   if (header.bitCount != 24) {
-    printf("%s is not a 24 bit .bmp\n", fileName);
+    ReportText("%s is not a 24 bit .bmp\n", fileName);
     return false;
   }
   if (header.compression != kUncompressed) {
@@ -314,13 +313,13 @@ bool CTexture::load24BitBMP(const char* fileName, const std::vector<uint8_t>& fi
 // 8-bit indices, plain or RLE8, and RLE4 indices, all held as one byte per pixel.
 bool CTexture::load8BitBMP(const char* fileName, const std::vector<uint8_t>& file) {
   if (!IsLegalBMP(file)) {
-    printf("%s is not a legal .bmp\n", fileName);
+    ReportText("%s is not a legal .bmp\n", fileName);
     return false;
   }
   const BMPHeader header = ParseHeader(file);
   const bool runLength4 = header.bitCount == 4 && header.compression == kRunLength4;
   if (header.bitCount != 8 && !runLength4) {
-    printf("%s is not an 8 bit .bmp\n", fileName);
+    ReportText("%s is not an 8 bit .bmp\n", fileName);
     return false;
   }
   if (header.bitCount == 8 && header.compression != kUncompressed && header.compression != kRunLength8) {
@@ -335,8 +334,8 @@ bool CTexture::load8BitBMP(const char* fileName, const std::vector<uint8_t>& fil
   try {
     palette.assign(kPaletteEntries * 3, 0);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate space for palette\n");
-    printf("%s\n", fileName);
+    ReportText("Unable to allocate space for palette\n");
+    ReportText("%s\n", fileName);
     return false;
   }
   ReadPalette(*this, file, header, header.bitCount);

@@ -3,7 +3,6 @@
 // ignored, and the rows are brought into the engine's order: bottom row first, left to right.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -51,8 +50,8 @@ TGAHeader ParseHeader(const std::vector<uint8_t>& file) {
 
 // These messages name no file, so the name follows on a line of its own.
 void ReportForFile(const char* message, const char* fileName) {
-  printf("%s", message);
-  printf("%s\n", fileName);
+  ReportText("%s", message);
+  ReportText("%s\n", fileName);
 }
 
 bool HasTrueColorHeader(const std::vector<uint8_t>& file, uint8_t imageType) {
@@ -65,7 +64,7 @@ bool ReadImageSpec(CTexture& texture, const char* fileName, const std::vector<ui
                    CByteReader& reader) {
   const TGAHeader header = ParseHeader(file);
   if (header.width == 0 || header.height == 0 || (header.bits != 24 && header.bits != 32)) {
-    printf("%s's height or width is less than zero, or the TGA is not 24/32 bpp\n", fileName);
+    ReportText("%s's height or width is less than zero, or the TGA is not 24/32 bpp\n", fileName);
     return false;
   }
   texture.width = header.width;
@@ -107,7 +106,7 @@ void BringIntoEngineOrder(CTexture& texture, uint8_t descriptor) {
 bool CTexture::loadTGAFile(const char* fileName) {
   std::vector<uint8_t> file;
   if (!ReadFileBytes(fileName, file)) {
-    printf("Unable to open %s\n", fileName);
+    ReportText("Unable to open %s\n", fileName);
     return false;
   }
   if (file.empty()) {
@@ -136,7 +135,7 @@ bool CTexture::loadTGAFile(const char* fileName) {
 
 bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8_t>& file) {
   if (!HasTrueColorHeader(file, kUncompressedTrueColor)) {
-    printf("%s is not an uncompressed true color TGA\n", fileName);
+    ReportText("%s is not an uncompressed true color TGA\n", fileName);
     return false;
   }
   CByteReader reader(file);
@@ -150,7 +149,7 @@ bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8
   try {
     pixels.assign(static_cast<size_t>(stride) * height, 0);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate data for %s of size %d x %d\n", fileName, stride, height);
+    ReportText("Unable to allocate data for %s of size %d x %d\n", fileName, stride, height);
     return false;
   }
   for (int row = 0; row < height; ++row) reader.Read(&pixels[static_cast<size_t>(row) * stride], rowBytes);
@@ -163,7 +162,7 @@ bool CTexture::loadUncompressedTGA(const char* fileName, const std::vector<uint8
 // packets arrive, so a size the file merely claims costs nothing.
 bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t>& file) {
   if (!HasTrueColorHeader(file, kRunLengthTrueColor)) {
-    printf("%s is not an uncompressed true color TGA\n", fileName);
+    ReportText("%s is not an uncompressed true color TGA\n", fileName);
     return false;
   }
   CByteReader reader(file);
@@ -210,7 +209,7 @@ bool CTexture::loadCompressedTGA(const char* fileName, const std::vector<uint8_t
   try {
     pixels.assign(static_cast<size_t>(stride) * height, 0);
   } catch (const std::bad_alloc&) {
-    printf("Unable to allocate data for %s of size %d x %d\n", fileName, stride, height);
+    ReportText("Unable to allocate data for %s of size %d x %d\n", fileName, stride, height);
     return false;
   }
   const size_t rowBytes = bytesPerPixel * width;
