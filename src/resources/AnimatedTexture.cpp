@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "base/Report.h"
 #include "resources/ResourceManager.h"
 
 CAnimatedTexture::CAnimatedTexture(const char* basePath, int requestedFrames, float sequenceTime)
     : totalTime(sequenceTime) {
   frameCount = requestedFrames < 0 ? 0 : requestedFrames;
   if (frameCount > kMaxFrames) {
-    printf("Animated texture %s has %d frames; only the first %d are used\n", basePath, frameCount,
+    Report("textures", "Animated texture %s has %d frames; only the first %d are used", basePath, frameCount,
            kMaxFrames);
     frameCount = kMaxFrames;
   }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
+
 namespace {
 
 const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_negx.tga", "_posy.tga",
@@ -13,7 +15,7 @@ const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_n
 bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMode,
                            unsigned char newHardwareMipmaps, float newAnisotropy) {
   if (std::strlen(base) >= static_cast<size_t>(kBasePathCapacity)) {
-    printf("Cube map path too long (at most %d characters): %s\n", kBasePathCapacity - 1, base);
+    Report("textures", "Cube map path too long (at most %d characters): %s", kBasePathCapacity - 1, base);
     return false;
   }
   std::strcpy(basePath, base);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/Report.h"
 #include "platform/MessageBox.h"
 #include "resources/ByteReader.h"
 #include "resources/Texture.h"
@@ -23,7 +23,7 @@ bool CTexture::loadDDSTextureFile(const char* fileName) {
   if (!ReadFileBytes(fileName, file)) return false;
   if (file.size() < kMagicSize || std::memcmp(file.data(), "DDS ", kMagicSize) != 0) return false;
   if (file.size() < kMagicSize + kDescriptionSize) {
-    printf("%s is shorter than its header says\n", fileName);
+    Report("textures", "%s is shorter than its header says", fileName);
     return false;
   }
   const uint8_t* description = file.data() + kMagicSize;
@@ -32,15 +32,15 @@ bool CTexture::loadDDSTextureFile(const char* fileName) {
   if (std::memcmp(fourCC, "DXT1", 4) == 0) {
     compressedFormat = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
     blockFactor = 2;
-    printf("\n DXT1!");
+    ReportText("\n DXT1!");
   } else if (std::memcmp(fourCC, "DXT3", 4) == 0) {
     compressedFormat = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
     blockFactor = 4;
-    printf("\n DXT3!");
+    ReportText("\n DXT3!");
   } else if (std::memcmp(fourCC, "DXT5", 4) == 0) {
     compressedFormat = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
     blockFactor = 4;
-    printf("\n DXT5!");
+    ReportText("\n DXT5!");
   } else {
     const std::string text = std::string("The file \"") + fileName +
                              "\" doesn't appear to be compressed using DXT1, DXT3, or DXT5!";
@@ -61,14 +61,14 @@ bool CTexture::loadDDSTextureFile(const char* fileName) {
   const uint32_t storedWidth = CByteReader::U32At(description + 12);
   const uint32_t storedHeight = CByteReader::U32At(description + 8);
   if (storedWidth == 0 || storedHeight == 0 || storedWidth > INT32_MAX || storedHeight > INT32_MAX) {
-    printf("%s has an unsupported size of %u x %u\n", fileName, storedWidth, storedHeight);
+    Report("textures", "%s has an unsupported size of %u x %u", fileName, storedWidth, storedHeight);
     pixels.clear();
     return false;
   }
   width = static_cast<int>(storedWidth);
   height = static_cast<int>(storedHeight);
   mipmapCount = static_cast<int>(storedMipmaps);
-  printf("\nMipMap Count: %d height: %d  width %d", mipmapCount, height, width);
+  ReportText("\nMipMap Count: %d height: %d  width %d", mipmapCount, height, width);
   compressed = 1;
   compressedComponents = compressedFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 3 : 4;
   return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Report.h"
 #include "renderer/Renderer.h"
 
 CResourceManager* CResourceManager::Instance() {
@@ -28,11 +29,12 @@ uint32_t CResourceManager::LoadTexture(const char* path) {
   }
   // A key the slot cannot hold could never be found again; it gets no slot.
   if (std::strlen(path) >= static_cast<size_t>(CTexture::kPathCapacity)) {
-    printf("Texture path too long (at most %d characters): %s\n", CTexture::kPathCapacity - 1, path);
+    Report("textures", "Texture path too long (at most %d characters): %s", CTexture::kPathCapacity - 1,
+           path);
     return 0;
   }
   if (textureCount >= TEXTURE_TABLE_SIZE) {
-    printf("The texture table is full (%d textures); %s is not loaded\n", TEXTURE_TABLE_SIZE, path);
+    Report("textures", "The texture table is full (%d textures); %s is not loaded", TEXTURE_TABLE_SIZE, path);
     return 0;
   }
   CTexture& slot = textures[textureCount++];
@@ -52,12 +54,13 @@ uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
     if (std::strcmp(cubeMaps[i].basePath, basePath) == 0) return cubeMaps[i].id;
   }
   if (std::strlen(basePath) >= static_cast<size_t>(CCubeMapTexture::kBasePathCapacity)) {
-    printf("Cube map path too long (at most %d characters): %s\n", CCubeMapTexture::kBasePathCapacity - 1,
-           basePath);
+    Report("textures", "Cube map path too long (at most %d characters): %s",
+           CCubeMapTexture::kBasePathCapacity - 1, basePath);
     return 0;
   }
   if (cubeMapCount >= CUBEMAP_TABLE_SIZE) {
-    printf("The cube map table is full (%d cube maps); %s is not loaded\n", CUBEMAP_TABLE_SIZE, basePath);
+    Report("textures", "The cube map table is full (%d cube maps); %s is not loaded", CUBEMAP_TABLE_SIZE,
+           basePath);
     return 0;
   }
   CCubeMapTexture& slot = cubeMaps[cubeMapCount++];
@@ -74,12 +77,12 @@ uint32_t CResourceManager::LoadProgram(const char* fileName, int type) {
     if (std::strcmp(programs[i].path, path) == 0) return programs[i].programId;
   }
   if (length < 0 || length >= static_cast<int>(sizeof path)) {
-    printf("Program path too long (at most %d characters): %s%s\n", CARBProgram::kPathCapacity - 1, folder,
-           fileName);
+    Report("programs", "Program path too long (at most %d characters): %s%s", CARBProgram::kPathCapacity - 1,
+           folder, fileName);
     return 0;
   }
   if (programCount >= PROGRAM_TABLE_SIZE) {
-    printf("The program table is full (%d programs); %s is not loaded\n", PROGRAM_TABLE_SIZE, path);
+    Report("programs", "The program table is full (%d programs); %s is not loaded", PROGRAM_TABLE_SIZE, path);
     return 0;
   }
   CARBProgram& slot = programs[programCount++];
@@ -92,7 +95,8 @@ GLhandleARB CResourceManager::LoadGLSLProgram(const char* vertexPath, const char
     if (glslPrograms[i].fragmentPath == fragmentPath) return glslPrograms[i].program;
   }
   if (glslCount >= GLSL_TABLE_SIZE) {
-    printf("The GLSL program table is full (%d programs); %s is not loaded\n", GLSL_TABLE_SIZE, fragmentPath);
+    Report("programs", "The GLSL program table is full (%d programs); %s is not loaded", GLSL_TABLE_SIZE,
+           fragmentPath);
     return 0;
   }
   CGLSLProgram& slot = glslPrograms[glslCount++];

@@ -1,8 +1,8 @@
 #include "resources/Texture.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -36,7 +36,7 @@ bool CTexture::LoadImageFile(const char* fileName) {
   const size_t length = std::strlen(fileName);
   if (length >= static_cast<size_t>(kPathCapacity)) {
     path[0] = '\0';
-    printf("Texture path too long (at most %d characters): %s\n", kPathCapacity - 1, fileName);
+    Report("textures", "Texture path too long (at most %d characters): %s", kPathCapacity - 1, fileName);
     return false;
   }
   std::memcpy(path, fileName, length + 1);
@@ -144,7 +144,7 @@ bool CTexture::Upload() {
 void CTexture::UploadCompressed() {
   CRenderer* renderer = CRenderer::Instance();
   if (!glCompressedTexImage2DARB || !renderer->extensions.HasGL("GL_EXT_texture_compression_s3tc")) {
-    printf("%s: compressed textures are not supported by this driver\n", path);
+    Report("textures", "%s: compressed textures are not supported by this driver", path);
     return;
   }
   const uint64_t blockBytes = compressedFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 8 : 16;
@@ -166,7 +166,7 @@ void CTexture::UploadCompressed() {
     levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
   }
   if (uploaded == 0) {
-    printf("%s: no compressed level fits the data read\n", path);
+    Report("textures", "%s: no compressed level fits the data read", path);
     return;
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);

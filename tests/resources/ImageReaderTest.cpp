@@ -736,7 +736,7 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          file.insert(file.end(), 8, 0);
          return file;
        },
-       "\n DXT1!narrow.dds has an unsupported size of 0 x 4\n"},
+       "\n DXT1!textures: narrow.dds has an unsupported size of 0 x 4\n"},
       {"path ending in Tga", "mixed.Tga", [] { return ValidTGA(false); }, ""},
       {"no known ending", "image.jpg", [] { return ValidTGA(false); }, ""},
       {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); }, ""},
@@ -771,7 +771,7 @@ TEST(ImageReaders, PathOfMoreThan127CharactersIsRefused) {
   const std::string tooLong(124, 'b');
   const LoadResult result = LoadFile(texture, tooLong + ".tga", ValidTGA(false));
   EXPECT_FALSE(result.loaded);
-  EXPECT_EQ(result.output, "Texture path too long (at most 127 characters): " + tooLong + ".tga\n");
+  EXPECT_EQ(result.output, "textures: Texture path too long (at most 127 characters): " + tooLong + ".tga\n");
   EXPECT_STREQ(texture.path, "");
 }
 

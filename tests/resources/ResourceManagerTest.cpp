@@ -285,7 +285,7 @@ TEST(ResourceManager, FullTextureTableRefusesNewPaths) {
   EXPECT_EQ(manager->LoadTexture("filler5.xyz"), 0u);
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(manager->textureCount, CResourceManager::TEXTURE_TABLE_SIZE);
-  EXPECT_EQ(output, "The texture table is full (4096 textures); one.too.many.tga is not loaded\n");
+  EXPECT_EQ(output, "textures: The texture table is full (4096 textures); one.too.many.tga is not loaded\n");
 }
 
 }  // namespace
