@@ -1,8 +1,8 @@
 #include "effects/Flag.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "base/Report.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
@@ -72,8 +72,7 @@ bool CFlag::Load(const char* path) {
   CDefinitionReader reader;
   if (!reader.Open(path)) return false;
   if (!ReadDefinition(reader) && reader.Failed()) {
-    std::printf("\nFlag file %s is damaged (%s); the values read before stay.\n", path, reader.Problem());
-    std::fflush(stdout);
+    Report("effects", "Flag file %s is damaged (%s); the values read before stay.", path, reader.Problem());
   }
   if (clothProgramKind == "ASM") {
     clothVertexProgram = LoadEffectProgram(clothPrograms[0].c_str(), 1);

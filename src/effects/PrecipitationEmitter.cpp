@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
+#include "base/Report.h"
 #include "effects/Billboard.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
@@ -61,9 +61,8 @@ void CPrecipitationEmitter::Load(const char* name) {
   CDefinitionReader reader;
   if (!reader.Open(path.c_str())) return;
   if (!ReadDefinition(reader) && reader.Failed()) {
-    std::printf("\nPrecipitation file %s is damaged (%s); the values read before stay.\n", path.c_str(),
-                reader.Problem());
-    std::fflush(stdout);
+    Report("effects", "Precipitation file %s is damaged (%s); the values read before stay.", path.c_str(),
+           reader.Problem());
   }
   textureCount = static_cast<int>(texturePaths.size());
   for (int i = 0; i < textureCount; ++i) textures[i] = LoadEffectTexture(texturePaths[i].c_str());

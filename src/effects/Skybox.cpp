@@ -1,7 +1,6 @@
 #include "effects/Skybox.h"
 
-#include <cstdio>
-
+#include "base/Report.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "renderer/Renderer.h"
@@ -23,16 +22,14 @@ void CSkybox::FacePaths(const std::string& base, std::string paths[kFaceCount]) 
 void CSkybox::Load(const char* path) {
   CDefinitionReader reader;
   if (!reader.Open(path)) {
-    std::printf("\nSkybox file %s cannot be read; no skybox is drawn.\n", path);
-    std::fflush(stdout);
+    Report("effects", "Skybox file %s cannot be read; no skybox is drawn.", path);
     return;
   }
   if (!ReadDefinition(reader)) {
     if (reader.Failed())
-      std::printf("\nSkybox file %s is damaged (%s); no skybox is drawn.\n", path, reader.Problem());
+      Report("effects", "Skybox file %s is damaged (%s); no skybox is drawn.", path, reader.Problem());
     else
-      std::printf("\nSkybox file %s does not start with USERDEFINE; no skybox is drawn.\n", path);
-    std::fflush(stdout);
+      Report("effects", "Skybox file %s does not start with USERDEFINE; no skybox is drawn.", path);
     return;
   }
   std::string paths[kFaceCount];

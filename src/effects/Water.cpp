@@ -1,9 +1,9 @@
 #include "effects/Water.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
@@ -80,8 +80,7 @@ void CWater::LoadDefinition(const char* path) {
   CDefinitionReader reader;
   if (!reader.Open(path)) return;
   if (!ReadDefinition(reader) && reader.Failed()) {
-    std::printf("\nWater file %s is damaged (%s); the values read before stay.\n", path, reader.Problem());
-    std::fflush(stdout);
+    Report("effects", "Water file %s is damaged (%s); the values read before stay.", path, reader.Problem());
   }
   if (programKind == "ASM") {
     programsPresent = true;
@@ -111,9 +110,9 @@ void CWater::AllocateGrid(int newCols, int newRows) {
   if (newCols == 0 && newRows == 0) return;
   // The drawing tiles the grid by masking indices with size - 1, which only works for powers of two.
   if (!IsPowerOfTwo(newCols) || !IsPowerOfTwo(newRows) || newCols > kMaxGridSide || newRows > kMaxGridSide) {
-    std::printf("\nWater %s: a grid of %d x %d is not two powers of two up to %d; the water is left flat.\n",
-                definitionPath.c_str(), newCols, newRows, kMaxGridSide);
-    std::fflush(stdout);
+    Report("effects",
+           "Water %s: a grid of %d x %d is not two powers of two up to %d; the water is left flat.",
+           definitionPath.c_str(), newCols, newRows, kMaxGridSide);
     return;
   }
   cols = newCols;
@@ -166,9 +165,8 @@ void CWater::GenerateWaves() {
     if (std::fabs(wave.amplitudeCos) >= kMinAmplitude && std::isfinite(amplitude)) ++waveCount;
   }
   if (waveCount < wavesWanted) {
-    std::printf("\nWater %s: only %d of %d waves found in %d draws; the water keeps those.\n",
-                definitionPath.c_str(), waveCount, wavesWanted, kMaxWaveDraws);
-    std::fflush(stdout);
+    Report("effects", "Water %s: only %d of %d waves found in %d draws; the water keeps those.",
+           definitionPath.c_str(), waveCount, wavesWanted, kMaxWaveDraws);
   }
   for (size_t i = 0; i < normals.size(); i += 3) {
     normals[i] = 0.0f;

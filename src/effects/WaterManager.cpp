@@ -1,14 +1,12 @@
 #include "effects/WaterManager.h"
 
-#include <cstdio>
-
+#include "base/Report.h"
 #include "renderer/GLExtensions.h"
 
 bool CWaterManager::AddWater(CWater* water) {
   if (waterCount >= kMaxWaters) {
-    std::printf("\nWater %s not added: the level already holds %d waters.\n", water->definitionPath.c_str(),
-                kMaxWaters);
-    std::fflush(stdout);
+    Report("effects", "Water %s not added: the level already holds %d waters.", water->definitionPath.c_str(),
+           kMaxWaters);
     return false;
   }
   const bool added = waters.AddTail(water);
