@@ -1,7 +1,6 @@
 #include "lighting/ShadowVolumes.h"
 
-#include <cstdio>
-
+#include "base/Report.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/Renderer.h"
 
@@ -88,7 +87,7 @@ int CShadowVolumes::ChooseMode(const CCapabilities& caps) {
 
 void CShadowVolumes::ForceMode(int mode) {
   if (mode != kChosenByDriver && (mode < 0 || mode >= kModeCount)) {
-    std::printf("\n Stencil shadow mode %d does not exist; the shadow mode is left as it was.", mode);
+    Report("lighting", "Stencil shadow mode %d does not exist; the shadow mode is left as it was.", mode);
     return;
   }
   g_forcedMode = mode;
