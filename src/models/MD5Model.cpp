@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
 #include "models/ModelTextures.h"
 #include "models/TextTokens.h"
 #include "platform/FileSystem.h"
@@ -84,7 +85,7 @@ bool CMD5Model::LoadMesh(const char* path) {
   const size_t slash = fullPath.find_last_of("\\/");
   const std::string meshFolder = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash);
   if (!LoadMeshText(std::string(bytes.begin(), bytes.end()), meshFolder.c_str())) {
-    std::printf("MD5 mesh \"%s\" could not be read.\n", path);
+    Report("models", "MD5 mesh \"%s\" could not be read.", path);
     return false;
   }
   LoadAnimations();
@@ -96,7 +97,7 @@ bool CMD5Model::LoadMeshText(const std::string& text, const char* meshFolder) {
   folder = meshFolder;
   CTextScanner scanner(text);
   auto fail = [&](const char* problem) {
-    std::printf("MD5 mesh: %s (near byte %zu).\n", problem, scanner.Position());
+    Report("models", "MD5 mesh: %s (near byte %zu).", problem, scanner.Position());
     Release();
     return false;
   };
@@ -245,7 +246,7 @@ bool CMD5Model::LoadAnimation(const char* path) {
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name = name.substr(0, dot);
   if (!LoadAnimationText(std::string(bytes.begin(), bytes.end()), name)) {
-    std::printf("MD5 animation \"%s\" could not be read.\n", path);
+    Report("models", "MD5 animation \"%s\" could not be read.", path);
     return false;
   }
   return true;
@@ -260,7 +261,7 @@ bool CMD5Model::LoadAnimationText(const std::string& text, const std::string& na
   }
   CTextScanner scanner(text);
   auto fail = [&](const char* problem) {
-    std::printf("MD5 animation \"%s\": %s (near byte %zu).\n", name.c_str(), problem, scanner.Position());
+    Report("models", "MD5 animation \"%s\": %s (near byte %zu).", name.c_str(), problem, scanner.Position());
     return false;
   };
   CMD5Animation animation;
