@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool CCameraPath::Load(const char* path) {
   const long fileSize = platform::FileSize(file);
   unsigned char countBytes[kCountSize];
   if (fileSize < kCountSize || std::fread(countBytes, 1, kCountSize, file) != size_t(kCountSize)) {
-    std::printf("Camera path %s: file too short for its record count, no records read\n", path);
+    Report("camera", "Camera path %s: file too short for its record count, no records read", path);
     std::fclose(file);
     return true;
   }
@@ -34,8 +35,8 @@ bool CCameraPath::Load(const char* path) {
   const uint64_t present = uint64_t(fileSize - kCountSize) / CCameraPathRecord::kSize;
   const uint64_t toRead = announced < present ? announced : present;
   if (toRead < announced) {
-    std::printf("Camera path %s: %u records announced, the file holds %llu\n", path, unsigned(announced),
-                static_cast<unsigned long long>(present));
+    Report("camera", "Camera path %s: %u records announced, the file holds %llu", path, unsigned(announced),
+           static_cast<unsigned long long>(present));
   }
 
   records.reserve(size_t(toRead));
