@@ -7,6 +7,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -36,20 +37,20 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   if (!path) return false;
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) {
-    std::printf("LoadOGG: cannot open \"%s\"\n", path);
+    Report("sound", "cannot open \"%s\"", path);
     return false;
   }
   OggVorbis_File stream;
   if (ov_open_callbacks(file, &stream, nullptr, 0, kStreamCallbacks) != 0) {
-    std::printf("LoadOGG: \"%s\" is not an Ogg Vorbis file\n", path);
+    Report("sound", "\"%s\" is not an Ogg Vorbis file", path);
     std::fclose(file);
     return false;
   }
   // From here on ov_clear closes the file.
   const vorbis_info* info = ov_info(&stream, -1);
   if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX) {
-    std::printf("LoadOGG: \"%s\" has %d channels at %ld Hz, which cannot be played\n", path,
-                info ? info->channels : 0, info ? info->rate : 0L);
+    Report("sound", "\"%s\" has %d channels at %ld Hz, which cannot be played", path,
+           info ? info->channels : 0, info ? info->rate : 0L);
     ov_clear(&stream);
     return false;
   }
@@ -95,18 +96,18 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   if (holePending) ++holes;
   ov_clear(&stream);
   if (samples->empty()) {
-    std::printf("LoadOGG: \"%s\" holds no samples\n", path);
+    Report("sound", "\"%s\" holds no samples", path);
     return false;
   }
   if (holes > 0) {
-    std::printf("LoadOGG: \"%s\" is damaged: %d %s in the stream passed over\n", path, holes,
-                holes == 1 ? "hole" : "holes");
+    Report("sound", "\"%s\" is damaged: %d %s in the stream passed over", path, holes,
+           holes == 1 ? "hole" : "holes");
   }
   if (keptFirstLinkOnly) {
-    std::printf(
-        "LoadOGG: \"%s\" is a chained stream whose links differ in rate or channels; only its first "
-        "link is kept\n",
-        path);
+    Report("sound",
+           "\"%s\" is a chained stream whose links differ in rate or channels; only its first "
+           "link is kept",
+           path);
   }
   return true;
 }

@@ -3,7 +3,6 @@
 #include <AL/al.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -12,6 +11,7 @@
 #include "audio/OGGFile.h"
 #include "audio/SoundManager.h"
 #include "audio/WAVFile.h"
+#include "base/Report.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ unsigned CSoundManager::LoadWAV(const char* path) {
   alBufferData(buffer, format, data, size, frequency);
   std::free(data);
   if (alGetError() != AL_NO_ERROR) {
-    std::printf("LoadWAV: OpenAL refused the samples of \"%s\"\n", path);
+    Report("sound", "OpenAL refused the samples of \"%s\"", path);
     alDeleteBuffers(1, &buffer);
     return 0;
   }
@@ -93,7 +93,7 @@ unsigned CSoundManager::LoadOGG(const char* path) {
     return 0;
   }
   if (samples.size() > static_cast<size_t>(INT_MAX)) {
-    std::printf("LoadOGG: \"%s\" decodes to more samples than one buffer holds\n", path);
+    Report("sound", "\"%s\" decodes to more samples than one buffer holds", path);
     return 0;
   }
 
@@ -103,7 +103,7 @@ unsigned CSoundManager::LoadOGG(const char* path) {
   if (alGetError() != AL_NO_ERROR) return 0;
   alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size()), frequency);
   if (alGetError() != AL_NO_ERROR) {
-    std::printf("LoadOGG: OpenAL refused the samples of \"%s\"\n", path);
+    Report("sound", "OpenAL refused the samples of \"%s\"", path);
     alDeleteBuffers(1, &buffer);
     return 0;
   }

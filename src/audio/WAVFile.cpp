@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
   if (!path) return false;
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) {
-    std::printf("LoadWAVFile: cannot open \"%s\"\n", path);
+    Report("sound", "cannot open \"%s\"", path);
     return false;
   }
   const long fileSize = platform::FileSize(file);
@@ -305,9 +306,9 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
 
   if (fault || unsupported[0]) {
     if (fault) {
-      std::printf("LoadWAVFile: \"%s\" is not a readable WAVE file (%s)\n", path, fault);
+      Report("sound", "\"%s\" is not a readable WAVE file (%s)", path, fault);
     } else {
-      std::printf("LoadWAVFile: \"%s\" is refused: %s\n", path, unsupported);
+      Report("sound", "\"%s\" is refused: %s", path, unsupported);
     }
     std::free(*data);
     *data = nullptr;
@@ -315,10 +316,10 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
     return false;
   }
   if (truncated) {
-    std::printf(
-        "LoadWAVFile: \"%s\" is truncated: its \"data\" chunk states %u bytes but the file holds %u; "
-        "the whole samples there are kept\n",
-        path, declaredDataBytes, presentDataBytes);
+    Report("sound",
+           "\"%s\" is truncated: its \"data\" chunk states %u bytes but the file holds %u; "
+           "the whole samples there are kept",
+           path, declaredDataBytes, presentDataBytes);
   }
   return true;
 }
