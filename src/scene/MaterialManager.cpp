@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "resources/ResourceManager.h"
 #include "scene/MaterialFile.h"
@@ -51,11 +52,13 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   }
   CMaterial refused;
   if (std::strlen(path) >= static_cast<size_t>(CMaterial::kNameCapacity)) {
-    printf("Material path too long (at most %d characters): %s\n", CMaterial::kNameCapacity - 1, path);
+    Report("materials", "Material path too long (at most %d characters): %s", CMaterial::kNameCapacity - 1,
+           path);
     return refused;
   }
   if (count >= MATERIAL_TABLE_SIZE) {
-    printf("The material table is full (%d materials); %s is not loaded\n", MATERIAL_TABLE_SIZE, path);
+    Report("materials", "The material table is full (%d materials); %s is not loaded", MATERIAL_TABLE_SIZE,
+           path);
     std::strcpy(refused.name, path);
     return refused;
   }
