@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Report.h"
 #include "math/Pi.h"
 #include "models/ModelTextures.h"
 #include "platform/FileSystem.h"
@@ -279,7 +280,7 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
     problem = ReadSurface(reader, surfaceStart, read.numFrames, readSurfaces.back(), surfaceStart);
   }
   if (problem) {
-    std::printf("MD3 file \"%s\" is damaged: %s.\n", fileName.c_str(), problem);
+    Report("models", "MD3 file \"%s\" is damaged: %s.", fileName.c_str(), problem);
     return kDamaged;
   }
 
@@ -318,8 +319,8 @@ void CMD3Model::LoadSkin(const char* path, const char* folder) {
 
 bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName) {
   if (textureCount >= kTextureCapacity) {
-    std::printf("MD3 model \"%s\": more than %d skin images, \"%s\" is not loaded.\n", fileName.c_str(),
-                kTextureCapacity, path.c_str());
+    Report("models", "MD3 model \"%s\": more than %d skin images, \"%s\" is not loaded.", fileName.c_str(),
+           kTextureCapacity, path.c_str());
     return false;
   }
   CTexture& record = textures[textureCount];
