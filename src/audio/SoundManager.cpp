@@ -3,8 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <cstdio>
 #include <cstring>
+
+#include "base/Report.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ int PrintDeviceList(const char* deviceList) {
     names[count++] = name;
   }
   if (count == 0) return 0;
-  std::printf("\nEnumeration extension found -- The Available Devices Are:\n");
-  std::printf("0. NULL Device (Default)\n");
-  for (int i = 0; i < count; ++i) std::printf("%d. %s\n", i + 1, names[i]);
+  ReportText("\nEnumeration extension found -- The Available Devices Are:\n");
+  ReportText("0. NULL Device (Default)\n");
+  for (int i = 0; i < count; ++i) ReportText("%d. %s\n", i + 1, names[i]);
   return count;
 }
 
@@ -66,25 +67,25 @@ bool CSoundManager::Init(const char* deviceName) {
   if (deviceName) std::strncpy(name, deviceName, sizeof(name) - 1);
   ALCdevice* device = alcOpenDevice(name[0] ? name : nullptr);
   if (!device && name[0]) {
-    std::printf("OpenAL Device \"%s\" not available -- opening the default device\n", name);
+    Report("sound", "OpenAL Device \"%s\" not available -- opening the default device", name);
     device = alcOpenDevice(nullptr);
   }
   if (!device) {
-    std::printf("Failed to Open OpenAL Device \n");
-    std::printf("No sound device: the program runs without sound\n");
+    ReportText("Failed to Open OpenAL Device \n");
+    Report("sound", "No sound device: the program runs without sound");
     return false;
   }
 
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context) {
-    std::printf("Failed to Create OpenAL Context\n");
+    ReportText("Failed to Create OpenAL Context\n");
     alcCloseDevice(device);
     return false;
   }
   alcGetError(device);
   alcMakeContextCurrent(context);
   if (alcGetError(device) != ALC_NO_ERROR) {
-    std::printf("Failed to Make Context Current\n");
+    ReportText("Failed to Make Context Current\n");
     return false;
   }
 
@@ -157,25 +158,25 @@ CSoundSource CSoundManager::CreateSource(const char* path, CVector3 position, CV
 }
 
 void CSoundManager::CheckErrors() {
-  std::printf("\nChecking For OpenAL Errors...");
+  ReportText("\nChecking For OpenAL Errors...");
   const ALenum error = alGetError();
   if (error == AL_NO_ERROR) return;
-  std::printf("\nOpenAL Error was raised!");
+  ReportText("\nOpenAL Error was raised!");
   switch (error) {
     case AL_INVALID_NAME:
-      std::printf("\nInvalid Name");
+      ReportText("\nInvalid Name");
       break;
     case AL_INVALID_ENUM:
-      std::printf("\nInvalid Enum");
+      ReportText("\nInvalid Enum");
       break;
     case AL_INVALID_VALUE:
-      std::printf("\nInvalid Value");
+      ReportText("\nInvalid Value");
       break;
     case AL_INVALID_OPERATION:
-      std::printf("\nInvalid Operation");
+      ReportText("\nInvalid Operation");
       break;
     case AL_OUT_OF_MEMORY:
-      std::printf("\nOut Of Memory");
+      ReportText("\nOut Of Memory");
       break;
     default:
       break;
