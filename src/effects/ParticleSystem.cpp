@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Report.h"
 #include "effects/Billboard.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
@@ -93,18 +94,18 @@ void CParticleSystem::Load(const char* name) {
   const std::string path = std::string("Data//ParticleSystems//") + name;
   CDefinitionReader reader;
   if (!reader.Open(path.c_str())) {
-    std::printf("\nError While Opening file!!!");
-    std::printf("\n%s\n", path.c_str());
+    ReportText("\nError While Opening file!!!");
+    ReportText("\n%s\n", path.c_str());
     std::fflush(stdout);
     return;
   }
   if (!ReadDefinition(reader)) {
     if (reader.Failed())
-      std::printf("\nParticle system file %s is damaged (%s); the values read before stay.\n", path.c_str(),
-                  reader.Problem());
+      Report("effects", "Particle system file %s is damaged (%s); the values read before stay.", path.c_str(),
+             reader.Problem());
     else
-      std::printf("\nParticle system file %s does not start with USERDEFINE; it is ignored.\n", path.c_str());
-    std::fflush(stdout);
+      Report("effects", "Particle system file %s does not start with USERDEFINE; it is ignored.",
+             path.c_str());
   }
   for (int i = 0; i < textureCount; ++i) textures[i] = LoadEffectTexture(texturePaths[i]);
   if (glowPath[0] != '\0') glowTexture = LoadEffectTexture(glowPath);
