@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "resources/ResourceManager.h"
 
@@ -76,21 +77,21 @@ bool IsSwitch(int value) { return value == 0 || value == 1; }
 bool CLight::Load(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
   if (file == nullptr) {
-    std::printf("Light file %s cannot be read; the light stays black with no corona.\n", path);
+    Report("lighting", "Light file %s cannot be read; the light stays black with no corona.", path);
     return false;
   }
   const std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &std::fclose);
   CDefinitionWords words(file);
   auto damaged = [path](const char* entry) {
-    std::printf("Light file %s is damaged at its %s; the entries from there on keep their defaults.\n", path,
-                entry);
+    Report("lighting", "Light file %s is damaged at its %s; the entries from there on keep their defaults.",
+           path, entry);
     return true;
   };
 
   char keyword[16] = {};
   if (!words.ReadWord(keyword, sizeof keyword) || std::strcmp(keyword, "USERDEFINE") != 0) {
-    std::printf("Light file %s does not start with USERDEFINE; the light stays black with no corona.\n",
-                path);
+    Report("lighting", "Light file %s does not start with USERDEFINE; the light stays black with no corona.",
+           path);
     return true;
   }
 
