@@ -1,9 +1,9 @@
 #include "models/MD3Player.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Report.h"
 #include "models/TextTokens.h"
 #include "platform/FileSystem.h"
 #include "renderer/GLExtensions.h"
@@ -59,14 +59,14 @@ void CMD3Player::Load(const char* folder, const char* skin) {
     const std::string path = base + "\\" + partNames[i] + ".md3";
     // A damaged file names itself; one that cannot be opened is named here.
     if (parts[i]->Load(path.c_str()) == CMD3Model::kCannotOpen)
-      std::printf("MD3 file \"%s\" cannot be read; the character is drawn without its %s part.\n",
-                  path.c_str(), partNames[i]);
+      Report("models", "MD3 file \"%s\" cannot be read; the character is drawn without its %s part.",
+             path.c_str(), partNames[i]);
   }
   for (int i = 0; i < 3; ++i) {
     const std::string path = base + "\\" + partNames[i] + "_" + skinName + ".skin";
     if (!platform::FileExists(path.c_str()))
-      std::printf("Skin file \"%s\" cannot be read; the %s part is drawn without its skin.\n", path.c_str(),
-                  partNames[i]);
+      Report("models", "Skin file \"%s\" cannot be read; the %s part is drawn without its skin.",
+             path.c_str(), partNames[i]);
     parts[i]->LoadSkin(path.c_str(), folder);
   }
   LoadAnimationConfig((base + "\\animation.cfg").c_str());
@@ -79,13 +79,14 @@ void CMD3Player::Load(const char* folder, const char* skin) {
 bool CMD3Player::LoadAnimationConfig(const char* path) {
   std::vector<unsigned char> bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
-    std::printf("Warning: Can't find anim file to load \"%s\" !\n", path);
+    ReportText("Warning: Can't find anim file to load \"%s\" !\n", path);
     return false;
   }
   const int complete = ParseAnimationConfig(std::string(bytes.begin(), bytes.end()));
   if (complete < kAnimationCount)
-    std::printf("Warning: animation file \"%s\" holds %d of %d animations; the others keep their defaults.\n",
-                path, complete, kAnimationCount);
+    Report("models",
+           "Warning: animation file \"%s\" holds %d of %d animations; the others keep their defaults.", path,
+           complete, kAnimationCount);
   return true;
 }
 
@@ -116,8 +117,8 @@ int CMD3Player::ParseAnimationConfig(const std::string& text) {
   if (record >= kAnimationCount && lineStart < text.size()) {
     NextToken(text.c_str() + lineStart);
     if (Token()[0] != '\0') {
-      std::printf("Warning: animation file holds more than %d animations; the rest are ignored.\n",
-                  kAnimationCount);
+      Report("models", "Warning: animation file holds more than %d animations; the rest are ignored.",
+             kAnimationCount);
     }
   }
 
