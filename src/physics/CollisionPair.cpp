@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr float kThousandth = 0.001f;
 bool CCollisionPair::ReadFromFile(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
   if (!file) {
-    std::printf("\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
-    std::printf("\n%s\n", path);
+    ReportText("\n CAN NOT OPEN COLLISION INFO MATERIAL FILE!!!!");
+    ReportText("\n%s\n", path);
     return false;
   }
   // The record is rebuilt from the file alone: whatever it cannot read stays zero.
@@ -32,8 +33,8 @@ bool CCollisionPair::ReadFromFile(const char* path) {
   }
   std::fclose(file);
   if (read < 5)
-    std::printf("\nCollision pair file %s is damaged (%d of 5 numbers); the missing values are 0.\n", path,
-                read);
+    Report("physics", "Collision pair file %s is damaged (%d of 5 numbers); the missing values are 0.", path,
+           read);
   softness = static_cast<float>(values[0]) * kThousandth;
   elasticity = static_cast<float>(values[1]) * kThousandth;
   collidable = values[2];
