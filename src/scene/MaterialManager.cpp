@@ -18,25 +18,26 @@ constexpr int kMaterialFileEntries = 1 + CMaterial::kMapCount + 4;
 // One line for a file that cannot be used as written, naming it and what is used instead.
 void ReportMaterialFileProblems(const char* path, int entries, const CMaterialFile& parsed) {
   if (entries < kMaterialFileEntries) {
-    printf("Material file %s is damaged (it ends after %d of %d entries); the rest keep their defaults.\n",
+    Report("materials",
+           "Material file %s is damaged (it ends after %d of %d entries); the rest keep their defaults.",
            path, entries, kMaterialFileEntries);
     return;
   }
   if (ProgramKindFromName(parsed.programKind) < 0) {
-    printf("Material file %s: unknown program kind \"%s\"; no programs are used.\n", path,
+    Report("materials", "Material file %s: unknown program kind \"%s\"; no programs are used.", path,
            parsed.programKind);
     return;
   }
   for (int slot = 0; slot < CMaterial::kMapCount; ++slot) {
     if (MapKindFromName(parsed.mapKinds[slot]) < 0) {
-      printf("Material file %s: unknown map kind \"%s\"; map %d is not used.\n", path, parsed.mapKinds[slot],
-             slot + 1);
+      Report("materials", "Material file %s: unknown map kind \"%s\"; map %d is not used.", path,
+             parsed.mapKinds[slot], slot + 1);
       return;
     }
   }
   if (SurfaceKindFromName(parsed.surface) < 0)
-    printf("Material file %s: unknown surface \"%s\"; the surface has no physics material.\n", path,
-           parsed.surface);
+    Report("materials", "Material file %s: unknown surface \"%s\"; the surface has no physics material.",
+           path, parsed.surface);
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
     fclose(file);
     ReportMaterialFileProblems(path, entries, parsed);
   } else {
-    printf("Material file %s cannot be read; its surfaces are drawn without programs or maps.\n", path);
+    Report("materials", "Material file %s cannot be read; its surfaces are drawn without programs or maps.",
+           path);
   }
 
   CMaterial& material = materials[count];
