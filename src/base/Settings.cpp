@@ -1,5 +1,6 @@
 #include "base/Settings.h"
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 
 #include <cctype>
@@ -15,7 +16,7 @@ const char* const kFieldNames[7] = {"width",      "height",   "bits", "fullscree
 bool ReadConfig(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
   if (!file) {
-    fprintf(stderr, "Warning: %s cannot be read; the defaults are used\n", path);
+    ReportError("settings", "Warning: %s cannot be read; the defaults are used", path);
     return false;
   }
   // Field by field, as one "%d %d %d %d %d %d %d" would read them, so that the first field that
@@ -31,18 +32,19 @@ bool ReadConfig(const char* path) {
       if (fscanf(file, "%d", &fields[read]) != 1) problem = "not a whole number";
     }
     if (problem) {
-      fprintf(stderr, "Warning: %s: %s (field %d) is %s; it and the fields after it keep their defaults\n",
-              path, kFieldNames[read], read + 1, problem);
+      ReportError("settings",
+                  "Warning: %s: %s (field %d) is %s; it and the fields after it keep their defaults", path,
+                  kFieldNames[read], read + 1, problem);
       break;
     }
     ++read;
     // "800.5" reads as 800, and the next field then fails on ".5".
     const int next = fgetc(file);
     if (next != EOF && !isspace(next)) {
-      fprintf(stderr,
-              "Warning: %s: %s (field %d) is not a whole number; %d is used and the fields after it keep "
-              "their defaults\n",
-              path, kFieldNames[read - 1], read, fields[read - 1]);
+      ReportError("settings",
+                  "Warning: %s: %s (field %d) is not a whole number; %d is used and the fields after it keep "
+                  "their defaults",
+                  path, kFieldNames[read - 1], read, fields[read - 1]);
       break;
     }
   }
@@ -70,8 +72,8 @@ bool ClampWindowSize(int& width, int& height, int maxWidth, int maxHeight, const
     const int value = *values[i];
     const int clamped = value < low ? low : (value > high ? high : value);
     if (clamped == value) continue;
-    fprintf(stderr, "Warning: %s: %s %d is out of range (%d to %d); %d is used\n", source, names[i], value,
-            low, high, clamped);
+    ReportError("settings", "Warning: %s: %s %d is out of range (%d to %d); %d is used", source, names[i],
+                value, low, high, clamped);
     *values[i] = clamped;
     inRange = false;
   }

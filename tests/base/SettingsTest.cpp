@@ -62,21 +62,24 @@ TEST(SettingsTest, AMissingOrMalformedFileGetsOneWarningNamingTheField) {
   const Case cases[] = {
       {"1024 768 32 1 8 0 1", nullptr},
       {"1024 768 32 1 8 0 1\n", nullptr},
-      {nullptr, "Warning: config_test.cfg cannot be read; the defaults are used\n"},
+      {nullptr, "settings: Warning: config_test.cfg cannot be read; the defaults are used\n"},
       {"",
-       "Warning: config_test.cfg: width (field 1) is missing; it and the fields after it keep their "
+       "settings: Warning: config_test.cfg: width (field 1) is missing; it and the fields after it keep "
+       "their "
        "defaults\n"},
       {"wide",
-       "Warning: config_test.cfg: width (field 1) is not a whole number; it and the fields after it "
+       "settings: Warning: config_test.cfg: width (field 1) is not a whole number; it and the fields after "
+       "it "
        "keep their defaults\n"},
       {"800",
-       "Warning: config_test.cfg: height (field 2) is missing; it and the fields after it keep their "
+       "settings: Warning: config_test.cfg: height (field 2) is missing; it and the fields after it keep "
+       "their "
        "defaults\n"},
       {"800.5 600",
-       "Warning: config_test.cfg: width (field 1) is not a whole number; 800 is used and the "
+       "settings: Warning: config_test.cfg: width (field 1) is not a whole number; 800 is used and the "
        "fields after it keep their defaults\n"},
       {"800 600 32 1 8 0 x",
-       "Warning: config_test.cfg: sound (field 7) is not a whole number; it and the "
+       "settings: Warning: config_test.cfg: sound (field 7) is not a whole number; it and the "
        "fields after it keep their defaults\n"},
   };
   for (const Case& c : cases) {
@@ -115,7 +118,7 @@ TEST(SettingsTest, WindowSizesAreClampedToWhatThePlatformCanOpen) {
     if (inRange) {
       EXPECT_EQ(warning, "");
     } else {
-      EXPECT_EQ(warning.rfind("Warning: config.cfg: ", 0), 0u) << warning;
+      EXPECT_EQ(warning.rfind("settings: Warning: config.cfg: ", 0), 0u) << warning;
     }
     EXPECT_EQ(warning.find("width") != std::string::npos, width != c.width) << warning;
   }
