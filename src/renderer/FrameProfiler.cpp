@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "platform/GLContext.h"
 #include "renderer/GLExtensions.h"
@@ -56,7 +57,7 @@ bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers, bool finish)
   Stop();
   file = platform::OpenFile(csvPath, "w");
   if (!file) {
-    std::fprintf(stderr, "profile: cannot write %s\n", csvPath);
+    ReportError("profile", "cannot write %s", csvPath);
     return false;
   }
   std::fprintf(file, "frame,pass,depth,cpu_ms,gpu_ms\n");
@@ -185,7 +186,7 @@ void CFrameProfiler::Refuse(const char* why) {
   if (refusedThisFrame) return;
   refusedThisFrame = true;
   const int number = current >= 0 ? frames[current].number : -1;
-  std::fprintf(stderr, "profile: frame %d: %s; section ignored\n", number, why);
+  ReportError("profile", "frame %d: %s; section ignored", number, why);
 }
 
 double CFrameProfiler::GPUMilliseconds(const Section& section) {

@@ -1,9 +1,9 @@
 #include "renderer/Renderer.h"
 
 #include "base/Log.h"
+#include "base/Report.h"
 #include "platform/GLContext.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -155,7 +155,7 @@ bool CRenderer::CheckExtensions(const char* glExtensions, const char* wglExtensi
       LogMessage(log, false, "%s", check.missing);
       if (check.required) {
         // The person starting the program sees why it ends, not only the log.
-        fprintf(stderr, "%s\n", check.missing);
+        ReportError("renderer", "%s", check.missing);
         return false;
       }
       continue;
