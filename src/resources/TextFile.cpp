@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
@@ -9,13 +10,13 @@ std::unique_ptr<char[]> ReadTextFile(const char* path) {
   FILE* file = platform::OpenFile(path, "r");
   if (!file) {
     MessageBoxA(nullptr, "Cannot open shader file!", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    fprintf(stderr, "%s\n", path);
+    ReportError("programs", "%s", path);
     return nullptr;
   }
   const long size = platform::FileSize(file);
   if (size < 0) {
     MessageBoxA(nullptr, "Cannot get file stats for shader file!", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    fprintf(stderr, "%s\n", path);
+    ReportError("programs", "%s", path);
     fclose(file);
     return nullptr;
   }
