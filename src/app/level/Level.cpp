@@ -1,5 +1,6 @@
 #include "app/level/Level.h"
 
+#include "base/Report.h"
 #include "base/TemplateList.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
@@ -71,7 +72,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
 
     // An object of no known kind could be anything: it is reported and left out of the level.
     if (kind == NONE) {
-      printf("Level: object \"%s\" has no known name prefix and is ignored\n", object.name);
+      Report("level", "object \"%s\" has no known name prefix and is ignored", object.name);
       continue;
     }
     if (kind == NOTHING || (geometryOnly && kind != GEOMETRY)) continue;
@@ -193,7 +194,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
 
 void CLevel::AddQuadRecord(const C3DSObject& object, const char* definitionPath) {
   if (object.faces.size() < 2) {
-    printf("Level: quad record \"%s\" needs two triangles\n", object.name);
+    Report("level", "quad record \"%s\" needs two triangles", object.name);
     return;
   }
   CQuadRecord* record = new CQuadRecord();
