@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "base/Input.h"
+#include "base/Report.h"
 #include "base/Settings.h"
 #include "effects/Flag.h"
 #include "effects/ParticleManager.h"
@@ -49,13 +50,12 @@ bool DemoTraceEnabled() { return g_trace; }
 
 void DemoTrace(const char* format, ...) {
   if (!g_trace) return;
+  char line[1024];
   va_list args;
   va_start(args, format);
-  fputs("demo: ", stdout);
-  vprintf(format, args);
-  fputc('\n', stdout);
+  vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  fflush(stdout);
+  Report("demo", "%s", line);
 }
 
 namespace {
