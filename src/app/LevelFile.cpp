@@ -1,6 +1,7 @@
 #include "app/LevelFile.h"
 
 #include "app/level/Level.h"
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "platform/StopSignals.h"
 #include "scene/BSPTree.h"
@@ -172,14 +173,13 @@ int ReportTree(const std::vector<CPolygon*>& polygons, const CLevelSummary& summ
   options.progressInterval = 0.5;
   options.progress = [](const CBSPBuildProgress& progress) {
     if (progress.seconds >= 1.0)
-      fprintf(stderr, "Building the level tree: %d polygons placed, %d to go\n", progress.placedPolygons,
-              progress.pendingPolygons);
+      ReportError("level", "Building the level tree: %d polygons placed, %d to go", progress.placedPolygons,
+                  progress.pendingPolygons);
     return !platform::StopRequested();
   };
   CBSPTree tree(polygons, options);
   if (platform::StopRequested()) {
-    printf("orvel: stopped by signal %d\n", platform::StopSignal());
-    fflush(stdout);
+    Report("orvel", "stopped by signal %d", platform::StopSignal());
     return platform::StopExitStatus();
   }
   tree.Triangulate();
@@ -258,7 +258,7 @@ bool UseLevel(const std::string& path) {
   CLevelSummary summary;
   std::string error;
   if (!InspectLevel(path.c_str(), summary, error)) {
-    fprintf(stderr, "orvel: %s\n", error.c_str());
+    ReportError("orvel", "%s", error.c_str());
     return false;
   }
   // What is missing gets default values; the level still runs.

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/DemoScene.h"
 #include "app/LevelFile.h"
+#include "base/Report.h"
 #include "platform/StopSignals.h"
 #include "platform/Window.h"
 #include "scene/BSPTree.h"
@@ -35,9 +36,8 @@ bool CApplication::LoadLevel() {
     if (progress.seconds >= kQuietLoadSeconds) {
       const int total = progress.placedPolygons + progress.pendingPolygons;
       const int percent = total > 0 ? static_cast<int>(100.0 * progress.placedPolygons / total) : 0;
-      printf("Building the level tree: %d%% (%d polygons placed, %d to go)\n", percent,
+      Report("level", "Building the level tree: %d%% (%d polygons placed, %d to go)", percent,
              progress.placedPolygons, progress.pendingPolygons);
-      fflush(stdout);
       char title[96];
       snprintf(title, sizeof title, "Orvel Engine - building the level tree %d%%", percent);
       SetWindowTextA(window, title);
@@ -50,16 +50,15 @@ bool CApplication::LoadLevel() {
   if (stats.cancelled || platform::StopRequested()) return false;
   g_scene.tree->Triangulate();
   if (stats.sampledNodes > 0) {
-    printf(
-        "Level tree: %d polygons; %d nodes of more than %d polygons chose their splitter among %d "
-        "candidates, a quicker tree of the same kind\n",
-        stats.inputPolygons, stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit,
-        CBSPBuildOptions::kSampledCandidates);
+    Report("level",
+           "Level tree: %d polygons; %d nodes of more than %d polygons chose their splitter among %d "
+           "candidates, a quicker tree of the same kind",
+           stats.inputPolygons, stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit,
+           CBSPBuildOptions::kSampledCandidates);
   }
   if (shown || stats.sampledNodes > 0) {
-    printf("Level tree built in %.1f s: %d nodes, %d leaves, depth %d\n", stats.seconds, stats.nodes,
+    Report("level", "Level tree built in %.1f s: %d nodes, %d leaves, depth %d", stats.seconds, stats.nodes,
            stats.leaves, stats.depth);
-    fflush(stdout);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "app/DemoScene.h"
 #include "app/LevelFile.h"
 #include "app/ScriptedRun.h"
+#include "base/Report.h"
 #include "base/Settings.h"
 #include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
@@ -15,7 +16,6 @@
 #include "resources/ResourceManager.h"
 #include "platform/Window.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 // A plain run needs a display a person can see; a hidden scripted run may draw off screen.
 bool DisplayUsable(const CRunOptions& options, bool scripted) {
   if (platform::HasDisplay() || (options.hidden && scripted)) return true;
-  fprintf(stderr, "orvel: no display (set DISPLAY, or make a scripted run with --hidden)\n");
+  ReportError("orvel", "no display (set DISPLAY, or make a scripted run with --hidden)");
   return false;
 }
 
@@ -31,8 +31,8 @@ bool DisplayUsable(const CRunOptions& options, bool scripted) {
 bool DataFound() {
   std::string programFolder;
   if (platform::LocateDataFolder(programFolder)) return true;
-  fprintf(stderr, "orvel: Data not found (neither in the working directory nor in \"%s\")\n",
-          programFolder.c_str());
+  ReportError("orvel", "Data not found (neither in the working directory nor in \"%s\")",
+              programFolder.c_str());
   return false;
 }
 
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
   CRunOptions options;
   std::string error;
   if (!ParseRunOptions(argc, argv, options, error)) {
-    fprintf(stderr, "orvel: %s\n", error.c_str());
+    ReportError("orvel", "%s", error.c_str());
     return 2;
   }
   if (options.help) {
-    fputs(RunOptionsHelp(), stdout);
+    ReportText("%s", RunOptionsHelp());
     return 0;
   }
   platform::InstallStopSignals();
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   if (!options.level.empty() && !UseLevel(options.level)) return 1;
   CScriptedRun scriptedRun(options);
   if (!scriptedRun.Load(error)) {
-    fprintf(stderr, "orvel: %s\n", error.c_str());
+    ReportError("orvel", "%s", error.c_str());
     return 2;
   }
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   // Output that was asked for and not written makes the run a failure.
   if (!scriptedRun.Report()) exitCode = 1;
   if (platform::StopRequested()) {
-    printf("orvel: stopped by signal %d\n", platform::StopSignal());
+    Report("orvel", "stopped by signal %d", platform::StopSignal());
     exitCode = platform::StopExitStatus();
   }
   return exitCode;
