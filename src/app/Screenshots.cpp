@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/ScriptedRun.h"
+#include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 #include "text/Console.h"
@@ -43,12 +44,11 @@ void CApplication::WriteRequestedScreenshot() {
     // The console line has room for the name only: the folder is always the same.
     const size_t slash = path.rfind('/');
     console->Print("Screenshot %s", slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
-    printf("Screenshot: %s\n", path.c_str());
+    Report("screenshots", "Screenshot: %s", path.c_str());
   } else {
     console->Print("^6Cannot write the screenshot");
-    fprintf(stderr, "Cannot write the screenshot \"%s\"\n", path.c_str());
+    ReportError("screenshots", "Cannot write the screenshot \"%s\"", path.c_str());
   }
-  fflush(stdout);
   // Reading back and compressing the picture takes far longer than a frame.
   if (scriptedRun) scriptedRun->LeaveOutOfStatistics(frameNumber);
 }

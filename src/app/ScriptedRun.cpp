@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include "base/Report.h"
 #include "base/Settings.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -337,7 +338,7 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
     if (SaveScreenshot(shot.path.c_str(), width, height))
       printf("Screenshot of frame %d: %s (%d x %d)\n", frame, shot.path.c_str(), width, height);
     else {
-      fprintf(stderr, "Cannot write the screenshot \"%s\"\n", shot.path.c_str());
+      ReportError("script", "Cannot write the screenshot \"%s\"", shot.path.c_str());
       screenshotFailed = true;
     }
   }
@@ -364,14 +365,14 @@ bool CScriptedRun::Report() const {
   bool complete = !screenshotFailed;
   for (const CRunOptions::Screenshot& shot : options.screenshots) {
     if (shot.frame <= lastFrame) continue;
-    fprintf(stderr, "The screenshot \"%s\" of frame %d was not taken: the run ended after frame %d\n",
-            shot.path.c_str(), shot.frame, lastFrame);
+    ReportError("script", "The screenshot \"%s\" of frame %d was not taken: the run ended after frame %d",
+                shot.path.c_str(), shot.frame, lastFrame);
     complete = false;
   }
   if (nextEvent < events.size()) {
-    fprintf(stderr,
-            "The input script's events from frame %d on were not played: the run ended after frame %d\n",
-            events[nextEvent].frame, lastFrame);
+    ReportError("script",
+                "The input script's events from frame %d on were not played: the run ended after frame %d",
+                events[nextEvent].frame, lastFrame);
     complete = false;
   }
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
@@ -396,14 +397,14 @@ bool CScriptedRun::Report() const {
   if (!options.statsCsv.empty()) {
     FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
     if (!file) {
-      fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
+      ReportError("script", "Cannot write \"%s\"", options.statsCsv.c_str());
       return false;
     }
     fprintf(file, "frame,ms,objects\n");
     for (size_t i = 0; i < frameTimes.size(); ++i)
       fprintf(file, "%zu,%.3f,%d\n", i + 1, frameTimes[i] * 1000.0, objectCounts[i]);
     if (fclose(file) != 0) {
-      fprintf(stderr, "Cannot write \"%s\"\n", options.statsCsv.c_str());
+      ReportError("script", "Cannot write \"%s\"", options.statsCsv.c_str());
       return false;
     }
   }
