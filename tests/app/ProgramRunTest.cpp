@@ -125,8 +125,10 @@ TEST(ProgramRunTest, WithoutADisplayAPlainRunSaysSoAndAHiddenScriptedRunStillDra
     EXPECT_EQ(RunProgram("nodisplay", "--windowed --no-sound", std::string("timeout 120 ") + environment), 1);
     EXPECT_NE(Read("nodisplay/err.txt").find("no display"), std::string::npos) << Read("nodisplay/err.txt");
   }
+  // SDL's off-screen driver unloads the EGL libraries it opened before the process ends, so a leak
+  // checker sees their allocations with no library to suppress them by: it is off for this run.
   EXPECT_EQ(RunProgram("nodisplayhidden", "--hidden --width 64 --height 64 --frames 2 --no-sound",
-                       "timeout 120 env -u DISPLAY"),
+                       "timeout 120 env -u DISPLAY ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\""),
             0)
       << Read("nodisplayhidden/err.txt");
 }
