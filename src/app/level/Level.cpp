@@ -205,17 +205,41 @@ void CLevel::AddQuadRecord(const C3DSObject& object, const char* definitionPath)
   record->corners[2] = object.verts[second.vertIndex[0]];
   record->corners[3] = object.verts[first.vertIndex[2]];
 
-  // The definition file is named by the material name itself, no folder added.
-  if (FILE* file = platform::OpenFile(definitionPath, "r")) {
+  // The definition file is named by the material name itself, no folder added. Whatever cannot be
+  // read leaves the record as constructed: no texture and zero values.
+  FILE* file = platform::OpenFile(definitionPath, "r");
+  if (!file) {
+    printf("Marker file %s cannot be read; the quad record \"%s\" has no texture and zero values.\n",
+           definitionPath, object.name);
+  } else {
+    auto damaged = [&](const char* entry) {
+      printf("Marker file %s is damaged at its %s; the quad record \"%s\" keeps zero from there on.\n",
+             definitionPath, entry, object.name);
+    };
     char word[256] = {};
-    if (fscanf(file, "%255s", word) == 1 && strcmp(word, "USERDEFINE") == 0) {
+    if (fscanf(file, "%255s", word) != 1 || strcmp(word, "USERDEFINE") != 0) {
+      printf(
+          "Marker file %s does not start with USERDEFINE; the quad record \"%s\" has no texture and "
+          "zero values.\n",
+          definitionPath, object.name);
+    } else {
       char texture[256] = {};
       int scalar = 0, x = 0, y = 0, z = 0;
-      if (fscanf(file, "%255s", texture) == 1 && strcmp(texture, "NONE") != 0)
-        record->texture = CResourceManager::Instance()->LoadTexture(texture);
-      if (fscanf(file, "%d", &scalar) == 1) record->scalar = scalar * 0.001f;
-      if (fscanf(file, "%d %d %d", &x, &y, &z) == 3)
-        record->vector = CVector3(x * 0.001f, y * 0.001f, z * 0.001f);
+      if (fscanf(file, "%255s", texture) != 1) {
+        damaged("texture");
+      } else {
+        if (strcmp(texture, "NONE") != 0)
+          record->texture = CResourceManager::Instance()->LoadTexture(texture);
+        if (fscanf(file, "%d", &scalar) != 1) {
+          damaged("scalar");
+        } else {
+          record->scalar = scalar * 0.001f;
+          if (fscanf(file, "%d %d %d", &x, &y, &z) == 3)
+            record->vector = CVector3(x * 0.001f, y * 0.001f, z * 0.001f);
+          else
+            damaged("vector");
+        }
+      }
     }
     fclose(file);
   }
