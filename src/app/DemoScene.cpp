@@ -1,6 +1,7 @@
 #include "app/DemoScene.h"
 
 #include "app/Application.h"
+#include "app/LevelFile.h"
 #include "base/Input.h"
 #include "base/Report.h"
 #include "base/Settings.h"
@@ -119,6 +120,11 @@ void CApplication::BuildScene() {
 
   g_scene.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);
   g_controlledLight.position = CVector3(-72.0f, 23.0f, 0.0f);
+  // The frame moves the first light to the controlled one. The demo's first light stands where the
+  // controlled light starts; another level's stays where its author put it until it is moved.
+  if (LevelPath() != kDemoLevelPath)
+    if (CLight* first = g_scene.lightManager->lights.ElementAt(0))
+      g_controlledLight.position = first->position;
 
   g_lensFlare.LoadTextures();
   g_lensFlare.sunOffset = CVector3(-200.0f, 200.0f, 200.0f);

@@ -204,6 +204,22 @@ TEST(UserLevelTest, ALevelOfItsOwnIsRunAndItsFloorAndWallAreDrawn) {
   EXPECT_GT(changed, total / 2) << changed << " of " << total;
 }
 
+// The frame moves the first light to the one the keypad controls: in a level of its own that light
+// starts where the level put it, not where the demo's first light stands.
+TEST(UserLevelTest, TheFirstLightOfALevelStaysWhereTheLevelPutsIt) {
+  const fs::path folder = MakeFolder("ownlight");
+  writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("stone"));
+  const ProgramRun run = RunIn(folder, kWindow + " --frames 3 --trace --level mine.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  for (int frame = 1; frame <= 3; ++frame) {
+    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
+    const size_t line = run.out.find(prefix);
+    ASSERT_NE(line, std::string::npos) << run.out;
+    const std::string traced = run.out.substr(line, run.out.find('\n', line) - line);
+    EXPECT_NE(traced.find(" light 0.00 60.00 0.00 "), std::string::npos) << traced;
+  }
+}
+
 TEST(UserLevelTest, CheckLevelListsTheObjectsLightsMaterialsAndTheTree) {
   const fs::path folder = MakeFolder("checklevel");
   writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("stone"));
