@@ -35,7 +35,9 @@ void SpawnCommand(CConsole& console, const char* arguments) {
     g_target->Spawn(path.c_str());
     return;
   }
-  console.Print("^6\\spawn cube|sphere|cylinder|chamfer|cone|capsule");
+  // On two lines: a console line keeps 49 characters, and the colour code takes two of them.
+  console.Print("^6\\spawn needs one of");
+  console.Print("^6cube|sphere|cylinder|chamfer|cone|capsule");
 }
 
 void Light(CConsole& console, const char* arguments) {

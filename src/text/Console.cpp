@@ -131,7 +131,15 @@ void CConsole::RunCommand(const char* line) {
   while (*arguments == ' ') ++arguments;
   if (nameLength == 4 && std::strncmp(line, "help", 4) == 0) {
     Print("^3\\help^2 lists the commands");
-    for (const CConsoleCommand& command : commands) Print("^3\\%s^2 %s", command.name, command.usage);
+    for (const CConsoleCommand& command : commands) {
+      // A line keeps 49 characters, colour codes included: a longer entry puts its usage below.
+      if (std::strlen(command.name) + std::strlen(command.usage) + 6 <= kMaxLineCharacters) {
+        Print("^3\\%s^2 %s", command.name, command.usage);
+      } else {
+        Print("^3\\%s", command.name);
+        Print("^2  %s", command.usage);
+      }
+    }
     return;
   }
   for (const CConsoleCommand& command : commands) {

@@ -162,6 +162,26 @@ TEST_F(ConsoleTest, BackslashLinesRunTheRegisteredCommandsAndPlainLinesStayInval
   }
 }
 
+// An output line keeps 49 characters, colour codes included: \help must not cut a usage off.
+TEST_F(ConsoleTest, HelpPutsAUsageTooLongForItsLineOnTheNextOne) {
+  const std::string usage = "cube|sphere|cylinder|chamfer|cone|capsule";
+  const std::string fullLineUsage(39, 'u');  // "^3\\fits^2 " and these make 49 characters
+  const std::vector<CConsoleCommand> table = {{"spawn", usage.c_str(), &CountCommand},
+                                              {"fits", fullLineUsage.c_str(), &CountCommand}};
+  CConsole console;
+  console.SetCommands(table);
+  OpenFully(console);
+  Type(console, "\\help\n");
+  std::vector<std::string> expectedOutput{kWelcome,
+                                          kSecondWelcome,
+                                          "\\help",
+                                          "^3\\help^2 lists the commands",
+                                          "^3\\spawn",
+                                          "^2  " + usage,
+                                          "^3\\fits^2 " + fullLineUsage};
+  EXPECT_EQ(Lines(console.output, console.outputCount), expectedOutput);
+}
+
 TEST_F(ConsoleTest, OutputKeepsTheNewestFiftyLinesOfFortyNineCharacters) {
   CConsole console;
   for (int i = 0; i < 49; ++i) console.Print("line %d %s", i, std::string(60, 'x').c_str());
