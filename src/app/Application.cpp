@@ -12,6 +12,7 @@
 #include "renderer/Renderer.h"
 #include "text/Font.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -75,14 +76,21 @@ int CApplication::Run() {
   if (!initSucceeded) return -1;
   frameTimer = new CTimer();
   frameTimer->Start();
+  // A scripted run's statistics take each frame's own wall-clock time, from the end of the one
+  // before: dt is the time of the frame before (nothing for the first), and a fixed step with the
+  // fixed clock.
+  std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
   for (;;) {
     const float dt = frameTimer->Delta(1);
     ++frameNumber;
     if (scriptedRun) scriptedRun->BeforeFrame(frameNumber);
     Frame(dt);
     SetWindowTextA(hwnd, "Orvel Engine");
+    const std::chrono::steady_clock::time_point frameEnd = std::chrono::steady_clock::now();
+    const float frameSeconds = std::chrono::duration<float>(frameEnd - frameStart).count();
+    frameStart = frameEnd;
     if (scriptedRun &&
-        scriptedRun->AfterFrame(frameNumber, dt,
+        scriptedRun->AfterFrame(frameNumber, frameSeconds,
                                 g_scene.objectManager ? g_scene.objectManager->dynamicCount : 0) &&
         hwnd)
       SendMessageA(hwnd, WM_CLOSE, 0, 0);

@@ -345,9 +345,6 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
 }
 
 bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
-  const auto now = std::chrono::steady_clock::now();
-  if (platform::FixedClockInUse()) seconds = std::chrono::duration<float>(now - lastFrameEnd).count();
-  lastFrameEnd = now;
   lastFrame = frame;
   if (options.stats) {
     frameTimes.push_back(seconds);
@@ -375,6 +372,8 @@ bool CScriptedRun::Report() const {
                 events[nextEvent].frame, lastFrame);
     complete = false;
   }
+  // The sound's last message leaves its line open: the figures start on one of their own.
+  if (options.glErrors || options.stats) printf("\n");
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
   if (!options.stats) return complete;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.

@@ -38,7 +38,6 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -102,8 +101,8 @@ class CScriptedRun {
   void BeforeFrame(int frame);
   // Called with the frame drawn, before the swap: screenshots.
   void BeforeSwap(int frame, int width, int height);
-  // Called after the frame: records its time and the number of dynamic objects; true when the run
-  // has its frames.
+  // Called after the frame with its own wall-clock time and the number of dynamic objects; true
+  // when the run has its frames.
   bool AfterFrame(int frame, float seconds, int objectCount);
   // Prints the statistics (and writes the CSV) when asked. False, after saying so on stderr, when
   // output that was asked for could not be written or the run ended before a screenshot's frame or
@@ -126,8 +125,6 @@ class CScriptedRun {
   int glErrorCount = 0;
   int lastFrame = 0;  // the last frame drawn
   bool screenshotFailed = false;
-  // With the fixed clock the frame's own time says nothing: frames are timed here instead.
-  std::chrono::steady_clock::time_point lastFrameEnd = std::chrono::steady_clock::now();
 };
 
 // Reads the back buffer and writes it as a PNG file; false on failure.

@@ -106,6 +106,28 @@ TEST(ProgramRunTest, OutputThatCannotBeWrittenIsAMessageAndExitCodeOne) {
       << Read("writable/err.txt");
 }
 
+// Each frame's figure is that frame's own time: the first frame draws the scene and uploads what it
+// needs, so it is never nothing. The figures start on a line of their own after the sound's last
+// message.
+TEST(ProgramRunTest, FrameStatisticsTimeEachFrameItself) {
+  ASSERT_EQ(RunProgram("frametimes", "--hidden --width 320 --height 240 --frames 4 --stats-csv frames.csv",
+                       "ALSOFT_DRIVERS=null"),
+            0)
+      << Read("frametimes/err.txt");
+  std::istringstream rows(Read("frametimes/frames.csv"));
+  std::string header;
+  std::getline(rows, header);
+  int frame = 0;
+  double ms = 0.0;
+  char comma = 0;
+  ASSERT_TRUE(rows >> frame >> comma >> ms) << Read("frametimes/frames.csv");
+  EXPECT_EQ(frame, 1);
+  EXPECT_GT(ms, 1.0) << Read("frametimes/frames.csv");
+  const std::string out = Read("frametimes/out.txt");
+  EXPECT_NE(out.find("\nFrames: 4 (first frame "), std::string::npos) << out;
+  EXPECT_EQ(out.find("...Frames"), std::string::npos) << out;
+}
+
 TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   EXPECT_EQ(RunProgram("badopt", "--frames none"), 2);
   EXPECT_NE(Read("badopt/err.txt").find("--frames"), std::string::npos);
