@@ -366,7 +366,7 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
         << (demo.startupMs >= 0 ? Format("%.0f", demo.startupMs) : "-") << " | "
         << (demo.peakRssMiB >= 0 ? Format("%.0f", demo.peakRssMiB) : "-") << " |\n";
   }
-  out << "\nFrame times are the intervals between frame starts, the first frames (start-up's deferred work) "
+  out << "\nFrame times are the intervals between frame ends, the first frames (start-up's deferred work) "
          "left out. Start-up runs from the launch of the process to the first frame drawn.\n\n";
 
   out << "### Targets\n\n| target | measured | met |\n|---|---|---|\n";
