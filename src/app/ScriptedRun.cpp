@@ -373,7 +373,7 @@ bool CScriptedRun::Report() const {
     complete = false;
   }
   // The sound's last message leaves its line open: the figures start on one of their own.
-  if (options.glErrors || options.stats) printf("\n");
+  StartOwnLine();
   if (options.glErrors) printf("GL errors: %d\n", glErrorCount);
   if (!options.stats) return complete;
   // The first frame includes the start-up's deferred work; it is reported but kept out of the figures.

@@ -19,3 +19,7 @@ void ReportError(const char* subsystem, const char* format, ...) ORVEL_PRINTF_FO
 
 // A fixed text on standard output, unchanged: no tag and no newline added.
 void ReportText(const char* format, ...) ORVEL_PRINTF_FORMAT(1, 2);
+
+// Ends the line a fixed text left open, if any, so that what follows on standard output starts a
+// line of its own. The tagged lines do it themselves.
+void StartOwnLine();

@@ -128,6 +128,41 @@ TEST(ProgramRunTest, FrameStatisticsTimeEachFrameItself) {
   EXPECT_EQ(out.find("...Frames"), std::string::npos) << out;
 }
 
+// Ctrl-C and SIGTERM while the frames run end the program as a close does, with the signal's exit
+// status and a line of its own that says so.
+TEST(ProgramRunTest, AStopSignalDuringTheRunEndsItCleanly) {
+  struct Case {
+    const char* signal;
+    int status;
+    const char* line;
+  } cases[] = {{"INT", 130, "\norvel: stopped by signal 2\n"},
+               {"TERM", 143, "\norvel: stopped by signal 15\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const std::string folder = std::string("stoprun-") + c.signal;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // The screenshot of frame 3 says that the frames are running.
+    std::ofstream(folder + "/stop.sh")
+        << "ALSOFT_DRIVERS=null " << Program()
+        << " --hidden --width 160 --height 120 --frames 100000 --screenshot 3:running.png > out.txt 2> "
+           "err.txt &\n"
+        << "pid=$!\n"
+           "for i in $(seq 1 1200); do [ -s running.png ] && break; sleep 0.05; done\n"
+           "sleep 0.5\n"
+        << "kill -" << c.signal << " $pid\n"
+        << "wait $pid\n"
+           "echo $? > status.txt\n";
+    std::system(("cd " + folder + " && sh stop.sh").c_str());
+    ASSERT_TRUE(std::filesystem::exists(folder + "/running.png")) << Read(folder + "/err.txt");
+    EXPECT_EQ(Read(folder + "/status.txt"), std::to_string(c.status) + "\n") << Read(folder + "/err.txt");
+    const std::string out = Read(folder + "/out.txt");
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(Read(folder + "/err.txt").find("device not closed"), std::string::npos)
+        << Read(folder + "/err.txt");
+  }
+}
+
 TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   EXPECT_EQ(RunProgram("badopt", "--frames none"), 2);
   EXPECT_NE(Read("badopt/err.txt").find("--frames"), std::string::npos);

@@ -736,7 +736,8 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          file.insert(file.end(), 8, 0);
          return file;
        },
-       "\n DXT1!textures: narrow.dds has an unsupported size of 0 x 4\n"},
+       // The fixed text leaves its line open; the tagged line starts its own.
+       "\n DXT1!\ntextures: narrow.dds has an unsupported size of 0 x 4\n"},
       {"path ending in Tga", "mixed.Tga", [] { return ValidTGA(false); }, ""},
       {"no known ending", "image.jpg", [] { return ValidTGA(false); }, ""},
       {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); }, ""},
