@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include "platform/SoundLibrary.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -58,6 +60,14 @@ CSoundManager::CSoundManager()
 // The demo asks for "DirectSound", which exists only on Windows implementations; any other system
 // opens its default device instead so that the music still plays.
 bool CSoundManager::Init(const char* deviceName) {
+  // The engine says in one line when no device opens; the probing's own errors stay unprinted.
+  platform::QuietSoundProbing(true);
+  const bool opened = OpenDevice(deviceName);
+  platform::QuietSoundProbing(false);
+  return opened;
+}
+
+bool CSoundManager::OpenDevice(const char* deviceName) {
   if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") == ALC_TRUE) {
     alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
     PrintDeviceList(alcGetString(nullptr, ALC_DEVICE_SPECIFIER));

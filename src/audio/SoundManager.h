@@ -80,6 +80,8 @@ class CSoundManager {
   int EAXVersion() const { return eaxVersion; }
 
  private:
+  // Init without the quiet probing around it.
+  bool OpenDevice(const char* deviceName);
   struct DecodedOGG {
     bool decoded = false;
     int format = 0;

@@ -163,6 +163,15 @@ TEST(ProgramRunTest, AStopSignalDuringTheRunEndsItCleanly) {
   }
 }
 
+// On a machine without a sound card, ALSA's probing prints a screen of its own errors; the program's
+// one line says what happens instead. With a card the device opens and nothing is printed either.
+TEST(ProgramRunTest, ProbingForASoundDevicePrintsNoAlsaErrors) {
+  ASSERT_EQ(RunProgram("alsaprobe", "--hidden --width 64 --height 64 --frames 2", "ALSOFT_DRIVERS=alsa"), 0)
+      << Read("alsaprobe/err.txt");
+  const std::string all = Read("alsaprobe/out.txt") + Read("alsaprobe/err.txt");
+  EXPECT_EQ(all.find("ALSA lib"), std::string::npos) << all;
+}
+
 TEST(ProgramRunTest, ABadOptionOrScriptLineIsAMessageAndExitCodeTwo) {
   EXPECT_EQ(RunProgram("badopt", "--frames none"), 2);
   EXPECT_NE(Read("badopt/err.txt").find("--frames"), std::string::npos);
