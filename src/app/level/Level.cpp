@@ -209,19 +209,19 @@ void CLevel::AddQuadRecord(const C3DSObject& object, const char* definitionPath)
   // read leaves the record as constructed: no texture and zero values.
   FILE* file = platform::OpenFile(definitionPath, "r");
   if (!file) {
-    printf("Marker file %s cannot be read; the quad record \"%s\" has no texture and zero values.\n",
+    Report("level", "Marker file %s cannot be read; the quad record \"%s\" has no texture and zero values.",
            definitionPath, object.name);
   } else {
     auto damaged = [&](const char* entry) {
-      printf("Marker file %s is damaged at its %s; the quad record \"%s\" keeps zero from there on.\n",
+      Report("level", "Marker file %s is damaged at its %s; the quad record \"%s\" keeps zero from there on.",
              definitionPath, entry, object.name);
     };
     char word[256] = {};
     if (fscanf(file, "%255s", word) != 1 || strcmp(word, "USERDEFINE") != 0) {
-      printf(
-          "Marker file %s does not start with USERDEFINE; the quad record \"%s\" has no texture and "
-          "zero values.\n",
-          definitionPath, object.name);
+      Report("level",
+             "Marker file %s does not start with USERDEFINE; the quad record \"%s\" has no texture and "
+             "zero values.",
+             definitionPath, object.name);
     } else {
       char texture[256] = {};
       int scalar = 0, x = 0, y = 0, z = 0;
