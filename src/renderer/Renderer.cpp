@@ -25,6 +25,28 @@ GLenum TargetOf(int code) {
 const GLenum kAllTargets[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP_ARB};
 const GLenum kTexGenCoords[] = {GL_S, GL_T, GL_R, GL_Q};
 const GLenum kTexGenEnables[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+
+// glActiveTextureARB is routed through TrackedActiveTexture, which notes every unit selected: a
+// texture unit can only have a target enabled or a texture bound while it is the active one, so a
+// unit not selected since ResetTextureUnits cleared it is still clear.
+PFNGLACTIVETEXTUREARBPROC g_driverActiveTexture = nullptr;
+unsigned g_selectedSinceReset = ~0u;  // bit u: unit u may differ from what the last reset left
+int g_selectedUnit = -1;              // the active unit; -1 while unknown
+
+void APIENTRY TrackedActiveTexture(GLenum unit) {
+  const unsigned index = unit - GL_TEXTURE0_ARB;
+  g_selectedSinceReset |= index < 32 ? 1u << index : ~0u;
+  g_selectedUnit = index < 32 ? static_cast<int>(index) : -1;
+  g_driverActiveTexture(unit);
+}
+
+void TrackTextureUnitSelection() {
+  if (glActiveTextureARB == nullptr || glActiveTextureARB == &TrackedActiveTexture) return;
+  g_driverActiveTexture = glActiveTextureARB;
+  glActiveTextureARB = &TrackedActiveTexture;
+  g_selectedSinceReset = ~0u;
+  g_selectedUnit = -1;
+}
 }  // namespace
 
 CRenderer* CRenderer::Instance() {
@@ -162,6 +184,7 @@ bool CRenderer::CheckExtensions(const char* glExtensions, const char* wglExtensi
     }
     fetch(check.entry);
     if (check.entry == 5) {
+      TrackTextureUnitSelection();
       glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &numTextureUnits);
       LogMessage(log, false, "Multitexturing has been Enabled. Maximum Texture Units: %d", numTextureUnits);
     }
@@ -203,13 +226,21 @@ void CRenderer::DisableTexture(int code) {
   if (target) glDisable(target);
 }
 
+// Leaves units 0 to 7 with no target enabled and nothing bound, and unit 0 active. Outside the
+// reference drawing, units that have not been selected since the last reset are still so and are
+// skipped; the active unit is always cleared, since it changes without being selected.
 void CRenderer::ResetTextureUnits() {
+  const bool tracked = glActiveTextureARB == &TrackedActiveTexture && !referenceDrawing;
+  const unsigned stale = tracked ? g_selectedSinceReset : ~0u;
   for (int unit = 0; unit < kResetUnitCount; ++unit) {
-    if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    if (tracked && unit != g_selectedUnit && (stale & (1u << unit)) == 0) continue;
+    if (glActiveTextureARB && !(tracked && unit == g_selectedUnit))
+      glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     for (GLenum each : kAllTargets) glDisable(each);
     for (GLenum each : kAllTargets) glBindTexture(each, 0);
   }
-  if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB);
+  if (glActiveTextureARB && !(tracked && g_selectedUnit == 0)) glActiveTextureARB(GL_TEXTURE0_ARB);
+  if (glActiveTextureARB == &TrackedActiveTexture) g_selectedSinceReset = 0;
   activeUnit = 0;
 }
 

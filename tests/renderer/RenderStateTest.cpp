@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class RenderStateTest : public ::testing::Test {
@@ -51,6 +54,116 @@ TEST_F(RenderStateTest, ResetTextureUnitsClearsEightUnitsAndSelectsUnitZero) {
   }
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glDeleteTextures(1, &texture);
+}
+
+// What units 0 to 7 hold after a reset: every target's enable and binding, and the active unit.
+struct UnitState {
+  GLboolean enabled[8][4] = {};
+  GLint bound[8][4] = {};
+  GLint active = 0;
+  int rendererActive = -1;
+};
+
+UnitState ReadUnits() {
+  static const GLenum kTargets[4] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP_ARB};
+  static const GLenum kBindings[4] = {GL_TEXTURE_BINDING_1D, GL_TEXTURE_BINDING_2D, GL_TEXTURE_BINDING_3D,
+                                      GL_TEXTURE_BINDING_CUBE_MAP_ARB};
+  UnitState state;
+  state.rendererActive = CRenderer::Instance()->activeUnit;
+  glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &state.active);
+  for (int unit = 0; unit < 8; ++unit) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    for (int t = 0; t < 4; ++t) {
+      state.enabled[unit][t] = glIsEnabled(kTargets[t]);
+      glGetIntegerv(kBindings[t], &state.bound[unit][t]);
+    }
+  }
+  glActiveTextureARB(static_cast<GLenum>(state.active));
+  return state;
+}
+
+// The reset that skips units left clear must leave what the full reset of the reference drawing
+// leaves, however the units were changed in between: through the renderer, by selecting a unit
+// straight through GL, or on the active unit without selecting it at all.
+TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
+  GLuint textures[2] = {};
+  glGenTextures(2, textures);
+  const GLuint color = textures[0], cube = textures[1];
+  glBindTexture(GL_TEXTURE_2D, color);
+  const GLubyte texel[4] = {255, 0, 0, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // runs after a first reset, before the one compared
+  };
+  const std::vector<Case> cases = {
+      {"a unit selected through the renderer",
+       [&] {
+         renderer->SetActiveTextureUnit(3);
+         renderer->EnableTexture(TEX_2D);
+         glBindTexture(GL_TEXTURE_2D, color);
+         renderer->SetActiveTextureUnit(0);
+       }},
+      {"a unit selected straight through GL",
+       [&] {
+         glActiveTextureARB(GL_TEXTURE5_ARB);
+         glEnable(GL_TEXTURE_CUBE_MAP_ARB);
+         glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cube);
+         glActiveTextureARB(GL_TEXTURE0_ARB);
+       }},
+      {"the active unit changed without a selection",
+       [&] {
+         glEnable(GL_TEXTURE_2D);
+         glBindTexture(GL_TEXTURE_2D, color);
+       }},
+      {"another unit left active",
+       [&] {
+         glActiveTextureARB(GL_TEXTURE6_ARB);
+         glEnable(GL_TEXTURE_3D);
+         glBindTexture(GL_TEXTURE_2D, color);
+       }},
+      {"a unit changed, reset, then the active one",
+       [&] {
+         renderer->SetActiveTextureUnit(7);
+         glBindTexture(GL_TEXTURE_1D, color);
+         renderer->SetActiveTextureUnit(0);
+         renderer->ResetTextureUnits();
+         glEnable(GL_TEXTURE_1D);
+         glBindTexture(GL_TEXTURE_2D, color);
+       }},
+  };
+
+  const bool reference = renderer->referenceDrawing;
+  for (const Case& each : cases) {
+    UnitState left[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      // Every unit holds something, then a reset of the path under test clears them.
+      for (int unit = 0; unit < 8; ++unit) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, color);
+      }
+      renderer->referenceDrawing = fast == 0;
+      renderer->ResetTextureUnits();
+      each.between();
+      renderer->ResetTextureUnits();
+      left[fast] = ReadUnits();
+    }
+    renderer->referenceDrawing = reference;
+    EXPECT_EQ(left[1].active, GL_TEXTURE0_ARB) << each.name;
+    EXPECT_EQ(left[1].rendererActive, left[0].rendererActive) << each.name;
+    for (int unit = 0; unit < 8; ++unit) {
+      for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(left[1].enabled[unit][t], left[0].enabled[unit][t]) << each.name << ", unit " << unit;
+        EXPECT_EQ(left[1].bound[unit][t], left[0].bound[unit][t]) << each.name << ", unit " << unit;
+        EXPECT_FALSE(left[1].enabled[unit][t]) << each.name << ", unit " << unit;
+        EXPECT_EQ(left[1].bound[unit][t], 0) << each.name << ", unit " << unit;
+      }
+    }
+  }
+  glDeleteTextures(2, textures);
 }
 
 TEST_F(RenderStateTest, TexGenIssuesGLCallsOnlyOnAChange) {
