@@ -92,8 +92,9 @@ void CApplication::Frame(float dt) {
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_BLEND);
 
-  // The counts are collected just before the swap: meanwhile the renderer draws what the passes
-  // above gave it (glFlush hands it over at once) while the frame goes on with the effects.
+  // The counts are collected after the swap, which has finished the frame's drawing, so that no
+  // result is waited for; meanwhile the renderer draws what the passes above gave it (glFlush
+  // hands it over at once) while the frame goes on with the effects.
   {
     CProfileScope section("occlusion queries");
     g_scene.objectManager->IssueVisibilityQueries();
@@ -154,12 +155,12 @@ void CApplication::Frame(float dt) {
   glDisable(GL_BLEND);
   TraceObjects();
   {
-    CProfileScope section("visibility results");
-    g_scene.objectManager->CollectVisibilityResults();
-  }
-  {
     CProfileScope section("swap");
     Present();
+  }
+  {
+    CProfileScope section("visibility results");
+    g_scene.objectManager->CollectVisibilityResults();
   }
   CFrameProfiler::Instance()->EndFrame();
 }
