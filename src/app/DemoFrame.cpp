@@ -77,6 +77,14 @@ void CApplication::Frame(float dt) {
     CProfileScope section("ambient");
     DrawAmbientPass();
   }
+  // Nothing drawn after the ambient pass writes depth before the water is drawn, so the water's
+  // boxes can be queried now; glFlush hands the pass to the renderer, which draws it (and counts
+  // the boxes) while the shadow and lit passes are sent, and the water does not wait for them.
+  if (!CRenderer::Instance()->referenceDrawing) {
+    CProfileScope section("water visibility");
+    g_scene.waterManager->IssueQueries();
+    glFlush();
+  }
   for (int i = 0; i < lights->lightCount; ++i) {
     {
       CProfileScope section("light %d shadow volumes", i);

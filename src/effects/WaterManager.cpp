@@ -18,6 +18,13 @@ bool CWaterManager::AddWater(CWater* water) {
 }
 
 void CWaterManager::TestVisibility() {
+  IssueQueries();
+  CollectResults();
+}
+
+// With colour and depth writes off the boxes cannot change each other's counts: querying them all
+// before fetching gives the same flags as fetching each count at once.
+void CWaterManager::IssueQueries() {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthMask(GL_FALSE);
   int i = 0;
@@ -25,17 +32,28 @@ void CWaterManager::TestVisibility() {
     glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
     node->element->bounds.Draw(true);
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
-    // Needed at once: this frame's drawing depends on it.
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  queriesIssued = true;
+}
+
+// Needed at once: this frame's drawing depends on it.
+void CWaterManager::CollectResults() {
+  int i = 0;
+  for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
     GLuint samples = 0;
     glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
     visible[i] = samples > 0;
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+  queriesIssued = false;
 }
 
 int CWaterManager::DrawAll(const CCamera& camera) {
-  TestVisibility();
+  if (queriesIssued)
+    CollectResults();
+  else
+    TestVisibility();
   int drawn = 0;
   int i = 0;
   for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {

@@ -14,7 +14,11 @@ class CWaterManager {
 
   // Appends the water and makes its query; false when the list is full or the append fails.
   bool AddWater(CWater* water);
+  // Queries every box and fetches the counts at once.
   void TestVisibility();
+  // Queries the boxes now for the next DrawAll, which then only fetches the counts: the frame
+  // issues them once the depth buffer is final, so that their results are ready by then.
+  void IssueQueries();
   // Returns the number of surfaces drawn.
   int DrawAll(const CCamera& camera);
 
@@ -22,4 +26,8 @@ class CWaterManager {
   int waterCount = 0;
   unsigned queries[kMaxWaters] = {};
   unsigned char visible[kMaxWaters] = {};
+  bool queriesIssued = false;  // IssueQueries ran since the last fetch
+
+ private:
+  void CollectResults();
 };
