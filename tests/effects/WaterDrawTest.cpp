@@ -71,6 +71,41 @@ TEST(WaterDrawTest, HiddenWaterIsNeitherDrawnNorAnimated) {
   EXPECT_TRUE(mask[0] && mask[3]);
 }
 
+// Boxes queried early, with draws between that leave depth alone (as the lit passes do), give
+// the flags and pixels of the query made at the water itself.
+TEST(WaterDrawTest, BoxesQueriedEarlyDecideAsAQueryAtTheWater) {
+  ASSERT_GL_CONTEXT();
+  for (const bool walled : {false, true}) {
+    int drawn[2] = {};
+    long sums[2] = {};
+    for (int early = 0; early < 2; ++early) {
+      auto water = MakePond();
+      CWaterManager manager;
+      ASSERT_TRUE(manager.AddWater(water.get()));
+      FrameState();
+      CCamera camera = Viewer();
+      LookFrom(camera);
+      if (walled) DrawWall(10.0f);
+      if (early) {
+        manager.IssueQueries();
+        glFlush();
+        // A wall drawn without depth writes in between cannot hide the pond from the early query.
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawWall(10.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+      }
+      drawn[early] = manager.DrawAll(camera);
+      sums[early] = Brightness();
+      EXPECT_FALSE(manager.queriesIssued);
+    }
+    EXPECT_EQ(drawn[0], walled ? 0 : 1);
+    EXPECT_EQ(drawn[1], drawn[0]) << (walled ? "walled" : "open");
+    EXPECT_EQ(sums[1], sums[0]) << (walled ? "walled" : "open");
+  }
+}
+
 // Only the ARB pair is bound by the drawing; a GLSL pair is loaded and left aside.
 TEST(WaterDrawTest, GLSLWaterDrawsWithoutAnyProgram) {
   ASSERT_GL_CONTEXT();
