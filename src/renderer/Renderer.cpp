@@ -28,9 +28,9 @@ const GLenum kTexGenEnables[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_
 
 // glActiveTextureARB is routed through TrackedActiveTexture, which notes every unit selected: a
 // texture unit can only have a target enabled or a texture bound while it is the active one, so a
-// unit not selected since ResetTextureUnits cleared it is still clear.
+// unit that has not been active since ResetTextureUnits cleared it is still clear.
 PFNGLACTIVETEXTUREARBPROC g_driverActiveTexture = nullptr;
-unsigned g_selectedSinceReset = ~0u;  // bit u: unit u may differ from what the last reset left
+unsigned g_selectedSinceReset = ~0u;  // bit u: unit u has been active since the last reset
 int g_selectedUnit = -1;              // the active unit; -1 while unknown
 
 void APIENTRY TrackedActiveTexture(GLenum unit) {
@@ -227,20 +227,21 @@ void CRenderer::DisableTexture(int code) {
 }
 
 // Leaves units 0 to 7 with no target enabled and nothing bound, and unit 0 active. Outside the
-// reference drawing, units that have not been selected since the last reset are still so and are
-// skipped; the active unit is always cleared, since it changes without being selected.
+// reference drawing, units that have not been active since the last reset are still so and are
+// skipped.
 void CRenderer::ResetTextureUnits() {
   const bool tracked = glActiveTextureARB == &TrackedActiveTexture && !referenceDrawing;
   const unsigned stale = tracked ? g_selectedSinceReset : ~0u;
   for (int unit = 0; unit < kResetUnitCount; ++unit) {
-    if (tracked && unit != g_selectedUnit && (stale & (1u << unit)) == 0) continue;
+    if (tracked && (stale & (1u << unit)) == 0) continue;
     if (glActiveTextureARB && !(tracked && unit == g_selectedUnit))
       glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     for (GLenum each : kAllTargets) glDisable(each);
     for (GLenum each : kAllTargets) glBindTexture(each, 0);
   }
   if (glActiveTextureARB && !(tracked && g_selectedUnit == 0)) glActiveTextureARB(GL_TEXTURE0_ARB);
-  if (glActiveTextureARB == &TrackedActiveTexture) g_selectedSinceReset = 0;
+  // Unit 0 is left active: it may change from now on without being selected.
+  if (glActiveTextureARB == &TrackedActiveTexture) g_selectedSinceReset = 1u;
   activeUnit = 0;
 }
 

@@ -118,6 +118,13 @@ TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
          glEnable(GL_TEXTURE_2D);
          glBindTexture(GL_TEXTURE_2D, color);
        }},
+      {"the active unit changed, then another selected",
+       [&] {
+         glEnable(GL_TEXTURE_2D);
+         glBindTexture(GL_TEXTURE_2D, color);
+         renderer->SetActiveTextureUnit(4);
+         glEnable(GL_TEXTURE_2D);
+       }},
       {"another unit left active",
        [&] {
          glActiveTextureARB(GL_TEXTURE6_ARB);
