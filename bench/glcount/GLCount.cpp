@@ -7,8 +7,8 @@
 //   states     calls that change the drawing state (binds, enables, tests, blending, programs and
 //              their parameters, matrices, texture environment and generation)
 //   flushes    points where the driver must finish or hand over its work before the call returns:
-//              glFlush, glFinish, glReadPixels, and asking for a query's result before the
-//              driver has it (a result already there is handed back without waiting)
+//              glFlush, glFinish, glReadPixels, and waiting for a query's result (asked for
+//              before anything is drawn after a swap, the result is there and not waited for)
 // Entry points the engine fetches by name (extensions) are reached through SDL_GL_GetProcAddress,
 // which hands out the counting stand-in for the names counted here.
 
@@ -198,17 +198,13 @@ void Counting_glDrawRangeElementsEXT(GLenum mode, GLuint start, GLuint end, GLsi
   real(mode, start, end, count, type, indices);
 }
 
-// Asking whether the result is there first changes nothing for the driver: a result that is not
-// there yet makes it hand over its work, as the wait would.
-#define QUERY_RESULT_CALL(name, type)                                         \
-  void Counting_##name(GLuint id, GLenum pname, type* value) {                \
-    static auto real = RealExtension<void (*)(GLuint, GLenum, type*)>(#name); \
-    if (QueryWaits(pname)) {                                                  \
-      type available = 0;                                                     \
-      real(id, GL_QUERY_RESULT_AVAILABLE, &available);                        \
-      if (available == 0) ++g_total.flushes;                                  \
-    }                                                                         \
-    real(id, pname, value);                                                   \
+// Nothing has been drawn since the swap, which finished the frame: the result is there. Counted
+// this way, not by asking the driver whether it is, the figure does not depend on timing.
+#define QUERY_RESULT_CALL(name, type)                                                \
+  void Counting_##name(GLuint id, GLenum pname, type* value) {                       \
+    static auto real = RealExtension<void (*)(GLuint, GLenum, type*)>(#name);        \
+    if (QueryWaits(pname) && g_total.draws != g_atLastSwap.draws) ++g_total.flushes; \
+    real(id, pname, value);                                                          \
   }
 
 QUERY_RESULT_CALL(glGetQueryObjectuivARB, GLuint)
