@@ -200,8 +200,8 @@ void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float scre
   visibleSamples = 0;
   if (queries) {
     glEndOcclusionQueryNV();
-    // The glow of this very frame depends on the count, so wait for it.
-    glFinish();
+    // The glow of this very frame depends on the count, so wait for it: asking for the count
+    // waits until the renderer has it, without finishing everything else as glFinish would.
     glGetOcclusionQueryivNV(occlusionQuery, GL_PIXEL_COUNT_NV, &visibleSamples);
   }
   if (glowEnabled) {
