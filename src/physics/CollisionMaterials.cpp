@@ -6,6 +6,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/newton/Newton.h"
+#include "scene/SurfaceKind.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr const char* kKindNames[CPhysicsWorld::kObjectKindCount] = {"concrete",
                                                                      "ground",   "plastic", "ice"};
 
 // Surface codes of the kinds above: a level face of one of these kinds has its own records.
-constexpr int kKindSurfaces[CPhysicsWorld::kObjectKindCount] = {1, 2, 3, 4, 7, 10};
+constexpr SurfaceKind kKindSurfaces[CPhysicsWorld::kObjectKindCount] = {CONCRETE, METAL,   WOOD,
+                                                                        GROUND,   PLASTIC, ICE};
 
 // The pair being processed: set by ContactBegin, read by LevelContactProcess in the same step.
 CCollisionPair* currentPair = nullptr;

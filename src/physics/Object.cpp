@@ -167,7 +167,7 @@ bool CObject::ReadDefinition(const C3DSModel& model, int objectIndex, bool isSta
   if (std::strcmp(definition.sizingWord, "SIMPLECALCULATION") == 0) BuildSimpleShape(shapeKind);
 
   const int surface = SurfaceKindFromName(definition.surfaceWord);
-  surfaceKind = surface == SURFACE_NONE ? 0 : surface;
+  surfaceKind = surface == SURFACE_NONE ? SURFACE_DEFAULT : surface;
   param4 = definition.param4 * kThousandth;
   if (param4 != 0.0f) noParam4 = false;
   if (shape) {

@@ -8,6 +8,7 @@
 #include "base/Report.h"
 #include "physics/Object.h"
 #include "physics/newton/Newton.h"
+#include "scene/SurfaceKind.h"
 
 namespace {
 
@@ -42,17 +43,17 @@ void CPhysicsWorld::Update(float timestep) {
 
 int CPhysicsWorld::GroupForSurface(int surfaceKind) const {
   switch (surfaceKind) {
-    case 1:
+    case CONCRETE:
       return concreteGroup;
-    case 2:
+    case METAL:
       return metalGroup;
-    case 3:
+    case WOOD:
       return woodGroup;
-    case 4:
+    case GROUND:
       return groundGroup;
-    case 7:
+    case PLASTIC:
       return plasticGroup;
-    case 10:
+    case ICE:
       return iceGroup;
     default:
       return kNoGroup;

@@ -7,21 +7,7 @@
 #include <cstdint>
 
 #include "renderer/GLExtensions.h"
-
-// Surface codes shared by materials, object definitions and collision faces.
-enum SurfaceKind {
-  SURFACE_NONE = -1,
-  CONCRETE = 1,
-  METAL = 2,
-  WOOD = 3,
-  GROUND = 4,
-  ROCK = 5,
-  THINMETAL = 6,
-  PLASTIC = 7,
-  GLASS = 8,
-  GRASS = 9,
-  ICE = 10,
-};
+#include "scene/SurfaceKind.h"
 
 // Map kinds, from the keyword of a map line.
 enum {
