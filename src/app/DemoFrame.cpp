@@ -383,7 +383,7 @@ void CApplication::Spawn(const char* file) {
   if (!loader.Import3DS(&model, file) || model.objects.empty()) return;
   CObject* object = new CObject();
   object->LoadFromModel(model, 0, false);
-  object->SetRenderMode(2);
+  object->SetRenderMode(RENDER_MODE_BUFFERS);
   const CVector3& p = g_camera.position;
   const CVector3& f = g_camera.forward;
   if (g_scene.objectManager->AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f, f.y * 50.0f,

@@ -363,4 +363,4 @@ bool CObject::CreateBuffers() {
   return uploaded >= 1;
 }
 
-void CObject::SetRenderMode(int mode) { renderMode = mode; }
+void CObject::SetRenderMode(RenderMode mode) { renderMode = mode; }

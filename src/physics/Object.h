@@ -16,8 +16,8 @@
 
 struct NewtonBody;
 
-// Object render modes.
-enum { RENDER_MODE_CLIENT_ARRAYS = 1, RENDER_MODE_BUFFERS = 2 };
+// How an object hands its vertices to GL: client arrays from memory or its vertex buffer objects.
+enum RenderMode { RENDER_MODE_CLIENT_ARRAYS = 1, RENDER_MODE_BUFFERS = 2 };
 
 class CObject {
  public:
@@ -42,7 +42,7 @@ class CObject {
   void BuildSimpleShape(int kind);
   // Uploads the interleaved vertices and the indices; false when a buffer could not be filled.
   bool CreateBuffers();
-  void SetRenderMode(int mode);
+  void SetRenderMode(RenderMode mode);
 
   // Draws in the shape's matrix with the material: pass 2 ambient, 4 light, 0 black and untextured.
   void Draw(int pass);
@@ -101,7 +101,7 @@ class CObject {
   std::vector<unsigned char> faceFlags;  // work space of the shadow volumes
   std::vector<int> neighbours;           // face across each edge (vertices j, j + 1), -1 when none
   std::vector<unsigned char> edgeFlags;  // work space of the shadow volumes
-  int renderMode = RENDER_MODE_BUFFERS;
+  RenderMode renderMode = RENDER_MODE_BUFFERS;
   float param4 = 0.0f;
   bool noParam4 = true;
   CMaterial material;

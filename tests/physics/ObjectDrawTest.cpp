@@ -56,7 +56,7 @@ class ObjectDrawTest : public ::testing::Test {
 
 TEST_F(ObjectDrawTest, ObjectPlacedAtHeightTenWithoutABodyIsDrawnThereInEveryMode) {
   struct Case {
-    int renderMode;
+    RenderMode renderMode;
     const char* what;
   };
   const Case cases[] = {{RENDER_MODE_BUFFERS, "buffers"}, {RENDER_MODE_CLIENT_ARRAYS, "client arrays"}};
@@ -121,7 +121,7 @@ TEST_F(ObjectDrawTest, EachPassBindsItsOwnProgramOfTheMaterial) {
   };
   const Case cases[] = {{2, 255, 0, 0}, {4, 128, 128, 128}};
   for (const Case& c : cases) {
-    for (int renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
+    for (RenderMode renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
       SetUp();
       CObject object;
       ASSERT_TRUE(BuildCube(object));
@@ -156,7 +156,7 @@ TEST_F(ObjectDrawTest, DecalLayerIsTexturedWithTheObjectCoordinates) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
-  for (int renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
+  for (RenderMode renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
     SetUp();
     CObject object;
     ASSERT_TRUE(BuildCube(object));

@@ -81,7 +81,7 @@ void CLevel::Build(CWaterManager* waterManager, CParticleManager* particleManage
       if (!objectManager) continue;
       CObject* staticObject = new CObject();
       staticObject->LoadFromModel(model, index, true);
-      staticObject->SetRenderMode(2);
+      staticObject->SetRenderMode(RENDER_MODE_BUFFERS);
       objectManager->AddStaticObject(staticObject, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
       continue;
     }
