@@ -32,7 +32,7 @@ inline void FuzzImage(const uint8_t* bytes, size_t size, const char* fileName) {
   const std::string path = WriteInputFile(bytes, size, fileName);
   CTexture texture;
   if (!texture.LoadImageFile(path.c_str())) return;
-  texture.SetUploadParams(0, 0, 1, 0.0f);
+  texture.SetUploadParams(TEXTURE_FILTER_LINEAR, TEXTURE_WRAP_CLAMP, MIPMAPS_BY_HARDWARE, 0.0f);
   Require(texture.width > 0 && texture.height > 0, "an accepted image has a positive size");
   if (texture.compressed) return;  // the compressed upload bounds each level by the data itself
   const uint64_t components = ComponentsOf(texture.uploadFormat);

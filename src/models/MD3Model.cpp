@@ -324,7 +324,7 @@ bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsig
     return false;
   }
   CTexture& record = textures[textureCount];
-  record.Load(path.c_str(), 2, 3, 1, 16.0f);
+  record.Load(path.c_str(), TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 16.0f);
   textureNames[textureCount] = LoadModelTexture(path.c_str());
   slotCopy = record;
   glName = textureNames[textureCount];

@@ -12,8 +12,8 @@ const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_n
 
 }  // namespace
 
-bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMode,
-                           unsigned char newHardwareMipmaps, float newAnisotropy) {
+bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, TextureWrap newWrapMode,
+                           TextureMipmaps newHardwareMipmaps, float newAnisotropy) {
   if (std::strlen(base) >= static_cast<size_t>(kBasePathCapacity)) {
     Report("textures", "Cube map path too long (at most %d characters): %s", kBasePathCapacity - 1, base);
     return false;
@@ -58,13 +58,13 @@ bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMo
     }
     const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
     switch (minFilterMode) {
-      case 0:
+      case TEXTURE_FILTER_LINEAR:
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         break;
-      case 1:
+      case TEXTURE_FILTER_MIPMAP_NEAREST:
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         break;
-      case 2:
+      case TEXTURE_FILTER_MIPMAP_LINEAR:
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         break;
       default:
@@ -76,7 +76,7 @@ bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMo
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
     glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
     const void* data = image.pixels.empty() ? nullptr : image.pixels.data();
-    if (hardwareMipmaps) {
+    if (hardwareMipmaps != MIPMAPS_BY_GLU) {
       glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, 1);
       glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, uploadFormat, GL_UNSIGNED_BYTE,
                    data);
@@ -84,8 +84,9 @@ bool CCubeMapTexture::Load(const char* base, int newMinFilterMode, int newWrapMo
       gluBuild2DMipmaps(target, 3, image.width, image.height, uploadFormat, GL_UNSIGNED_BYTE, data);
     }
   }
-  static const GLint kWrapModes[] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT};
-  if (wrapMode >= 0 && wrapMode < 4) {
+  static const GLint kWrapModes[TEXTURE_WRAP_COUNT] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER,
+                                                       GL_REPEAT};
+  if (wrapMode >= 0 && wrapMode < TEXTURE_WRAP_COUNT) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, kWrapModes[wrapMode]);

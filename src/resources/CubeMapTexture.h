@@ -14,16 +14,16 @@ class CCubeMapTexture {
 
   // Reads the six faces (a face that fails is uploaded empty) and builds the GL cube map. False
   // only when the base path does not fit its field; the GL name is made either way otherwise.
-  bool Load(const char* base, int newMinFilterMode, int newWrapMode, unsigned char newHardwareMipmaps,
-            float newAnisotropy);
+  bool Load(const char* base, TextureFilter newMinFilterMode, TextureWrap newWrapMode,
+            TextureMipmaps newHardwareMipmaps, float newAnisotropy);
 
   uint32_t id = 0;
   GLenum uploadFormat = 0;
   GLenum internalFormat = 0;
   float anisotropy = 0.0f;  // kept with the settings; cube maps do not apply it
-  unsigned char hardwareMipmaps = 0;
-  int minFilterMode = 0;
-  int wrapMode = 0;
+  TextureMipmaps hardwareMipmaps = MIPMAPS_BY_GLU;
+  TextureFilter minFilterMode = TEXTURE_FILTER_LINEAR;
+  TextureWrap wrapMode = TEXTURE_WRAP_CLAMP;
   CTexture faces[kFaceCount];
   char facePaths[kFaceCount][kFacePathCapacity] = {};
   char basePath[kBasePathCapacity] = {};

@@ -39,7 +39,7 @@ uint32_t CResourceManager::LoadTexture(const char* path) {
   }
   CTexture& slot = textures[textureCount++];
   const float anisotropy = ClampedAnisotropy();
-  if (!slot.Load(path, 2, 3, 1, anisotropy)) {
+  if (!slot.Load(path, TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, anisotropy)) {
     // A failed read keeps its path so the next request finds the slot.
     std::strcpy(slot.path, path);
     slot.id = 0;
@@ -64,7 +64,8 @@ uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
     return 0;
   }
   CCubeMapTexture& slot = cubeMaps[cubeMapCount++];
-  slot.Load(basePath, 2, 1, 1, ClampedAnisotropy());
+  slot.Load(basePath, TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE, MIPMAPS_BY_HARDWARE,
+            ClampedAnisotropy());
   for (CTexture& face : slot.faces) face.ReleaseImage();
   return slot.id;
 }

@@ -51,8 +51,8 @@ bool CTexture::LoadImageFile(const char* fileName) {
   return false;
 }
 
-void CTexture::SetUploadParams(int newMinFilterMode, int newWrapMode, unsigned char newHardwareMipmaps,
-                               float newAnisotropy) {
+void CTexture::SetUploadParams(TextureFilter newMinFilterMode, TextureWrap newWrapMode,
+                               TextureMipmaps newHardwareMipmaps, float newAnisotropy) {
   minFilterMode = newMinFilterMode;
   wrapMode = newWrapMode;
   hardwareMipmaps = newHardwareMipmaps;
@@ -100,23 +100,24 @@ bool CTexture::Upload() {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   switch (minFilterMode) {
-    case 0:
+    case TEXTURE_FILTER_LINEAR:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       break;
-    case 1:
+    case TEXTURE_FILTER_MIPMAP_NEAREST:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       break;
-    case 2:
+    case TEXTURE_FILTER_MIPMAP_LINEAR:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       break;
     default:
       break;
   }
-  static const GLint kWrapModes[] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT};
-  if (wrapMode >= 0 && wrapMode < 4) {
+  static const GLint kWrapModes[TEXTURE_WRAP_COUNT] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER,
+                                                       GL_REPEAT};
+  if (wrapMode >= 0 && wrapMode < TEXTURE_WRAP_COUNT) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
   }
@@ -129,7 +130,7 @@ bool CTexture::Upload() {
   // BMP and TGA rows are padded to 4 bytes, GL's default; PNG and PCX rows are packed tightly.
   glPixelStorei(GL_UNPACK_ALIGNMENT, bpp != 0 ? 4 : 1);
   const void* data = pixels.empty() ? nullptr : pixels.data();
-  if (hardwareMipmaps == 1) {
+  if (hardwareMipmaps == MIPMAPS_BY_HARDWARE) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
   } else {
@@ -172,8 +173,8 @@ void CTexture::UploadCompressed() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
 }
 
-bool CTexture::Load(const char* fileName, int newMinFilterMode, int newWrapMode,
-                    unsigned char newHardwareMipmaps, float newAnisotropy) {
+bool CTexture::Load(const char* fileName, TextureFilter newMinFilterMode, TextureWrap newWrapMode,
+                    TextureMipmaps newHardwareMipmaps, float newAnisotropy) {
   if (!LoadImageFile(fileName)) return false;
   SetUploadParams(newMinFilterMode, newWrapMode, newHardwareMipmaps, newAnisotropy);
   return Upload();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "renderer/GLExtensions.h"
+#include "resources/TextureUpload.h"
 
 class CTexture {
  public:
@@ -25,12 +26,13 @@ class CTexture {
   // path's last three characters (all capitals or all small letters only). False on any failure.
   bool LoadImageFile(const char* path);
   // Stores the upload settings and picks the GL formats from what was read; call it after reading.
-  void SetUploadParams(int minFilterMode, int wrapMode, unsigned char hardwareMipmaps, float anisotropy);
+  void SetUploadParams(TextureFilter minFilterMode, TextureWrap wrapMode, TextureMipmaps hardwareMipmaps,
+                       float anisotropy);
   // Creates the GL texture from the record; it is left bound on the active unit. Always true.
   bool Upload();
   // LoadImageFile, then SetUploadParams and Upload; a failed read makes no texture (id stays 0).
-  bool Load(const char* path, int minFilterMode, int wrapMode, unsigned char hardwareMipmaps,
-            float anisotropy);
+  bool Load(const char* path, TextureFilter minFilterMode, TextureWrap wrapMode,
+            TextureMipmaps hardwareMipmaps, float anisotropy);
   void Bind() const;
   // Frees the decoded pixels and palette once GL holds its own copy; the sizes, the formats and
   // the GL name stay.
@@ -56,11 +58,11 @@ class CTexture {
   int paletteBpp = 0;
   GLenum paletteFormat = 0;
   std::vector<uint8_t> palette;
-  int minFilterMode = 0;
+  TextureFilter minFilterMode = TEXTURE_FILTER_LINEAR;
   GLenum uploadFormat = 0;
   GLenum internalFormat = 0;
-  int wrapMode = 0;
-  unsigned char hardwareMipmaps = 0;
+  TextureWrap wrapMode = TEXTURE_WRAP_CLAMP;
+  TextureMipmaps hardwareMipmaps = MIPMAPS_BY_GLU;
   float anisotropy = 0.0f;
   unsigned char compressed = 0;
   char path[kPathCapacity] = {};

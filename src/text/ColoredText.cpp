@@ -27,7 +27,8 @@ void InitColoredText() {
   if (endList) glDeleteLists(endList, 1);
   CTexture& texture = PrinterTexture();
   if (texture.LoadImageFile("Data//Textures//font.bmp")) {
-    texture.SetUploadParams(2, 1, 1, 16.0f);
+    texture.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE, MIPMAPS_BY_HARDWARE,
+                            16.0f);
     texture.Upload();
   }
 

@@ -78,7 +78,8 @@ bool CConsole::Init() {
       loaded = false;
       continue;
     }
-    textures[i]->SetUploadParams(2, 3, 1, 0.0f);
+    textures[i]->SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE,
+                                 0.0f);
     textures[i]->Upload();
   }
 

@@ -143,7 +143,8 @@ bool CFont::BuildTextured() {
   listCount = kTexturedGlyphs;
   if (texture.id) glDeleteTextures(1, &texture.id);
   texture.id = 0;
-  texture.Load(imagePath.c_str(), 2, 1, 1, 16.0f);
+  texture.Load(imagePath.c_str(), TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE,
+               MIPMAPS_BY_HARDWARE, 16.0f);
   // Glyphs are drawn from the GL texture alone.
   texture.ReleaseImage();
   glEnable(GL_TEXTURE_2D);

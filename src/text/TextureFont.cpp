@@ -61,7 +61,7 @@ void CTextureFont::MeasureGlyphs(const unsigned char* pixels, long pixelBytes, i
 
 CTextureFont::CTextureFont(const char* imagePath) {
   CTexture image;
-  if (image.Load(imagePath, 2, 0, 1, 2.0f)) {
+  if (image.Load(imagePath, TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP, MIPMAPS_BY_HARDWARE, 2.0f)) {
     texture = image.id;
     if (image.width == kImageSize && image.height == kImageSize && image.bpp == 32) {
       MeasureGlyphs(image.pixels.data(), static_cast<long>(image.pixels.size()), image.stride, 4, 3, glyphs);

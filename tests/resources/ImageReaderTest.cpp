@@ -881,7 +881,7 @@ TEST(Texture, SetUploadParamsPicksFormatsFromTheDepth) {
     CTexture texture;
     texture.bpp = c.bpp;
     texture.fileFormat = c.fileFormat;
-    texture.SetUploadParams(2, 3, 1, 4.0f);
+    texture.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 4.0f);
     EXPECT_EQ(texture.uploadFormat, c.upload) << c.bpp;
     EXPECT_EQ(texture.internalFormat, c.internal) << c.bpp;
     EXPECT_EQ(texture.minFilterMode, 2);

@@ -47,25 +47,33 @@ void ExpectQuarters(const Color& bottomLeft, const Color& bottomRight, const Col
 struct UploadCase {
   const char* path;
   std::function<std::vector<uint8_t>()> build;
-  int minFilterMode;
-  unsigned char hardwareMipmaps;
+  TextureFilter minFilterMode;
+  TextureMipmaps hardwareMipmaps;
 };
 
 // The first stored row of every format lands at texture coordinate 0, the bottom of the window.
 TEST(TextureUpload, EveryFormatShowsItsQuartersTheRightWayRound) {
   ASSERT_GL_CONTEXT();
   const UploadCase cases[] = {
-      {"quarters24.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); }, 2, 1},
-      {"quarters32.tga", [] { return writers::BuildTGA(6, 6, 4, Quarters(6, 4), true); }, 2, 1},
-      {"gluquarters.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); }, 2, 0},
-      {"quarters.bmp", [] { return writers::BuildBMP24(6, 6, Quarters(6, 3)); }, 0, 1},
-      {"quarters.png", [] { return fixtures::BuildPNG(6, 6, 2, 8, Quarters(6, 3)); }, 2, 1},
-      {"quartersa.png", [] { return fixtures::BuildPNG(6, 6, 6, 8, Quarters(6, 4)); }, 2, 1},
-      {"quarters.pcx", [] { return writers::BuildPCX24(6, 6, Quarters(6, 3)); }, 2, 1},
+      {"quarters24.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
+      {"quarters32.tga", [] { return writers::BuildTGA(6, 6, 4, Quarters(6, 4), true); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
+      {"gluquarters.tga", [] { return writers::BuildTGA(6, 6, 3, Quarters(6, 3)); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_GLU},
+      {"quarters.bmp", [] { return writers::BuildBMP24(6, 6, Quarters(6, 3)); }, TEXTURE_FILTER_LINEAR,
+       MIPMAPS_BY_HARDWARE},
+      {"quarters.png", [] { return fixtures::BuildPNG(6, 6, 2, 8, Quarters(6, 3)); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
+      {"quartersa.png", [] { return fixtures::BuildPNG(6, 6, 6, 8, Quarters(6, 4)); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
+      {"quarters.pcx", [] { return writers::BuildPCX24(6, 6, Quarters(6, 3)); }, TEXTURE_FILTER_MIPMAP_LINEAR,
+       MIPMAPS_BY_HARDWARE},
       {"quarters.dds",
-       [] { return writers::BuildDDS("DXT1", 8, 8, {writers::EncodeDXT("DXT1", 8, 8, Quarters(8, 4))}); }, 2,
-       1},
-      {"quarterschain.dds", [] { return writers::BuildDDSWithMipmaps("DXT5", 8, 8, Quarters(8, 4)); }, 2, 1},
+       [] { return writers::BuildDDS("DXT1", 8, 8, {writers::EncodeDXT("DXT1", 8, 8, Quarters(8, 4))}); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
+      {"quarterschain.dds", [] { return writers::BuildDDSWithMipmaps("DXT5", 8, 8, Quarters(8, 4)); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
   };
   const bool s3tc = CRenderer::Instance()->extensions.HasGL("GL_EXT_texture_compression_s3tc");
   for (const UploadCase& c : cases) {
@@ -73,7 +81,7 @@ TEST(TextureUpload, EveryFormatShowsItsQuartersTheRightWayRound) {
     if (std::string(c.path).find(".dds") != std::string::npos && !s3tc) continue;
     ASSERT_TRUE(fixtures::WriteBytes(c.path, c.build()));
     CTexture texture;
-    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, 3, c.hardwareMipmaps, 0.0f));
+    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, TEXTURE_WRAP_REPEAT, c.hardwareMipmaps, 0.0f));
     EXPECT_NE(texture.id, 0u);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -95,7 +103,8 @@ TEST(TextureUpload, EightBitGreyImagesUploadTheirIndicesAsGrey) {
   for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i / 3);
   ASSERT_TRUE(fixtures::WriteBytes("grey.bmp", writers::BuildBMP8(6, 6, indices, palette)));
   CTexture texture;
-  ASSERT_TRUE(texture.Load("grey.bmp", 2, 3, 1, 0.0f));
+  ASSERT_TRUE(
+      texture.Load("grey.bmp", TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 0.0f));
   gldraw::DrawTexturedQuad();
   ExpectQuarters({40, 40, 40}, {90, 90, 90}, {160, 160, 160}, {220, 220, 220});
 }
@@ -121,23 +130,24 @@ TEST(TextureUpload, EightBitColourImagesShowTheirPaletteColours) {
   }
   runs.insert(runs.end(), {0, 1});
   const UploadCase cases[] = {
-      {"palette40.bmp", [&] { return writers::BuildBMP8(6, 6, indices, palette); }, 2, 1},
+      {"palette40.bmp", [&] { return writers::BuildBMP8(6, 6, indices, palette); },
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
       {"palettev5.bmp",
        [&] {
          return writers::BuildBMP8(6, 6, indices, palette, {124, 0, 5});
        },
-       2, 1},
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_HARDWARE},
       {"paletterle.bmp",
        [&] {
          return writers::BuildBMP(6, 6, 8, runs, palette, {108, 1, 256});
        },
-       2, 0},
+       TEXTURE_FILTER_MIPMAP_LINEAR, MIPMAPS_BY_GLU},
   };
   for (const UploadCase& c : cases) {
     SCOPED_TRACE(c.path);
     ASSERT_TRUE(fixtures::WriteBytes(c.path, c.build()));
     CTexture texture;
-    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, 3, c.hardwareMipmaps, 0.0f));
+    ASSERT_TRUE(texture.Load(c.path, c.minFilterMode, TEXTURE_WRAP_REPEAT, c.hardwareMipmaps, 0.0f));
     gldraw::DrawTexturedQuad();
     ExpectQuarters(kRed, kGreen, kBlue, kWhite);
   }
@@ -154,7 +164,8 @@ TEST(TextureUpload, TopLeftTGAShowsTheRightWayUp) {
   file[17] = 0x28;
   ASSERT_TRUE(fixtures::WriteBytes("topleft.tga", file));
   CTexture texture;
-  ASSERT_TRUE(texture.Load("topleft.tga", 2, 3, 1, 0.0f));
+  ASSERT_TRUE(texture.Load("topleft.tga", TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT,
+                           MIPMAPS_BY_HARDWARE, 0.0f));
   gldraw::DrawTexturedQuad();
   ExpectQuarters(kRed, kGreen, kBlue, kWhite);
 }
@@ -163,15 +174,18 @@ TEST(TextureUpload, SettingsReachTheTexture) {
   ASSERT_GL_CONTEXT();
   ASSERT_TRUE(fixtures::WriteBytes("settings.tga", writers::BuildTGA(4, 4, 3, Quarters(4, 3))));
   struct Case {
-    int minFilterMode, wrapMode;
+    TextureFilter minFilterMode;
+    TextureWrap wrapMode;
     GLint minFilter, wrap;
-  } cases[] = {{0, 0, GL_LINEAR, GL_CLAMP},
-               {1, 1, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_EDGE},
-               {2, 2, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_BORDER},
-               {2, 3, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT}};
+  } cases[] = {
+      {TEXTURE_FILTER_LINEAR, TEXTURE_WRAP_CLAMP, GL_LINEAR, GL_CLAMP},
+      {TEXTURE_FILTER_MIPMAP_NEAREST, TEXTURE_WRAP_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_EDGE},
+      {TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_BORDER, GL_LINEAR_MIPMAP_LINEAR,
+       GL_CLAMP_TO_BORDER},
+      {TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT}};
   for (const Case& c : cases) {
     CTexture texture;
-    ASSERT_TRUE(texture.Load("settings.tga", c.minFilterMode, c.wrapMode, 1, 2.0f));
+    ASSERT_TRUE(texture.Load("settings.tga", c.minFilterMode, c.wrapMode, MIPMAPS_BY_HARDWARE, 2.0f));
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
     EXPECT_EQ(value, c.minFilter);
@@ -187,7 +201,8 @@ TEST(TextureUpload, FailedReadMakesNoTexture) {
   ASSERT_GL_CONTEXT();
   CTexture texture;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(texture.Load("absent.tga", 2, 3, 1, 0.0f));
+  EXPECT_FALSE(texture.Load("absent.tga", TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT,
+                            MIPMAPS_BY_HARDWARE, 0.0f));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(texture.id, 0u);
 }
