@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kProgramKindAsm = 1;
 constexpr int kAmbientPass = 2;
 constexpr int kLightPass = 4;
 constexpr int kBlackPass = 0;
@@ -26,7 +25,7 @@ bool HasBuffers(const CObject& object) { return object.vertexBuffer != 0 && obje
 void BindPrograms(const CObject& object, int pass) {
   const CMaterial& material = object.material;
   CRenderer* renderer = CRenderer::Instance();
-  if (material.programKind == kProgramKindAsm) {
+  if (material.programKind == PROGRAM_ASM) {
     auto bindVertex = [&] {
       if (!material.hasVertexProgram) return;
       renderer->EnableVertexProgram();
@@ -57,7 +56,7 @@ void BindPrograms(const CObject& object, int pass) {
 
 void UnbindPrograms(const CObject& object, int pass) {
   const CMaterial& material = object.material;
-  if (material.programKind != kProgramKindAsm) return;
+  if (material.programKind != PROGRAM_ASM) return;
   CRenderer* renderer = CRenderer::Instance();
   auto unbindVertex = [&] {
     if (!material.hasVertexProgram) return;

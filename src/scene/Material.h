@@ -25,7 +25,7 @@ enum {
 };
 
 // Program kinds of a material file's first word.
-enum { PROGRAM_NONE = 0, PROGRAM_ASM = 1, PROGRAM_GLSL = 2, PROGRAM_CG = 3 };
+enum ProgramKind : int { PROGRAM_NONE = 0, PROGRAM_ASM = 1, PROGRAM_GLSL = 2, PROGRAM_CG = 3 };
 
 struct CMaterialMap {
   uint32_t texture = 0;
@@ -54,7 +54,7 @@ class CMaterial {
   float lightParameter = 0.0f;
   float tiling = 0.0f;
   unsigned char flag = 0;
-  int programKind = PROGRAM_NONE;
+  ProgramKind programKind = PROGRAM_NONE;
   int surfaceKind = SURFACE_NONE;
 };
 

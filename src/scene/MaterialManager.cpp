@@ -77,8 +77,8 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   CMaterial& material = materials[count];
   material.Reset();
   std::strcpy(material.name, path);
-  material.programKind = ProgramKindFromName(parsed.programKind);
-  if (material.programKind < 0) material.programKind = PROGRAM_NONE;
+  const int programKind = ProgramKindFromName(parsed.programKind);
+  material.programKind = programKind < 0 ? PROGRAM_NONE : static_cast<ProgramKind>(programKind);
   // Every kind loads its programs as ARB programs.
   CResourceManager* resources = CResourceManager::Instance();
   material.hasLightProgram = NamesAFile(parsed.lightProgram);
