@@ -61,7 +61,7 @@ void DemoTrace(const char* format, ...) {
 
 namespace {
 
-CARBProgram* LoadParallaxProgram(int type, const char* name) {
+CARBProgram* LoadParallaxProgram(CARBProgram::ProgramType type, const char* name) {
   const char* folder =
       CRenderer::Instance()->caps.stencilTwoSide ? "Data//ShadersNV//%s" : "Data//Shaders//%s";
   char path[256];

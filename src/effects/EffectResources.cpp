@@ -8,7 +8,7 @@ unsigned LoadEffectCubeMap(const char* basePath) {
   return CResourceManager::Instance()->LoadCubeMap(basePath);
 }
 
-unsigned LoadEffectProgram(const char* fileName, int type) {
+unsigned LoadEffectProgram(const char* fileName, CARBProgram::ProgramType type) {
   return CResourceManager::Instance()->LoadProgram(fileName, type);
 }
 

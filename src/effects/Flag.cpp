@@ -75,14 +75,14 @@ bool CFlag::Load(const char* path) {
     Report("effects", "Flag file %s is damaged (%s); the values read before stay.", path, reader.Problem());
   }
   if (clothProgramKind == "ASM") {
-    clothVertexProgram = LoadEffectProgram(clothPrograms[0].c_str(), 1);
-    clothFragmentProgram = LoadEffectProgram(clothPrograms[1].c_str(), 0);
-    clothFragmentProgram2 = LoadEffectProgram(clothPrograms[2].c_str(), 0);
+    clothVertexProgram = LoadEffectProgram(clothPrograms[0].c_str(), CARBProgram::VERTEX_PROGRAM);
+    clothFragmentProgram = LoadEffectProgram(clothPrograms[1].c_str(), CARBProgram::FRAGMENT_PROGRAM);
+    clothFragmentProgram2 = LoadEffectProgram(clothPrograms[2].c_str(), CARBProgram::FRAGMENT_PROGRAM);
   }
   if (poleProgramKind == "ASM") {
-    poleVertexProgram = LoadEffectProgram(polePrograms[0].c_str(), 1);
-    poleFragmentProgram = LoadEffectProgram(polePrograms[1].c_str(), 0);
-    poleFragmentProgram2 = LoadEffectProgram(polePrograms[2].c_str(), 0);
+    poleVertexProgram = LoadEffectProgram(polePrograms[0].c_str(), CARBProgram::VERTEX_PROGRAM);
+    poleFragmentProgram = LoadEffectProgram(polePrograms[1].c_str(), CARBProgram::FRAGMENT_PROGRAM);
+    poleFragmentProgram2 = LoadEffectProgram(polePrograms[2].c_str(), CARBProgram::FRAGMENT_PROGRAM);
   }
   if (!clothTexturePath.empty()) {
     clothTexture = LoadEffectTexture(clothTexturePath.c_str());

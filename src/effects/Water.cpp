@@ -85,8 +85,8 @@ void CWater::LoadDefinition(const char* path) {
   if (programKind == "ASM") {
     programsPresent = true;
     programType = 1;
-    vertexProgram = LoadEffectProgram(programFirst.c_str(), 1);
-    fragmentProgram = LoadEffectProgram(programSecond.c_str(), 0);
+    vertexProgram = LoadEffectProgram(programFirst.c_str(), CARBProgram::VERTEX_PROGRAM);
+    fragmentProgram = LoadEffectProgram(programSecond.c_str(), CARBProgram::FRAGMENT_PROGRAM);
   } else if (programKind == "GLSL") {
     programsPresent = true;
     programType = 2;

@@ -22,7 +22,7 @@ CLog* RendererLog() {
 
 }  // namespace
 
-bool CARBProgram::Load(int programType, const char* fileName) {
+bool CARBProgram::Load(ProgramType programType, const char* fileName) {
   type = programType;
   snprintf(path, sizeof path, "%s", fileName);
   source = ReadTextFile(fileName);

@@ -9,18 +9,18 @@
 class CARBProgram {
  public:
   static constexpr int kPathCapacity = 512;
-  enum { FRAGMENT_PROGRAM = 0, VERTEX_PROGRAM = 1 };
+  enum ProgramType : int { FRAGMENT_PROGRAM = 0, VERTEX_PROGRAM = 1 };
 
-  // Reads the file and creates the program of the given type (1 vertex, 0 fragment; any other type
-  // reads the text and creates nothing). False when the file cannot be read.
-  bool Load(int programType, const char* fileName);
+  // Reads the file and creates the program of the given type (any other value reads the text and
+  // creates nothing). False when the file cannot be read.
+  bool Load(ProgramType programType, const char* fileName);
   // Binds the program on its target; enabling the target is the renderer's.
   void Bind() const;
 
   std::unique_ptr<char[]> source;
   char path[kPathCapacity] = {};
   uint32_t programId = 0;
-  int type = 0;
+  ProgramType type = FRAGMENT_PROGRAM;
 
  private:
   void Create();

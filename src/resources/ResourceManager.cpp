@@ -70,7 +70,7 @@ uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
   return slot.id;
 }
 
-uint32_t CResourceManager::LoadProgram(const char* fileName, int type) {
+uint32_t CResourceManager::LoadProgram(const char* fileName, CARBProgram::ProgramType type) {
   char path[CARBProgram::kPathCapacity];
   const char* folder = CRenderer::Instance()->caps.stencilTwoSide ? "Data//ShadersNV//" : "Data//Shaders//";
   const int length = snprintf(path, sizeof path, "%s%s", folder, fileName);

@@ -32,7 +32,7 @@ class CResourceManager {
   uint32_t LoadCubeMap(const char* basePath);
   // An ARB program from "Data//ShadersNV//" when two-sided stencil exists, else "Data//Shaders//";
   // type 1 is a vertex program, 0 a fragment program.
-  uint32_t LoadProgram(const char* fileName, int type);
+  uint32_t LoadProgram(const char* fileName, CARBProgram::ProgramType type);
   // A GLSL program object from two source paths, keyed by the fragment path.
   GLhandleARB LoadGLSLProgram(const char* vertexPath, const char* fragmentPath);
 

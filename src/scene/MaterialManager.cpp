@@ -84,9 +84,12 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   material.hasLightProgram = NamesAFile(parsed.lightProgram);
   material.hasVertexProgram = NamesAFile(parsed.vertexProgram);
   material.hasAmbientProgram = NamesAFile(parsed.ambientProgram);
-  if (material.hasLightProgram) material.lightProgram = resources->LoadProgram(parsed.lightProgram, 0);
-  if (material.hasVertexProgram) material.vertexProgram = resources->LoadProgram(parsed.vertexProgram, 1);
-  if (material.hasAmbientProgram) material.ambientProgram = resources->LoadProgram(parsed.ambientProgram, 0);
+  if (material.hasLightProgram)
+    material.lightProgram = resources->LoadProgram(parsed.lightProgram, CARBProgram::FRAGMENT_PROGRAM);
+  if (material.hasVertexProgram)
+    material.vertexProgram = resources->LoadProgram(parsed.vertexProgram, CARBProgram::VERTEX_PROGRAM);
+  if (material.hasAmbientProgram)
+    material.ambientProgram = resources->LoadProgram(parsed.ambientProgram, CARBProgram::FRAGMENT_PROGRAM);
 
   for (int slot = 0; slot < CMaterial::kMapCount; ++slot) {
     CMaterialMap& map = material.maps[slot];

@@ -91,7 +91,7 @@ TEST(ARBProgram, UnknownTypeReadsTheTextAndCreatesNothing) {
   ASSERT_GL_CONTEXT();
   WriteText("other.fp", kRedFragmentProgram);
   CARBProgram program;
-  EXPECT_TRUE(program.Load(2, "other.fp"));
+  EXPECT_TRUE(program.Load(static_cast<CARBProgram::ProgramType>(2), "other.fp"));
   EXPECT_STREQ(program.source.get(), kRedFragmentProgram);
   EXPECT_EQ(program.programId, 0u);
   program.Bind();

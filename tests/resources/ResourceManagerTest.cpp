@@ -129,13 +129,13 @@ TEST(ResourceManager, ProgramsComeFromTheFolderTheStencilCapabilityChooses) {
   const int before = manager->programCount;
 
   renderer->caps.stencilTwoSide = 1;
-  const uint32_t nv = manager->LoadProgram("colour.fp", 0);
-  EXPECT_EQ(manager->LoadProgram("colour.fp", 0), nv);
+  const uint32_t nv = manager->LoadProgram("colour.fp", CARBProgram::FRAGMENT_PROGRAM);
+  EXPECT_EQ(manager->LoadProgram("colour.fp", CARBProgram::FRAGMENT_PROGRAM), nv);
   EXPECT_EQ(manager->programCount, before + 1);
   EXPECT_STREQ(manager->programs[before].path, "Data//ShadersNV//colour.fp");
 
   renderer->caps.stencilTwoSide = 0;
-  const uint32_t plain = manager->LoadProgram("colour.fp", 0);
+  const uint32_t plain = manager->LoadProgram("colour.fp", CARBProgram::FRAGMENT_PROGRAM);
   renderer->caps.stencilTwoSide = twoSide;
   EXPECT_NE(plain, nv);
   EXPECT_STREQ(manager->programs[before + 1].path, "Data//Shaders//colour.fp");
@@ -154,8 +154,8 @@ TEST(ResourceManager, ProgramsComeFromTheFolderTheStencilCapabilityChooses) {
   int boxes = 0;
   platform::SetMessageBoxRecorder(
       [&](const std::string&, const std::string&, unsigned) { return ++boxes, IDOK; });
-  EXPECT_EQ(manager->LoadProgram("absent.vp", 1), 0u);
-  EXPECT_EQ(manager->LoadProgram("absent.vp", 1), 0u);
+  EXPECT_EQ(manager->LoadProgram("absent.vp", CARBProgram::VERTEX_PROGRAM), 0u);
+  EXPECT_EQ(manager->LoadProgram("absent.vp", CARBProgram::VERTEX_PROGRAM), 0u);
   platform::SetMessageBoxRecorder({});
   EXPECT_EQ(boxes, 1);
 }
