@@ -14,12 +14,12 @@
 #include "physics/PhysicsWorld.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/Orthographic.h"
+#include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
-#include "scene/RenderPass.h"
 #include "text/Console.h"
 #include "text/Font.h"
 

@@ -11,6 +11,7 @@
 #include "math/Plane.h"
 #include "math/Vector3.h"
 #include "physics/PhysicsShape.h"
+#include "renderer/RenderPass.h"
 #include "scene/3DSModel.h"
 #include "scene/Material.h"
 
@@ -44,8 +45,8 @@ class CObject {
   bool CreateBuffers();
   void SetRenderMode(RenderMode mode);
 
-  // Draws in the shape's matrix with the material: pass 2 ambient, 4 light, 0 black and untextured.
-  void Draw(int pass);
+  // Draws in the shape's matrix with the material: ambient, light, or black and untextured.
+  void Draw(RenderPass pass);
   // The bounds as a filled box in the shape's matrix, for the occlusion query.
   void DrawBounds();
 

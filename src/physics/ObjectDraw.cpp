@@ -4,13 +4,11 @@
 
 #include "physics/Object.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
 
 namespace {
 
-constexpr int kAmbientPass = 2;
-constexpr int kLightPass = 4;
-constexpr int kBlackPass = 0;
 // Layers bound for drawing, and layers unbound after it.
 constexpr int kBoundLayers = 3;
 constexpr int kUnboundLayers = 5;
@@ -22,7 +20,7 @@ const GLvoid* BufferOffset(int bytes) { return reinterpret_cast<const GLvoid*>(s
 
 bool HasBuffers(const CObject& object) { return object.vertexBuffer != 0 && object.indexBuffer != 0; }
 
-void BindPrograms(const CObject& object, int pass) {
+void BindPrograms(const CObject& object, RenderPass pass) {
   const CMaterial& material = object.material;
   CRenderer* renderer = CRenderer::Instance();
   if (material.programKind == PROGRAM_ASM) {
@@ -31,13 +29,13 @@ void BindPrograms(const CObject& object, int pass) {
       renderer->EnableVertexProgram();
       glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
     };
-    if (pass == kAmbientPass) {
+    if (pass == RENDER_PASS_AMBIENT) {
       if (material.hasAmbientProgram) {
         renderer->EnableFragmentProgram();
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
       }
       bindVertex();
-    } else if (pass == kLightPass) {
+    } else if (pass == RENDER_PASS_LIGHT) {
       bindVertex();
       if (material.hasLightProgram) {
         renderer->EnableFragmentProgram();
@@ -54,7 +52,7 @@ void BindPrograms(const CObject& object, int pass) {
   }
 }
 
-void UnbindPrograms(const CObject& object, int pass) {
+void UnbindPrograms(const CObject& object, RenderPass pass) {
   const CMaterial& material = object.material;
   if (material.programKind != PROGRAM_ASM) return;
   CRenderer* renderer = CRenderer::Instance();
@@ -68,18 +66,18 @@ void UnbindPrograms(const CObject& object, int pass) {
     renderer->DisableFragmentProgram();
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
   };
-  if (pass == kAmbientPass) {
+  if (pass == RENDER_PASS_AMBIENT) {
     unbindFragment(material.hasAmbientProgram);
     unbindVertex();
-  } else if (pass == kLightPass) {
+  } else if (pass == RENDER_PASS_LIGHT) {
     unbindVertex();
     unbindFragment(material.hasLightProgram);
   }
 }
 
-// Pass 0 draws black and untextured; other passes feed layers 0..2 to units 0..2.
-void BindTextures(const CObject& object, int pass, bool fromBuffers) {
-  if (pass == kBlackPass) {
+// The black pass draws untextured; other passes feed layers 0..2 to units 0..2.
+void BindTextures(const CObject& object, RenderPass pass, bool fromBuffers) {
+  if (pass == RENDER_PASS_BLACK) {
     glColor3f(0.0f, 0.0f, 0.0f);
     return;
   }
@@ -105,8 +103,8 @@ void BindTextures(const CObject& object, int pass, bool fromBuffers) {
   }
 }
 
-void UnbindTextures(const CObject& object, int pass) {
-  if (pass == kBlackPass) return;
+void UnbindTextures(const CObject& object, RenderPass pass) {
+  if (pass == RENDER_PASS_BLACK) return;
   CRenderer* renderer = CRenderer::Instance();
   for (int layer = 0; layer < kUnboundLayers; ++layer) {
     const CMaterialMap& map = object.material.maps[layer];
@@ -121,7 +119,7 @@ void UnbindTextures(const CObject& object, int pass) {
   if (glClientActiveTextureARB) glClientActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-void DrawFromArrays(const CObject& object, int pass) {
+void DrawFromArrays(const CObject& object, RenderPass pass) {
   BindPrograms(object, pass);
   BindTextures(object, pass, false);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -136,7 +134,7 @@ void DrawFromArrays(const CObject& object, int pass) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void DrawFromBuffers(const CObject& object, int pass) {
+void DrawFromBuffers(const CObject& object, RenderPass pass) {
   BindPrograms(object, pass);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, object.vertexBuffer);
   glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, object.indexBuffer);
@@ -156,7 +154,7 @@ void DrawFromBuffers(const CObject& object, int pass) {
 
 }  // namespace
 
-void CObject::Draw(int pass) {
+void CObject::Draw(RenderPass pass) {
   if (!shape || indexCount == 0) return;
   glPushMatrix();
   glMultMatrixf(shape->matrix.m);

@@ -46,8 +46,8 @@ class CObjectManager {
   void CollectVisibilityResults();
   // Draws the objects whose last visibility test passed, with the pass; returns how many were
   // drawn. The camera and the light manager are not read.
-  int DrawDynamicObjects(const CCamera& camera, CLightManager* lightManager, int pass);
-  int DrawStaticObjects(const CCamera& camera, CLightManager* lightManager, int pass);
+  int DrawDynamicObjects(const CCamera& camera, CLightManager* lightManager, RenderPass pass);
+  int DrawStaticObjects(const CCamera& camera, CLightManager* lightManager, RenderPass pass);
 
   CTemplateList<CObject> dynamicObjects;
   CTemplateList<CObject> staticObjects;
@@ -69,7 +69,7 @@ class CObjectManager {
   static int IssueQueries(CTemplateList<CObject>& list, int count, const unsigned* queries);
   static void CollectResults(CTemplateList<CObject>& list, int issued, const unsigned* queries,
                              unsigned char* visible);
-  int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, int pass);
+  int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, RenderPass pass);
 
   std::vector<CObject*> passObjects;  // the list a pass works on, gathered once per pass
 

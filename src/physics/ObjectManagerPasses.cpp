@@ -51,11 +51,11 @@ void CObjectManager::QueryStaticVisibility() {
   QueryVisibility(staticObjects, staticCount, staticQueries, staticVisible);
 }
 
-int CObjectManager::DrawDynamicObjects(const CCamera&, CLightManager*, int pass) {
+int CObjectManager::DrawDynamicObjects(const CCamera&, CLightManager*, RenderPass pass) {
   return DrawObjects(dynamicObjects, dynamicCount, dynamicVisible, pass);
 }
 
-int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, int pass) {
+int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, RenderPass pass) {
   return DrawObjects(staticObjects, staticCount, staticVisible, pass);
 }
 
@@ -152,7 +152,7 @@ void CObjectManager::CollectVisibilityResults() {
 
 // The cull-face mode is the frame's (GL_BACK); only culling and the front-face winding are set.
 int CObjectManager::DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible,
-                                int pass) {
+                                RenderPass pass) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   int drawn = 0;

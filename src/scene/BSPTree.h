@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "renderer/RenderPass.h"
 #include "scene/BSPNode.h"
 #include "scene/LevelShadowVolume.h"
 #include "scene/LevelVertexArrays.h"
 #include "scene/Polygon.h"
-#include "scene/RenderPass.h"
 
 class CCamera;
 class CLightManager;

@@ -1,8 +1,8 @@
 #include "scene/LevelVertexArrays.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/RenderPass.h"
 #include "scene/Polygon.h"
-#include "scene/RenderPass.h"
 #include "scene/TangentSpace.h"
 
 namespace {

@@ -175,7 +175,7 @@ class ShadowVolumeTest : public ::testing::Test {
 
     DrawFloor(kAmbientGrey);
     if (occluder) occluder();
-    drawnInAmbient = manager.DrawDynamicObjects(camera, &lights, 0);
+    drawnInAmbient = manager.DrawDynamicObjects(camera, &lights, RENDER_PASS_BLACK);
 
     lights.SelectLight(0);
     glClear(GL_STENCIL_BUFFER_BIT);

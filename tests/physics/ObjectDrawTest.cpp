@@ -70,7 +70,7 @@ TEST_F(ObjectDrawTest, ObjectPlacedAtHeightTenWithoutABodyIsDrawnThereInEveryMod
     object.SetRenderMode(c.renderMode);
     CObjectManager manager;
     ASSERT_TRUE(manager.AddDynamicObject(&object, false, 0, 10, 0, 0, 0, 0, 0, 0, 0));
-    object.Draw(0);
+    object.Draw(RENDER_PASS_BLACK);
     glFinish();
     ExpectColourAt(0, 10, 0, 0, 0, c.what);
     ExpectColourAt(1.5f, 11.5f, 0, 0, 0, c.what);
@@ -86,7 +86,7 @@ TEST_F(ObjectDrawTest, AmbientPassWithoutProgramsDrawsWithTheFixedPipelineColour
   CObjectManager manager;
   ASSERT_TRUE(manager.AddDynamicObject(&object, false, -8, -5, 0, 0, 0, 0, 0, 0, 0));
   glColor3f(1, 0, 0);
-  object.Draw(2);
+  object.Draw(RENDER_PASS_AMBIENT);
   glFinish();
   ExpectColourAt(-8, -5, 255, 0, 0, "ambient pass");
   ExpectColourAt(8, -5, 255, 255, 255, "elsewhere");
@@ -116,10 +116,10 @@ TEST_F(ObjectDrawTest, EachPassBindsItsOwnProgramOfTheMaterial) {
   const GLuint light = CompileFragmentProgram("!!ARBfp1.0\nMOV result.color, program.env[5];\nEND\n");
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   struct Case {
-    int pass;
+    RenderPass pass;
     int red, green, blue;
   };
-  const Case cases[] = {{2, 255, 0, 0}, {4, 128, 128, 128}};
+  const Case cases[] = {{RENDER_PASS_AMBIENT, 255, 0, 0}, {RENDER_PASS_LIGHT, 128, 128, 128}};
   for (const Case& c : cases) {
     for (RenderMode renderMode : {RENDER_MODE_CLIENT_ARRAYS, RENDER_MODE_BUFFERS}) {
       SetUp();
@@ -137,7 +137,8 @@ TEST_F(ObjectDrawTest, EachPassBindsItsOwnProgramOfTheMaterial) {
       glColor3f(0, 0, 1);
       object.Draw(c.pass);
       glFinish();
-      ExpectColourAt(0, 0, c.red, c.green, c.blue, c.pass == 2 ? "ambient program" : "light program");
+      ExpectColourAt(0, 0, c.red, c.green, c.blue,
+                     c.pass == RENDER_PASS_AMBIENT ? "ambient program" : "light program");
       // The programs are unbound again.
       EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
     }
@@ -167,14 +168,14 @@ TEST_F(ObjectDrawTest, DecalLayerIsTexturedWithTheObjectCoordinates) {
     CObjectManager manager;
     ASSERT_TRUE(manager.AddDynamicObject(&object, false, 0, 0, 0, 0, 0, 0, 0, 0, 0));
     glColor3f(1, 1, 1);
-    object.Draw(2);
+    object.Draw(RENDER_PASS_AMBIENT);
     glFinish();
     ExpectColourAt(-1.5f, 0, 255, 0, 0, "left half of the face");
     ExpectColourAt(1.5f, 0, 0, 255, 0, "right half of the face");
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     // Pass 0 binds no texture and draws black.
     SetUp();
-    object.Draw(0);
+    object.Draw(RENDER_PASS_BLACK);
     glFinish();
     ExpectColourAt(-1.5f, 0, 0, 0, 0, "black pass");
   }

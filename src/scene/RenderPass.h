@@ -1,9 +1,0 @@
-#pragma once
-// Pass codes shared by the level tree, the objects and the models: what a draw call is for.
-enum {
-  RENDER_PASS_BLACK = 0,
-  RENDER_PASS_TEXTURED = 1,
-  RENDER_PASS_AMBIENT = 2,
-  RENDER_PASS_LIGHT = 4,
-  RENDER_PASS_SHADOW_VOLUME = 5,
-};
