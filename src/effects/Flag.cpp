@@ -6,6 +6,7 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -127,9 +128,10 @@ void CFlag::BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fr
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
     glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
   }
-  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, scale, scale, scale, 1.0f);
+  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale, scale, scale, 1.0f);
   const float parameter = static_cast<float>(partParameter);
-  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, parameter, parameter, parameter, 1.0f);
+  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, parameter, parameter, parameter,
+                             1.0f);
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
   glBindTexture(GL_TEXTURE_2D, texture);

@@ -10,6 +10,7 @@
 #include "math/Pi.h"
 #include "platform/Clock.h"
 #include "renderer/Camera.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -216,10 +217,11 @@ void CWater::Draw(const CCamera& camera) {
   if (arbPair) {
     renderer->EnablePrograms();
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
-    glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 6, colour[3], colour[3], colour[3], 1.0f);
+    glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_WATER_STRENGTH, colour[3], colour[3], colour[3],
+                               1.0f);
     glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
-    glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 5, camera.position.x, camera.position.y,
-                               camera.position.z, 1.0f);
+    glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_CAMERA_POSITION, camera.position.x,
+                               camera.position.y, camera.position.z, 1.0f);
   }
   renderer->SetActiveTextureUnit(0);
   if (textureKind == 3) {

@@ -7,6 +7,7 @@
 #include "models/TextTokens.h"
 #include "platform/FileSystem.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ProgramParameter.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void CMD3Player::PrepareDraw() {
 
 void CMD3Player::Draw() {
   const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
-  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 4, scaleParameter);
+  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scaleParameter);
   glPushMatrix();
   glMultMatrixf(world.m);
   lower.DrawTree();

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -436,7 +437,7 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   renderer->EnablePrograms();
   const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
-  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 4, scaleParameter);
+  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scaleParameter);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   const int unitCount = ambientPass ? 1 : 3;

@@ -4,6 +4,7 @@
 
 #include "physics/Object.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
 
@@ -12,9 +13,6 @@ namespace {
 // Layers bound for drawing, and layers unbound after it.
 constexpr int kBoundLayers = 3;
 constexpr int kUnboundLayers = 5;
-// Environment parameters the programs read: the object's scale and the material's parameter.
-constexpr int kScaleParameter = 4;
-constexpr int kMaterialParameter = 5;
 
 const GLvoid* BufferOffset(int bytes) { return reinterpret_cast<const GLvoid*>(static_cast<size_t>(bytes)); }
 
@@ -47,8 +45,8 @@ void BindPrograms(const CObject& object, RenderPass pass) {
     const GLfloat scale[4] = {object.scale[0], object.scale[1], object.scale[2], 1.0f};
     const float p = material.lightParameter;
     const GLfloat parameter[4] = {p, p, p, 1.0f};
-    glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, kScaleParameter, scale);
-    glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, kMaterialParameter, parameter);
+    glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale);
+    glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, parameter);
   }
 }
 
