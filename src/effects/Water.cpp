@@ -85,12 +85,12 @@ void CWater::LoadDefinition(const char* path) {
   }
   if (programKind == "ASM") {
     programsPresent = true;
-    programType = 1;
+    programType = PROGRAM_ASM;
     vertexProgram = LoadEffectProgram(programFirst.c_str(), CARBProgram::VERTEX_PROGRAM);
     fragmentProgram = LoadEffectProgram(programSecond.c_str(), CARBProgram::FRAGMENT_PROGRAM);
   } else if (programKind == "GLSL") {
     programsPresent = true;
-    programType = 2;
+    programType = PROGRAM_GLSL;
     glslProgram = LoadEffectGLSLProgram(programFirst.c_str(), programSecond.c_str());
   }
   if (textureKindName == "TEX2D") {
@@ -213,7 +213,7 @@ void CWater::Draw(const CCamera& camera) {
   glPushMatrix();
   glDepthMask(GL_FALSE);
   renderer->ResetTextureUnits();
-  const bool arbPair = programsPresent && programType == 1;
+  const bool arbPair = programsPresent && programType == PROGRAM_ASM;
   if (arbPair) {
     renderer->EnablePrograms();
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);

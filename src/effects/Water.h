@@ -11,6 +11,7 @@
 
 #include "math/BoundingBox.h"
 #include "math/Vector3.h"
+#include "resources/ProgramKind.h"
 
 class CCamera;
 class CDefinitionReader;
@@ -74,7 +75,7 @@ class CWater {
   std::vector<float> heights;
   std::vector<float> normals;
   bool programsPresent = false;
-  int programType = 0;  // 1 ARB assembly pair, 2 GLSL pair
+  ProgramKind programType = PROGRAM_NONE;  // an ARB assembly pair or a GLSL pair
   unsigned vertexProgram = 0, fragmentProgram = 0;
   unsigned glslProgram = 0;
   int textureKind = 0;  // 1 "TEX2D", 3 "TEXCUBE"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "renderer/GLExtensions.h"
+#include "resources/ProgramKind.h"
 #include "scene/SurfaceKind.h"
 
 // Map kinds, from the keyword of a map line.
@@ -23,9 +24,6 @@ enum {
   MAP_PROJECTIVE_CUBE = 11,
   MAP_ANIMATED_CUBE = 12,
 };
-
-// Program kinds of a material file's first word.
-enum ProgramKind : int { PROGRAM_NONE = 0, PROGRAM_ASM = 1, PROGRAM_GLSL = 2, PROGRAM_CG = 3 };
 
 struct CMaterialMap {
   uint32_t texture = 0;

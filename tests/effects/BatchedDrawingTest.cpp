@@ -278,7 +278,7 @@ TEST(BatchedDrawingTest, WaterDrawsTheSameStripsFromTheArrayAsVertexByVertex) {
     water.cellZ = 90.0f / static_cast<float>(grid.rows);
     for (int programs = 0; programs < 2; ++programs) {
       water.programsPresent = programs == 1;
-      water.programType = programs == 1 ? 1 : 0;
+      water.programType = programs == 1 ? PROGRAM_ASM : PROGRAM_NONE;
       water.vertexProgram = vertexProgram;
       water.fragmentProgram = fragmentProgram;
       for (float t : {0.0f, 3.7f}) {

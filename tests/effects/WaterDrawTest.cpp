@@ -111,7 +111,7 @@ TEST(WaterDrawTest, GLSLWaterDrawsWithoutAnyProgram) {
   ASSERT_GL_CONTEXT();
   auto water = MakePond();
   water->programsPresent = true;
-  water->programType = 2;
+  water->programType = PROGRAM_GLSL;
   water->glslProgram = 12345;  // never used
   FrameState();
   CCamera camera = Viewer();
