@@ -94,11 +94,11 @@ void CWater::LoadDefinition(const char* path) {
     glslProgram = LoadEffectGLSLProgram(programFirst.c_str(), programSecond.c_str());
   }
   if (textureKindName == "TEX2D") {
-    textureKind = 1;
+    textureKind = TEX_2D;
     if (textureUseDefault == 0) texture2D = LoadEffectTexture(textureName.c_str());
     if (textureUseDefault == 1) texture2D = LoadEffectTexture("initTexture.tga");
   } else if (textureKindName == "TEXCUBE") {
-    textureKind = 3;
+    textureKind = TEX_CUBE_MAP;
     if (textureUseDefault == 0) cubeMap = LoadEffectCubeMap(textureName.c_str());
     if (textureUseDefault == 1) cubeMap = LoadEffectCubeMap("initTexturecube");
   }
@@ -224,7 +224,7 @@ void CWater::Draw(const CCamera& camera) {
                                camera.position.y, camera.position.z, 1.0f);
   }
   renderer->SetActiveTextureUnit(0);
-  if (textureKind == 3) {
+  if (textureKind == TEX_CUBE_MAP) {
     renderer->EnableTexture(TEX_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap);
   }
@@ -236,7 +236,7 @@ void CWater::Draw(const CCamera& camera) {
   else
     DrawStripsFromArray();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  if (textureKind == 3) {
+  if (textureKind == TEX_CUBE_MAP) {
     renderer->DisableTexture(TEX_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
   }

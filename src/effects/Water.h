@@ -78,7 +78,7 @@ class CWater {
   ProgramKind programType = PROGRAM_NONE;  // an ARB assembly pair or a GLSL pair
   unsigned vertexProgram = 0, fragmentProgram = 0;
   unsigned glslProgram = 0;
-  int textureKind = 0;  // 1 "TEX2D", 3 "TEXCUBE"
+  int textureKind = 0;  // the renderer's TEX_2D for "TEX2D", TEX_CUBE_MAP for "TEXCUBE"
   unsigned texture2D = 0;
   unsigned cubeMap = 0;
   float colour[4] = {};
