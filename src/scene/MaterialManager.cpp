@@ -100,8 +100,10 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
     map.scale = parsed.mapScales[slot] * 0.01f;
     map.used = NamesAFile(parsed.mapFiles[slot]);
     if (!map.used) continue;
-    if (map.type >= 1 && map.type <= 8) map.texture = resources->LoadTexture(parsed.mapFiles[slot]);
-    if (map.type >= 9 && map.type <= 12) map.texture = resources->LoadCubeMap(parsed.mapFiles[slot]);
+    if (map.type >= MAP_DECAL && map.type < MAP_CUBE)
+      map.texture = resources->LoadTexture(parsed.mapFiles[slot]);
+    if (map.type >= MAP_CUBE && map.type <= MAP_ANIMATED_CUBE)
+      map.texture = resources->LoadCubeMap(parsed.mapFiles[slot]);
   }
   material.tiling = parsed.tiling * 0.01f;
   material.flag = static_cast<unsigned char>(parsed.flag & 0xFF);
