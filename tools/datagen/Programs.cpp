@@ -8,10 +8,14 @@
 #include <string>
 
 #include "datagen/Generator.h"
+#include "renderer/ProgramParameter.h"
 
 namespace datagen {
 
 namespace {
+
+// The program's reading of an environment parameter slot, the number the engine sets it in.
+std::string EnvParameter(ProgramParameter slot) { return "program.env[" + std::to_string(slot) + "]"; }
 
 // Shared by the two parallax fragment programs: normalises the interpolated frame and offsets the
 // texture coordinate along the view direction in proportion to the height map.
@@ -82,7 +86,7 @@ std::string ParallaxDiffuseProgram(bool caustics) {
                 : "# attenuation.\n") +
       "PARAM lightColour = state.light[0].diffuse;\n"
       "PARAM attenuation = state.light[0].attenuation;\n" +
-      (caustics ? "PARAM causticWeight = program.env[5];\n" : "") +
+      (caustics ? "PARAM causticWeight = " + EnvParameter(PP_MATERIAL_PARAMETER) + ";\n" : std::string()) +
       "PARAM constants = { 1.0, 4.0, 0.0, 0.0 };\n" +
       (caustics ? "TEMP colour, bump, light, lightTangent, distance, falloff, diffuse, caustic;\n"
                 : "TEMP colour, bump, light, lightTangent, distance, falloff, diffuse;\n") +
@@ -131,14 +135,17 @@ std::string ParallaxAmbientProgram() {
          "END\n";
 }
 
-// Water: the surface is drawn additively in world coordinates; the camera position comes in vertex
-// environment parameter 5. The reflected view direction looks up the sky cube map, stronger at
-// grazing angles.
+// Water: the surface is drawn additively in world coordinates; the camera position comes in the
+// vertex parameter PP_CAMERA_POSITION. The reflected view direction looks up the sky cube map,
+// stronger at grazing angles.
 std::string WaterVertexProgram() {
-  return "!!ARBvp1.0\n"
-         "# Water: reflection vector into the sky cube map and a Fresnel-like weight.\n"
-         "OPTION ARB_position_invariant;\n"
-         "PARAM camera = program.env[5];\n"
+  return std::string(
+             "!!ARBvp1.0\n"
+             "# Water: reflection vector into the sky cube map and a Fresnel-like weight.\n"
+             "OPTION ARB_position_invariant;\n"
+             "PARAM camera = ") +
+         EnvParameter(PP_CAMERA_POSITION) +
+         ";\n"
          "PARAM constants = { 1.0, 2.0, 0.0, 0.0 };\n"
          "TEMP view, normal, reflected, facing;\n"
          "SUB view, camera, vertex.position;\n"
@@ -164,10 +171,15 @@ std::string WaterVertexProgram() {
 }
 
 std::string WaterFragmentProgram() {
+  const std::string strengthSlot = std::to_string(PP_WATER_STRENGTH);
   return "!!ARBfp1.0\n"
-         "# Water: sky reflection scaled by the definition's strength (environment parameter 6)\n"
+         "# Water: sky reflection scaled by the definition's strength (environment parameter " +
+         strengthSlot +
+         ")\n"
          "# over a faint tint of the vertex colour; the engine blends it additively.\n"
-         "PARAM strength = program.env[6];\n"
+         "PARAM strength = " +
+         EnvParameter(PP_WATER_STRENGTH) +
+         ";\n"
          "PARAM constants = { 0.7, 0.3, 0.18, 1.0 };\n"
          "TEMP sky, weight;\n"
          "TEX sky, fragment.texcoord[0], texture[0], CUBE;\n"
