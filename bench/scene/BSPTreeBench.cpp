@@ -180,7 +180,7 @@ void BenchmarkDrawing(int runs) {
   const struct {
     const char* name;
     CBSPTree* tree;
-    int pass;
+    RenderPass pass;
   } passes[] = {{"ambient", &tree, RENDER_PASS_AMBIENT},
                 {"light", &tree, RENDER_PASS_LIGHT},
                 {"ambient, state per polygon", &alternatingTree, RENDER_PASS_AMBIENT},

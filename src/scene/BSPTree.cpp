@@ -285,7 +285,7 @@ bool SameUsedMap(const CMaterialMap& a, const CMaterialMap& b) {
 // Whether two polygons need exactly the same GL state in a pass: then the second is drawn in the
 // first one's primitive with no unbinding and rebinding between them, which leaves every pixel as
 // it would be with the state set up again for each polygon.
-bool SameState(int pass, const CMaterial& a, const CMaterial& b) {
+bool SameState(RenderPass pass, const CMaterial& a, const CMaterial& b) {
   switch (pass) {
     case RENDER_PASS_TEXTURED:
       return SameUsedMap(a.maps[0], b.maps[0]);
@@ -304,7 +304,7 @@ bool SameState(int pass, const CMaterial& a, const CMaterial& b) {
 }  // namespace
 
 struct CBSPTree::CPassState {
-  int pass = RENDER_PASS_BLACK;
+  RenderPass pass = RENDER_PASS_BLACK;
   const CFrustum* frustum = nullptr;
   CVector3 eye;
   bool cull = false;
@@ -410,7 +410,7 @@ struct CBSPTree::CPassState {
   }
 };
 
-void CBSPTree::Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull) {
+void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManager* lightManager, bool cull) {
   if (root == nullptr) return;
   CRenderer* renderer = CRenderer::Instance();
   if (pass == RENDER_PASS_SHADOW_VOLUME) {
@@ -481,7 +481,7 @@ void CBSPTree::Visit(const CBSPNode* node, CPassState& state) {
 }
 
 void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state) {
-  const int pass = state.pass;
+  const RenderPass pass = state.pass;
   if (pass != RENDER_PASS_BLACK && pass != RENDER_PASS_TEXTURED && pass != RENDER_PASS_AMBIENT &&
       pass != RENDER_PASS_LIGHT) {
     return;

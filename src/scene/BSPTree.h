@@ -87,7 +87,7 @@ class CBSPTree {
   // draw each run of one material state from vertex arrays (CLevelVertexArrays); the light pass,
   // when it adds its light without depth writes as the frame draws it, draws one run per material.
   // With the renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
-  void Render(int pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
+  void Render(RenderPass pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
   // The triangles the passes draw, leaf by leaf.
   std::vector<const CPolygon*> Triangles() const;

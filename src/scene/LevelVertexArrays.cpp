@@ -82,7 +82,7 @@ void CLevelVertexArrays::SetCurrent(const std::vector<float>& values, unsigned v
     glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, v[0], v[1], v[2]);
 }
 
-void CLevelVertexArrays::UnitArrays(int pass, CUnitArray (&units)[3]) const {
+void CLevelVertexArrays::UnitArrays(RenderPass pass, CUnitArray (&units)[3]) const {
   const bool textured = pass != RENDER_PASS_BLACK;
   const bool tangentFrame = pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT;
   units[0] = {&texCoords, 2, textured};
@@ -90,11 +90,11 @@ void CLevelVertexArrays::UnitArrays(int pass, CUnitArray (&units)[3]) const {
   units[2] = {&binormals, 3, tangentFrame};
 }
 
-const std::vector<float>& CLevelVertexArrays::Normals(int pass) const {
+const std::vector<float>& CLevelVertexArrays::Normals(RenderPass pass) const {
   return pass == RENDER_PASS_AMBIENT ? frameNormals : faceNormals;
 }
 
-void CLevelVertexArrays::Begin(int pass) {
+void CLevelVertexArrays::Begin(RenderPass pass) {
   currentPass = pass;
   pending.clear();
   UploadOnce();
@@ -124,7 +124,7 @@ void CLevelVertexArrays::Flush() {
 }
 
 void CLevelVertexArrays::End(int lastTriangle) {
-  if (currentPass < 0) return;
+  if (currentPass == RENDER_PASS_NONE) return;
   Flush();
   CUnitArray units[3];
   UnitArrays(currentPass, units);
@@ -146,5 +146,5 @@ void CLevelVertexArrays::End(int lastTriangle) {
     const float* n = &Normals(currentPass)[static_cast<size_t>(last) * 3];
     glNormal3f(n[0], n[1], n[2]);
   }
-  currentPass = -1;
+  currentPass = RENDER_PASS_NONE;
 }

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "renderer/RenderPass.h"
+
 class CPolygon;
 
 class CLevelVertexArrays {
@@ -28,7 +30,7 @@ class CLevelVertexArrays {
   // coordinates on unit 0 too; the ambient and light passes: the tangent frame as well, with the
   // frame's own normal in the ambient pass and the polygon's in the light pass). They stay enabled
   // through the pass: the material state set between runs does not touch them.
-  void Begin(int pass);
+  void Begin(RenderPass pass);
   // Queues triangle number triangle for the next Flush.
   void Add(int triangle);
   // Draws the queued triangles and empties the queue.
@@ -44,14 +46,14 @@ class CLevelVertexArrays {
     int size;
     bool used;
   };
-  void UnitArrays(int pass, CUnitArray (&units)[3]) const;
-  const std::vector<float>& Normals(int pass) const;
+  void UnitArrays(RenderPass pass, CUnitArray (&units)[3]) const;
+  const std::vector<float>& Normals(RenderPass pass) const;
   // Where an array starts for the gl*Pointer calls: its offset in the buffer, or its memory when
   // the driver gave no buffer.
   const void* Source(const std::vector<float>& values) const;
   void UploadOnce();
 
-  int currentPass = -1;  // the pass between Begin and End, -1 outside
+  RenderPass currentPass = RENDER_PASS_NONE;  // the pass between Begin and End
 
   std::vector<float> positions;     // 3 per vertex
   std::vector<float> texCoords;     // 2 per vertex, unit 0

@@ -382,7 +382,7 @@ TEST_F(BSPTreeDrawTest, EachPassKeepsOrResetsTheMapsOfThePolygonBefore) {
   CLightManager lights;
   lights.AddLight(&light);
   const struct {
-    int pass;
+    RenderPass pass;
     int rightRed;
   } cases[] = {{RENDER_PASS_AMBIENT, 0}, {RENDER_PASS_LIGHT, 255}};
   for (const auto& c : cases) {

@@ -100,7 +100,7 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
           glDisable(GL_BLEND);
           glDepthMask(GL_TRUE);
         } else {
-          tree.Render(pass, camera, &lights, true);
+          tree.Render(static_cast<RenderPass>(pass), camera, &lights, true);
         }
         renderer->referenceDrawing = false;
         glDisable(GL_CULL_FACE);
