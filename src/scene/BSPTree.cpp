@@ -8,6 +8,7 @@
 #include "lighting/ShadowVolumes.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPNodeSet.h"
 #include "scene/TangentSpace.h"
@@ -385,7 +386,7 @@ struct CBSPTree::CPassState {
         break;
       case RENDER_PASS_AMBIENT:
         glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
-        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
         if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
         // The third texture is bound whether or not the material names one.
@@ -393,10 +394,10 @@ struct CBSPTree::CPassState {
         break;
       case RENDER_PASS_LIGHT: {
         glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
-        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 4, 1.0f, 1.0f, 1.0f, 1.0f);
+        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
         const float p = material.lightParameter;
-        glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, p, p, p, p);
+        glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, p, p, p, p);
         // Unused slots keep what an earlier polygon bound: this pass never resets its units.
         for (int slot = 0; slot < 3; ++slot) {
           if (material.maps[slot].used) BindMap(renderer, slot, material.maps[slot]);
