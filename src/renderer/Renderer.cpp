@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 namespace {
-GLenum TargetOf(int code) {
+GLenum TargetOf(TextureTarget code) {
   switch (code) {
     case TEX_1D:
       return GL_TEXTURE_1D;
@@ -214,14 +214,14 @@ bool CRenderer::SetActiveTextureUnit(int unit) {
   return true;
 }
 
-void CRenderer::EnableTexture(int code) {
+void CRenderer::EnableTexture(TextureTarget code) {
   const GLenum target = TargetOf(code);
   if (!target) return;
   for (GLenum each : kAllTargets) glDisable(each);
   glEnable(target);
 }
 
-void CRenderer::DisableTexture(int code) {
+void CRenderer::DisableTexture(TextureTarget code) {
   const GLenum target = TargetOf(code);
   if (target) glDisable(target);
 }
@@ -247,7 +247,7 @@ void CRenderer::ResetTextureUnits() {
 
 // Skips redundant GL calls: correct only while every change of texture generation on a unit goes
 // through here. Units past the cache are passed straight to GL.
-void CRenderer::SetTexGen(int mode) {
+void CRenderer::SetTexGen(TexGenMode mode) {
   const bool cached = activeUnit >= 0 && activeUnit < kTexGenCacheSize;
   const int current = cached ? texGenMode[activeUnit] : -1;
   if (mode == current) return;

@@ -8,11 +8,11 @@
 
 class CLog;
 
-// Texture target codes for EnableTexture / DisableTexture.
-enum { TEX_1D = 0, TEX_2D = 1, TEX_3D = 2, TEX_CUBE_MAP = 3 };
+// Texture target codes for EnableTexture / DisableTexture; TEX_NONE for a target that has none.
+enum TextureTarget : int { TEX_NONE = -1, TEX_1D = 0, TEX_2D = 1, TEX_3D = 2, TEX_CUBE_MAP = 3 };
 
 // Texture-coordinate generation modes cached per unit.
-enum { TEXGEN_NONE = 0, TEXGEN_OBJECT_LINEAR = 1, TEXGEN_EYE_LINEAR = 2 };
+enum TexGenMode : int { TEXGEN_NONE = 0, TEXGEN_OBJECT_LINEAR = 1, TEXGEN_EYE_LINEAR = 2 };
 
 // One byte per checked extension; 1 until the check finds the extension missing.
 struct CCapabilities {
@@ -61,10 +61,10 @@ class CRenderer {
   void EnablePrograms();
   void DisablePrograms();
   bool SetActiveTextureUnit(int unit);
-  void EnableTexture(int code);
-  void DisableTexture(int code);
+  void EnableTexture(TextureTarget code);
+  void DisableTexture(TextureTarget code);
   void ResetTextureUnits();
-  void SetTexGen(int mode);
+  void SetTexGen(TexGenMode mode);
   void ResetState();
   void Hint(GLenum target, GLenum mode);
 

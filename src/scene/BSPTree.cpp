@@ -254,7 +254,7 @@ bool CBSPTree::AddsWithoutDepthWrites() {
 
 namespace {
 
-int TextureCode(GLenum target) {
+TextureTarget TextureCode(GLenum target) {
   switch (target) {
     case GL_TEXTURE_1D:
       return TEX_1D;
@@ -265,7 +265,7 @@ int TextureCode(GLenum target) {
     case GL_TEXTURE_CUBE_MAP_ARB:
       return TEX_CUBE_MAP;
     default:
-      return -1;
+      return TEX_NONE;
   }
 }
 

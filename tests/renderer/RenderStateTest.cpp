@@ -24,7 +24,7 @@ TEST_F(RenderStateTest, EnableTextureLeavesExactlyOneTargetOnTheActiveUnit) {
   renderer->EnableTexture(TEX_CUBE_MAP);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
-  renderer->DisableTexture(7);  // unknown code: nothing changes
+  renderer->DisableTexture(static_cast<TextureTarget>(7));  // unknown code: nothing changes
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
   renderer->DisableTexture(TEX_CUBE_MAP);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
