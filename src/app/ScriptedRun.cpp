@@ -2,6 +2,7 @@
 
 #include "base/Report.h"
 #include "base/Settings.h"
+#include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/InputDevices.h"
@@ -110,11 +111,11 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       if (!value(text)) return false;
       const std::string mode = text;
       if (mode == "separate") {
-        options.stencilMode = 0;
+        options.stencilMode = CShadowVolumes::SEPARATE;
       } else if (mode == "two-sided") {
-        options.stencilMode = 1;
+        options.stencilMode = CShadowVolumes::TWO_SIDED;
       } else if (mode == "two-pass") {
-        options.stencilMode = 2;
+        options.stencilMode = CShadowVolumes::TWO_PASS;
       } else {
         error = "option --stencil-mode needs separate, two-sided or two-pass, not \"" + mode + "\"";
         return false;

@@ -79,7 +79,7 @@ void SetLevelTwoPassOperations(int pass) {
 
 }  // namespace
 
-int CShadowVolumes::ChooseMode(const CCapabilities& caps) {
+CShadowVolumes::StencilMode CShadowVolumes::ChooseMode(const CCapabilities& caps) {
   if (ModeAllowed(SEPARATE, caps)) return SEPARATE;
   if (ModeAllowed(TWO_SIDED, caps)) return TWO_SIDED;
   return TWO_PASS;
@@ -95,12 +95,13 @@ void CShadowVolumes::ForceMode(int mode) {
 
 int CShadowVolumes::ForcedMode() { return g_forcedMode; }
 
-int CShadowVolumes::ModeFor(const CCapabilities& caps) {
-  if (g_forcedMode != kChosenByDriver && ModeAllowed(g_forcedMode, caps)) return g_forcedMode;
+CShadowVolumes::StencilMode CShadowVolumes::ModeFor(const CCapabilities& caps) {
+  if (g_forcedMode != kChosenByDriver && ModeAllowed(g_forcedMode, caps))
+    return static_cast<StencilMode>(g_forcedMode);
   return ChooseMode(caps);
 }
 
-int CShadowVolumes::CurrentMode() { return ModeFor(CRenderer::Instance()->caps); }
+CShadowVolumes::StencilMode CShadowVolumes::CurrentMode() { return ModeFor(CRenderer::Instance()->caps); }
 
 const char* CShadowVolumes::ModeName(int mode) {
   switch (mode) {
@@ -115,9 +116,9 @@ const char* CShadowVolumes::ModeName(int mode) {
   }
 }
 
-int CShadowVolumes::PassCount(int mode) { return mode == TWO_PASS ? 2 : 1; }
+int CShadowVolumes::PassCount(StencilMode mode) { return mode == TWO_PASS ? 2 : 1; }
 
-void CShadowVolumes::SetLevelStencil(int mode, int pass) {
+void CShadowVolumes::SetLevelStencil(StencilMode mode, int pass) {
   switch (mode) {
     case SEPARATE:
       glDisable(GL_CULL_FACE);
@@ -135,12 +136,12 @@ void CShadowVolumes::SetLevelStencil(int mode, int pass) {
   }
 }
 
-void CShadowVolumes::EndLevelVolume(int mode) {
+void CShadowVolumes::EndLevelVolume(StencilMode mode) {
   if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
   if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
 }
 
-void CShadowVolumes::BeginObjectVolumes(int mode) {
+void CShadowVolumes::BeginObjectVolumes(StencilMode mode) {
   if (mode == TWO_SIDED) glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
   if (mode == TWO_PASS) {
     glEnable(GL_CULL_FACE);
@@ -149,7 +150,7 @@ void CShadowVolumes::BeginObjectVolumes(int mode) {
   }
 }
 
-void CShadowVolumes::SetObjectStencil(int mode, int pass) {
+void CShadowVolumes::SetObjectStencil(StencilMode mode, int pass) {
   switch (mode) {
     case SEPARATE:
       SetObjectSeparateOperations();
@@ -163,7 +164,7 @@ void CShadowVolumes::SetObjectStencil(int mode, int pass) {
   }
 }
 
-void CShadowVolumes::EndObjectVolumes(int mode) {
+void CShadowVolumes::EndObjectVolumes(StencilMode mode) {
   if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
   if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
 }

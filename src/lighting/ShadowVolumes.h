@@ -18,7 +18,7 @@ struct CCapabilities;
 class CShadowVolumes {
  public:
   // Stencil modes, in the order they are tried.
-  enum { SEPARATE = 0, TWO_SIDED = 1, TWO_PASS = 2 };
+  enum StencilMode : int { SEPARATE = 0, TWO_SIDED = 1, TWO_PASS = 2 };
   static constexpr int kModeCount = 3;
   // ForceMode with this returns to the mode the driver allows.
   static constexpr int kChosenByDriver = -1;
@@ -26,31 +26,31 @@ class CShadowVolumes {
   // Separate when GL_ATI_separate_stencil and GL_EXT_stencil_wrap are present, else two-sided
   // when GL_EXT_stencil_two_side and wrap are, else two-pass. Both extension modes need wrap: a
   // clamping count would lose a face that comes before the one it balances.
-  static int ChooseMode(const CCapabilities& caps);
+  static StencilMode ChooseMode(const CCapabilities& caps);
 
   // Makes every later shadow pass use the mode, so that tests and benchmarks compare the three on
   // one driver. A mode outside the three is refused with a message and changes nothing.
   static void ForceMode(int mode);
   static int ForcedMode();
   // The forced mode when the capability flags allow it, otherwise ChooseMode.
-  static int ModeFor(const CCapabilities& caps);
+  static StencilMode ModeFor(const CCapabilities& caps);
   // The mode in force for the renderer's capability flags.
-  static int CurrentMode();
+  static StencilMode CurrentMode();
   static const char* ModeName(int mode);
 
   // How often each volume is drawn: twice in the two-pass mode (once per face side), else once.
-  static int PassCount(int mode);
+  static int PassCount(StencilMode mode);
 
   // The level: the stencil state of one pass of one casting triangle's prism, set again for every
   // triangle, then EndLevelVolume after its last pass. The two-sided mode ends on GL_FRONT as the
   // active stencil face, so that the frame's later plain stencil calls reach ordinary stencilling.
-  static void SetLevelStencil(int mode, int pass);
-  static void EndLevelVolume(int mode);
+  static void SetLevelStencil(StencilMode mode, int pass);
+  static void EndLevelVolume(StencilMode mode);
 
   // The objects: BeginObjectVolumes once before the list, SetObjectStencil before each object's
   // volume in each pass (the two-pass mode draws the whole list once per pass), EndObjectVolumes
   // after the list.
-  static void BeginObjectVolumes(int mode);
-  static void SetObjectStencil(int mode, int pass);
-  static void EndObjectVolumes(int mode);
+  static void BeginObjectVolumes(StencilMode mode);
+  static void SetObjectStencil(StencilMode mode, int pass);
+  static void EndObjectVolumes(StencilMode mode);
 };

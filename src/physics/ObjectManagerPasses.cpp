@@ -79,7 +79,7 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
     if (arrayBuffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
   }
-  const int mode = CShadowVolumes::CurrentMode();
+  const CShadowVolumes::StencilMode mode = CShadowVolumes::CurrentMode();
   CShadowVolumes::BeginObjectVolumes(mode);
   for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
     for (CObject* object : objects) {

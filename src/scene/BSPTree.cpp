@@ -418,7 +418,7 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
     if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
     if (!camera.frustum.BoxInside(root->bounds)) return;
     const CVector3& light = lightManager->currentLight->position;
-    const int mode = CShadowVolumes::ModeFor(renderer->caps);
+    const CShadowVolumes::StencilMode mode = CShadowVolumes::ModeFor(renderer->caps);
     if (renderer->referenceDrawing) {
       DrawShadowPrisms(light, mode);
       return;
@@ -450,7 +450,7 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
 
 // Each casting triangle's own prism, with the stencil state set again for every one, once per pass
 // of the mode.
-void CBSPTree::DrawShadowPrisms(const CVector3& light, int mode) const {
+void CBSPTree::DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const {
   for (const CPolygon* polygon : Triangles()) {
     if (polygon->ClassifyPoint(light) != CPolygon::BEHIND) continue;
     for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {

@@ -104,7 +104,7 @@ class CBSPTree {
   // Makes the arrays and the shadow volume from the triangles as they are now.
   void PrepareBatches();
   static bool AddsWithoutDepthWrites();
-  void DrawShadowPrisms(const CVector3& light, int mode) const;
+  void DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const;
 
   // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
   std::vector<std::unique_ptr<CBSPNode>> nodes;

@@ -103,7 +103,8 @@ int CLevelShadowVolume::BuildInView(const CVector3& light, const CFrustum& frust
   return static_cast<int>(vertices.size() / 3);
 }
 
-void CLevelShadowVolume::Draw(const CVector3& lightPosition, int stencilMode, const CFrustum* frustum) {
+void CLevelShadowVolume::Draw(const CVector3& lightPosition, CShadowVolumes::StencilMode stencilMode,
+                              const CFrustum* frustum) {
   const int vertexCount = frustum ? BuildInView(lightPosition, *frustum) : Build(lightPosition);
   if (vertexCount == 0) return;
   glEnableClientState(GL_VERTEX_ARRAY);

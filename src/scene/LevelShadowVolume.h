@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "lighting/ShadowVolumes.h"
 #include "math/Vector3.h"
 
 class CFrustum;
@@ -47,7 +48,8 @@ class CLevelShadowVolume {
   int BuildInView(const CVector3& lightPosition, const CFrustum& frustum);
   // Draws the prisms in view in the given stencil mode (see CShadowVolumes); without a frustum,
   // every prism.
-  void Draw(const CVector3& lightPosition, int stencilMode, const CFrustum* frustum = nullptr);
+  void Draw(const CVector3& lightPosition, CShadowVolumes::StencilMode stencilMode,
+            const CFrustum* frustum = nullptr);
 
   // The last build's vertices, x y z each.
   const std::vector<float>& Vertices() const { return vertices; }
