@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/level/Level.h"
 #include "writers/ThreeDSWriter.h"
@@ -26,8 +27,10 @@ std::string BuildWithMarker(const std::string& definition) {
   scene.meshes.push_back(mesh);
   EXPECT_TRUE(writers::Write3DS("quad-marker.3ds", scene));
 
-  // The level's records live as long as the program, as the demo's do.
-  CLevel& level = *new CLevel;
+  // The level's records live as long as the program, as the demo's do: the levels stay reachable.
+  static std::vector<CLevel*>& levels = *new std::vector<CLevel*>;
+  levels.push_back(new CLevel);
+  CLevel& level = *levels.back();
   EXPECT_TRUE(level.Load3DS("quad-marker.3ds"));
   testing::internal::CaptureStdout();
   level.Build(nullptr, nullptr, nullptr, nullptr);
