@@ -237,7 +237,7 @@ int RunLevelCheck(const char* path) {
   CLevel level;
   level.geometryOnly = true;
   level.Load3DS(path);
-  level.Build(nullptr, nullptr, nullptr, nullptr);
+  level.Build(CLevelServices());
   const int status = ReportTree(level.renderPolygons, summary);
   // In a run the level's polygons live as long as the program; here the report is all they are for.
   for (CPolygon* polygon : level.renderPolygons) delete polygon;

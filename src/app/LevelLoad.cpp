@@ -24,8 +24,12 @@ bool CApplication::LoadLevel() {
   const std::string& path = LevelPath();
   g_scene.level = new CLevel();
   g_scene.level->Load3DS(path.c_str());
-  g_scene.level->Build(g_scene.waterManager, g_scene.particleManager, g_scene.lightManager,
-                       g_scene.objectManager);
+  CLevelServices services;
+  services.water = g_scene.waterManager;
+  services.particles = g_scene.particleManager;
+  services.lights = g_scene.lightManager;
+  services.objects = g_scene.objectManager;
+  g_scene.level->Build(services);
   if (platform::StopRequested()) return false;
 
   CBSPBuildOptions options;

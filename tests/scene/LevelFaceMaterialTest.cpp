@@ -53,7 +53,7 @@ TEST(LevelFaceMaterialTest, EveryTriangleCarriesItsOwnGroupsMaterial) {
   // The level's polygons live as long as the program, as the demo's do.
   static CLevel& level = *new CLevel;
   ASSERT_TRUE(level.Load3DS("face-materials.3ds"));
-  level.Build(nullptr, nullptr, nullptr, nullptr);
+  level.Build(CLevelServices());
   platform::SetMessageBoxRecorder({});
 
   const std::string folder = "Data//Materials//";

@@ -32,7 +32,9 @@ void CDemoLevel::Load() {
   kept.push_back(level);
   kept.push_back(lights);
   ASSERT_TRUE(level->Load3DS("Data//Levels//level.3DS"));
-  level->Build(nullptr, nullptr, lights, nullptr);
+  CLevelServices services;
+  services.lights = lights;
+  level->Build(services);
   ASSERT_GT(lights->lightCount, 0);
   tree = new CBSPTree(level->renderPolygons);
   kept.push_back(tree);

@@ -2,11 +2,13 @@
 // The level: one 3DS file whose object names say what each mesh becomes. Level geometry ("BSP")
 // becomes material-carrying triangles for the spatial tree and the physics; static objects ("SG"),
 // lights ("L"), particle systems ("GP"), precipitation ("SN") and water ("OW") go to the managers
-// that own them; "RD" objects are nothing and "MR" objects are quad records.
+// that own them; "RD" objects are nothing and "MR" objects are quad records. The kinds and their
+// builders are the table of LevelEntityKinds.cpp.
 //
 // The level composes the subsystems above the scene, so it is a library of its own (orvel_level)
 // that builds on all of them.
 
+#include "app/level/LevelServices.h"
 #include "math/Vector3.h"
 #include "scene/3DSLoader.h"
 #include "scene/3DSModel.h"
@@ -15,10 +17,6 @@
 #include <vector>
 
 class CPolygon;
-class CWaterManager;
-class CParticleManager;
-class CLightManager;
-class CObjectManager;
 
 // A quad marked in the level with its definition: a texture and two user values.
 struct CQuadRecord {
@@ -31,8 +29,8 @@ struct CQuadRecord {
 class CLevel {
  public:
   bool Load3DS(const char* path);
-  void Build(CWaterManager* waterManager, CParticleManager* particleManager, CLightManager* lightManager,
-             CObjectManager* objectManager);
+  // Converts every object of the model in file order, handing each entity to its manager.
+  void Build(const CLevelServices& services);
 
   C3DSLoader loader;
   C3DSModel model;
@@ -49,9 +47,6 @@ class CLevel {
   // The name of the 3DS material materialID selects, which names an object's data file; "" for
   // none.
   const char* MaterialNameOf(int materialID) const;
-
- private:
-  void AddQuadRecord(const C3DSObject& object, const char* definitionPath);
 };
 
 // The level's quad records, in file order.

@@ -33,7 +33,7 @@ std::string BuildWithMarker(const std::string& definition) {
   CLevel& level = *levels.back();
   EXPECT_TRUE(level.Load3DS("quad-marker.3ds"));
   testing::internal::CaptureStdout();
-  level.Build(nullptr, nullptr, nullptr, nullptr);
+  level.Build(CLevelServices());
   return testing::internal::GetCapturedStdout();
 }
 
