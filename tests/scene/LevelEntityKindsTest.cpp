@@ -1,0 +1,133 @@
+// Each object of a level file becomes what the first characters of its name say, placed by the
+// box of its triangles and handed to the manager given for its kind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../effects/EffectFiles.h"
+#include "app/level/Level.h"
+#include "effects/ParticleManager.h"
+#include "effects/ParticleSystem.h"
+#include "effects/Water.h"
+#include "effects/WaterManager.h"
+#include "lighting/Light.h"
+#include "lighting/LightManager.h"
+#include "platform/MessageBox.h"
+#include "scene/Polygon.h"
+#include "writers/ThreeDSWriter.h"
+
+namespace {
+
+// A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
+writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
+                         float x1, float y1, float z1) {
+  writers::ThreeDSMesh mesh;
+  mesh.name = name;
+  for (int corner = 0; corner < 8; ++corner) {
+    const float ex = corner & 1 ? x1 : x0, ey = corner & 2 ? y1 : y0, ez = corner & 4 ? z1 : z0;
+    mesh.positions.insert(mesh.positions.end(), {ex, -ez, ey});
+    mesh.texCoords.insert(mesh.texCoords.end(), {corner & 1 ? 1.0f : 0.0f, corner & 4 ? 1.0f : 0.0f});
+  }
+  mesh.indices = {0, 1, 5, 0, 5, 4, 2, 7, 3, 2, 6, 7, 0, 2, 3, 0, 3, 1,
+                  4, 5, 7, 4, 7, 6, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+  writers::ThreeDSFaceGroup group;
+  group.materialName = material;
+  for (uint16_t face = 0; face < 12; ++face) group.faces.push_back(face);
+  mesh.groups.push_back(group);
+  return mesh;
+}
+
+void ExpectVector(const CVector3& v, float x, float y, float z) {
+  EXPECT_FLOAT_EQ(v.x, x);
+  EXPECT_FLOAT_EQ(v.y, y);
+  EXPECT_FLOAT_EQ(v.z, z);
+}
+
+// One object of every kind that needs no GL, with the definitions they name. A prefix counts only
+// at the start of a name, whatever follows: "BSPL..." is level geometry and "LBSP..." a light.
+CLevel& WriteAndLoadLevel() {
+  writers::ThreeDSScene scene;
+  for (const char* name : {"ground", "lamp", "fire", "pool", "snow"}) {
+    writers::ThreeDSMaterial material;
+    material.name = name;
+    scene.materials.push_back(material);
+  }
+  scene.meshes = {Box("BSPLfloor", "ground", -600, -10, -600, 600, 0, 600),
+                  Box("LBSPlamp", "lamp", -10, 20, 30, 10, 40, 50),
+                  Box("GPfire", "fire", 100, 0, 0, 120, 10, 20),
+                  Box("OWpool", "pool", -60, -20, 20, 60, 2, 140),
+                  Box("SNsnow", "snow", -150, 0, -120, 150, 120, 200),
+                  Box("RDroad", "ground", 0, 0, 0, 1, 1, 1),
+                  Box("Xunknown", "ground", 0, 0, 0, 1, 1, 1)};
+  EXPECT_TRUE(writers::Write3DS("kinds.3ds", scene));
+  EXPECT_TRUE(WriteEffectFile("Data/Lights/lamp", "USERDEFINE 1000 500 0 0 0 0 0 0 NONE 0 0 0 NONE 0 0 1\n"));
+  // The fire's light has a corona of its own, which the level switches off.
+  EXPECT_TRUE(WriteEffectFile("Data/Lights/fire",
+                              "USERDEFINE 0 0 1000 0 0 0 0 0 Data//Textures//none.tga 500 1 0 NONE 0 0 1\n"));
+  EXPECT_TRUE(WriteEffectFile("Data/ParticleSystems/fire",
+                              "USERDEFINE\n1000 400 100\n0 200 0\n900 100 0\n800 200 0\n2000 500 500\n"
+                              "8000 0\n150\n1500 500\n0 500 0 0 200 0 100\n400\n1 Data//Textures//none.tga\n"
+                              "0 Data//Textures//none.tga\nData//Lights//fire\n"));
+  platform::SetMessageBoxRecorder([](const std::string&, const std::string&, unsigned) { return IDOK; });
+  // The level's polygons and entities live as long as the program, as the demo's do.
+  CLevel& level = *new CLevel;
+  EXPECT_TRUE(level.Load3DS("kinds.3ds"));
+  platform::SetMessageBoxRecorder({});
+  return level;
+}
+
+TEST(LevelEntityKindsTest, EveryKindGoesToItsManagerAtItsBox) {
+  CLevel& level = WriteAndLoadLevel();
+  CLevelServices services;
+  services.water = new CWaterManager();
+  services.particles = new CParticleManager();
+  services.lights = new CLightManager();
+  level.Build(services);
+
+  ASSERT_EQ(level.renderPolygons.size(), 12u) << "only BSPLfloor is level geometry";
+  EXPECT_EQ(level.collisionPolygons, level.renderPolygons);
+  for (const CPolygon* polygon : level.renderPolygons)
+    EXPECT_STREQ(polygon->material.name, "Data//Materials//ground");
+
+  ASSERT_EQ(services.lights->lightCount, 2);
+  const CLight* lamp = services.lights->lights.ElementAt(0);
+  ExpectVector(lamp->position, 0.0f, 30.0f, 40.0f);
+  ExpectVector(lamp->color, 1.0f, 0.5f, 0.0f);
+  const CLight* fireLight = services.lights->lights.ElementAt(1);
+  ExpectVector(fireLight->position, 110.0f, 10.0f, 10.0f);
+  ExpectVector(fireLight->color, 0.0f, 0.0f, 1.0f);
+  EXPECT_EQ(fireLight->hasCorona, 1);
+  EXPECT_EQ(fireLight->coronaEnabled, 0);
+
+  ASSERT_EQ(services.particles->systemCount, 1);
+  ExpectVector(services.particles->systems.ElementAt(0)->position, 110.0f, 5.0f, 10.0f);
+  EXPECT_EQ(services.particles->emitterCount, 1);
+
+  ASSERT_EQ(services.water->waterCount, 1);
+  const CWater* pool = services.water->waters.ElementAt(0);
+  ExpectVector(pool->origin, 0.0f, 2.0f, 80.0f);
+  EXPECT_FLOAT_EQ(pool->bounds.minY, -20.0f);
+  EXPECT_FLOAT_EQ(pool->bounds.maxZ, 140.0f);
+
+  EXPECT_EQ(CLevel::KindOf("RDroad"), CLevel::NOTHING);
+  EXPECT_EQ(CLevel::KindOf("Xunknown"), CLevel::NONE);
+}
+
+// Without its manager a kind is not built; a particle system is still read for its light.
+TEST(LevelEntityKindsTest, KindsWithoutTheirManagerAreLeftOut) {
+  CLevel& level = WriteAndLoadLevel();
+  CLevelServices services;
+  services.lights = new CLightManager();
+  level.Build(services);
+
+  EXPECT_EQ(level.renderPolygons.size(), 12u);
+  ASSERT_EQ(services.lights->lightCount, 2);
+  ExpectVector(services.lights->lights.ElementAt(1)->position, 110.0f, 10.0f, 10.0f);
+
+  CLevel& bare = WriteAndLoadLevel();
+  bare.Build(CLevelServices());
+  EXPECT_EQ(bare.renderPolygons.size(), 12u) << "the geometry needs no manager";
+}
+
+}  // namespace
