@@ -33,7 +33,7 @@ CApplication::CApplication(bool fullscreen, int width, int height, int bits, flo
   // A run on the fixed clock is meant to repeat itself exactly, random numbers included.
   srand(platform::FixedClockInUse() ? 1u : static_cast<unsigned>(time(nullptr)));
   log = new CLog("Engine.log", "Engine");
-  if (soundEnabled) g_scene.soundManager = new CSoundManager();
+  if (soundEnabled) g_scene.resources.soundManager = new CSoundManager();
   initSucceeded = CApplication::Init();
 }
 
@@ -90,8 +90,9 @@ int CApplication::Run() {
     const float frameSeconds = std::chrono::duration<float>(frameEnd - frameStart).count();
     frameStart = frameEnd;
     if (scriptedRun &&
-        scriptedRun->AfterFrame(frameNumber, frameSeconds,
-                                g_scene.objectManager ? g_scene.objectManager->dynamicCount : 0) &&
+        scriptedRun->AfterFrame(
+            frameNumber, frameSeconds,
+            g_scene.resources.objectManager ? g_scene.resources.objectManager->dynamicCount : 0) &&
         hwnd)
       SendMessageA(hwnd, WM_CLOSE, 0, 0);
     // SIGINT and SIGTERM close the window as a person would.

@@ -57,26 +57,26 @@ void Music(CConsole& console, const char* arguments) {
     console.Print("^6\\music on|off");
     return;
   }
-  g_scene.musicVolume = on ? 1.0f : 0.0f;
+  g_scene.menu.musicVolume = on ? 1.0f : 0.0f;
   // The menu's toggle button shows the same state.
-  if (g_scene.buttons[0]) g_scene.buttons[0]->toggled = on ? 0 : 1;
+  if (g_scene.resources.buttons[0]) g_scene.resources.buttons[0]->toggled = on ? 0 : 1;
   console.Print("Music %s", on ? "on" : "off");
-  DemoTrace("music volume %.1f", g_scene.musicVolume);
+  DemoTrace("music volume %.1f", g_scene.menu.musicVolume);
   // At once rather than with the next frame, so that the gain heard is the one just asked for.
-  if (soundEnabled && g_scene.soundManager) {
-    g_scene.soundManager->SetListenerGain(g_scene.musicVolume);
-    DemoTrace("listener gain %.1f", g_scene.soundManager->ListenerGain());
+  if (soundEnabled && g_scene.resources.soundManager) {
+    g_scene.resources.soundManager->SetListenerGain(g_scene.menu.musicVolume);
+    DemoTrace("listener gain %.1f", g_scene.resources.soundManager->ListenerGain());
   }
 }
 
 void Stats(CConsole& console, const char*) {
-  const size_t triangles = g_scene.tree ? g_scene.tree->Triangles().size() : 0;
+  const size_t triangles = g_scene.resources.tree ? g_scene.resources.tree->Triangles().size() : 0;
   console.Print("Frame: %.2f ms", g_scene.frameSeconds * 1000.0f);
   console.Print("Level: %zu triangles, %zu vertices", triangles, triangles * 3);
-  if (g_scene.objectManager)
-    console.Print("Objects: %d thrown, %d static", g_scene.objectManager->dynamicCount,
-                  g_scene.objectManager->staticCount);
-  if (g_scene.lightManager) console.Print("Lights: %d", g_scene.lightManager->lightCount);
+  if (g_scene.resources.objectManager)
+    console.Print("Objects: %d thrown, %d static", g_scene.resources.objectManager->dynamicCount,
+                  g_scene.resources.objectManager->staticCount);
+  if (g_scene.resources.lightManager) console.Print("Lights: %d", g_scene.resources.lightManager->lightCount);
 }
 
 void Quit(CConsole&, const char*) { OnQuit(); }

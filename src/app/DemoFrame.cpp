@@ -55,22 +55,22 @@ void CApplication::Frame(float dt) {
 
   ProcessControls();
 
-  if (soundEnabled && g_scene.soundManager) {
-    g_scene.soundManager->SetListenerPosition(g_camera.position);
-    g_scene.soundManager->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
-    g_scene.soundManager->SetListenerGain(g_scene.musicVolume);
+  if (soundEnabled && g_scene.resources.soundManager) {
+    g_scene.resources.soundManager->SetListenerPosition(g_camera.position);
+    g_scene.resources.soundManager->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
+    g_scene.resources.soundManager->SetListenerGain(g_scene.menu.musicVolume);
   }
 
-  g_camera.mouseDX = g_scene.menuShown ? 0 : g_scene.mouseDX;
-  g_camera.mouseDY = g_scene.menuShown ? 0 : g_scene.mouseDY;
+  g_camera.mouseDX = g_scene.menu.menuShown ? 0 : g_scene.controls.mouseDX;
+  g_camera.mouseDY = g_scene.menu.menuShown ? 0 : g_scene.controls.mouseDY;
   g_camera.Update(dt);
 
   {
     CProfileScope section("skybox");
-    g_scene.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
+    g_scene.resources.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
   }
 
-  CLightManager* lights = g_scene.lightManager;
+  CLightManager* lights = g_scene.resources.lightManager;
   if (CLight* first = lights->lights.ElementAt(0)) first->position = g_controlledLight.position;
 
   {
@@ -82,7 +82,7 @@ void CApplication::Frame(float dt) {
   // the boxes) while the shadow and lit passes are sent, and the water does not wait for them.
   if (!CRenderer::Instance()->referenceDrawing) {
     CProfileScope section("water visibility");
-    g_scene.waterManager->IssueQueries();
+    g_scene.resources.waterManager->IssueQueries();
     glFlush();
   }
   for (int i = 0; i < lights->lightCount; ++i) {
@@ -105,7 +105,7 @@ void CApplication::Frame(float dt) {
   // hands it over at once) while the frame goes on with the effects.
   {
     CProfileScope section("occlusion queries");
-    g_scene.objectManager->IssueVisibilityQueries();
+    g_scene.resources.objectManager->IssueVisibilityQueries();
     glFlush();
   }
   {
@@ -117,21 +117,21 @@ void CApplication::Frame(float dt) {
   lights->SelectLight(0);
   {
     CProfileScope section("water");
-    g_scene.waterManager->DrawAll(g_camera);
+    g_scene.resources.waterManager->DrawAll(g_camera);
   }
 
   // The cloth is simulated on every third frame, each time with that frame's dt.
   if (g_scene.flagFrameCounter == 2) {
     CProfileScope section("flag simulation");
-    g_scene.flag->Simulate(dt);
+    g_scene.resources.flag->Simulate(dt);
     g_scene.flagFrameCounter = -1;
   }
   ++g_scene.flagFrameCounter;
 
   {
     CProfileScope section("particles");
-    g_scene.particleManager->DrawAll(g_camera, false, static_cast<float>(screenWidth * screenHeight), true,
-                                     dt);
+    g_scene.resources.particleManager->DrawAll(g_camera, false,
+                                               static_cast<float>(screenWidth * screenHeight), true, dt);
   }
   {
     CProfileScope section("coronas");
@@ -151,12 +151,12 @@ void CApplication::Frame(float dt) {
   }
 
   glBlendFunc(GL_ONE, GL_ONE);
-  if (g_scene.infoShown) {
+  if (g_scene.menu.infoShown) {
     CProfileScope section("text");
     font->SetPosition(5.0f, screenHeight * 0.04f);
     font->Print("FPS: %.0f", frameTimer->FramesPerSecond(1));
     font->SetPosition(5.0f, screenHeight * 0.071428575f);
-    font->Print("Music Volume: %.1f", g_scene.musicVolume);
+    font->Print("Music Volume: %.1f", g_scene.menu.musicVolume);
   }
 
   glColor4f(1, 1, 1, 1);
@@ -168,32 +168,32 @@ void CApplication::Frame(float dt) {
   }
   {
     CProfileScope section("visibility results");
-    g_scene.objectManager->CollectVisibilityResults();
+    g_scene.resources.objectManager->CollectVisibilityResults();
   }
   CFrameProfiler::Instance()->EndFrame();
 }
 
 // Objects, characters, the flag and the level at the ambient level.
 void CApplication::DrawAmbientPass() {
-  CLightManager* lights = g_scene.lightManager;
+  CLightManager* lights = g_scene.resources.lightManager;
   {
     CProfileScope section("objects");
-    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
-    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+    g_scene.resources.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+    g_scene.resources.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
   }
   {
     CProfileScope section("characters");
-    DrawCharacters(g_scene.programC, g_scene.programD, true);
+    DrawCharacters(g_scene.resources.programC, g_scene.resources.programD, true);
   }
   {
     CProfileScope section("flag");
-    g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+    g_scene.resources.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
   }
   CProfileScope section("level");
   glPushMatrix();
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  g_scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
+  g_scene.resources.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
   glPopMatrix();
   glDisable(GL_CULL_FACE);
 }
@@ -201,7 +201,7 @@ void CApplication::DrawAmbientPass() {
 // Selects light i and counts the shadow volumes of the objects and the level into the stencil
 // buffer, with colour and depth writes off.
 void CApplication::DrawShadowVolumes(int light) {
-  CLightManager* lights = g_scene.lightManager;
+  CLightManager* lights = g_scene.resources.lightManager;
   lights->SelectLight(light);
   glClear(GL_STENCIL_BUFFER_BIT);
   glEnable(GL_STENCIL_TEST);
@@ -213,17 +213,17 @@ void CApplication::DrawShadowVolumes(int light) {
 
   {
     CProfileScope section("objects");
-    g_scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
-    g_scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+    g_scene.resources.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
+    g_scene.resources.objectManager->DrawStaticShadowVolumes(g_camera, lights);
   }
   CProfileScope section("level");
-  g_scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
+  g_scene.resources.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
 }
 
 // The additive pass of light i where the stencil count is 0, with the caustics on unit 4.
 void CApplication::DrawLitPass(int light, float dt) {
   CRenderer* renderer = CRenderer::Instance();
-  CLightManager* lights = g_scene.lightManager;
+  CLightManager* lights = g_scene.resources.lightManager;
   glColorMask(1, 1, 1, 1);
   glDepthFunc(GL_EQUAL);
   glStencilFunc(GL_EQUAL, 0, ~0u);
@@ -235,9 +235,9 @@ void CApplication::DrawLitPass(int light, float dt) {
   // animation therefore advances once per light per frame.
   renderer->SetActiveTextureUnit(4);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, g_scene.caustics->CurrentTexture());
+  glBindTexture(GL_TEXTURE_2D, g_scene.resources.caustics->CurrentTexture());
   glColor3f(1, 1, 1);
-  g_scene.caustics->Update(dt);
+  g_scene.resources.caustics->Update(dt);
   const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
   const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
   glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
@@ -251,35 +251,36 @@ void CApplication::DrawLitPass(int light, float dt) {
     glPushMatrix();
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    g_scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+    g_scene.resources.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
     glPopMatrix();
     glDisable(GL_CULL_FACE);
   }
   {
     CProfileScope section("objects");
-    g_scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
-    g_scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    g_scene.resources.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    g_scene.resources.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
   }
   if (light == 0) {
     CProfileScope section("flag");
-    g_scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+    g_scene.resources.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
   }
   CProfileScope section("characters");
-  DrawCharacters(g_scene.programA, g_scene.programB, false);
+  DrawCharacters(g_scene.resources.programA, g_scene.resources.programB, false);
 }
 
 // The menu and its overlays; with an overlay the desktop draws only its cursor.
 void CApplication::DrawMenu() {
-  if (!g_scene.menuShown) return;
+  if (!g_scene.menu.menuShown) return;
   bool overlay = false;
-  if (g_scene.creditsShown) {
+  if (g_scene.menu.creditsShown) {
     DrawCreditsOverlay();
     overlay = true;
-  } else if (g_scene.helpShown) {
+  } else if (g_scene.menu.helpShown) {
     DrawHelpOverlay();
     overlay = true;
   }
-  g_scene.desktop->Frame(g_scene.cursorX, g_scene.cursorY, g_scene.mouseDown, 0.5f, overlay);
+  g_scene.resources.desktop->Frame(g_scene.controls.cursorX, g_scene.controls.cursorY,
+                                   g_scene.controls.mouseDown, 0.5f, overlay);
 }
 
 void CApplication::ProcessControls() {
@@ -288,17 +289,17 @@ void CApplication::ProcessControls() {
   CMouse* mouse = input->mouse;
   auto down = [&](int code) { return keyboard && (keyboard->state[code] & 0x80) != 0; };
 
-  g_scene.mouseDX = mouse ? mouse->state.lX : 0;
-  g_scene.mouseDY = mouse ? mouse->state.lY : 0;
-  g_scene.mouseDown = mouse && (mouse->state.rgbButtons[0] & 0x80) ? 1 : 0;
-  g_scene.cursorX += g_scene.mouseDX;
-  g_scene.cursorY += g_scene.mouseDY;
-  if (g_scene.cursorX < 0) g_scene.cursorX = 0;
-  if (g_scene.cursorX > screenWidth) g_scene.cursorX = screenWidth;
-  if (g_scene.cursorY < 0) g_scene.cursorY = 0;
-  if (g_scene.cursorY > screenHeight) g_scene.cursorY = screenHeight;
+  g_scene.controls.mouseDX = mouse ? mouse->state.lX : 0;
+  g_scene.controls.mouseDY = mouse ? mouse->state.lY : 0;
+  g_scene.controls.mouseDown = mouse && (mouse->state.rgbButtons[0] & 0x80) ? 1 : 0;
+  g_scene.controls.cursorX += g_scene.controls.mouseDX;
+  g_scene.controls.cursorY += g_scene.controls.mouseDY;
+  if (g_scene.controls.cursorX < 0) g_scene.controls.cursorX = 0;
+  if (g_scene.controls.cursorX > screenWidth) g_scene.controls.cursorX = screenWidth;
+  if (g_scene.controls.cursorY < 0) g_scene.controls.cursorY = 0;
+  if (g_scene.controls.cursorY > screenHeight) g_scene.controls.cursorY = screenHeight;
 
-  if (!g_scene.menuShown && !console->open) {
+  if (!g_scene.menu.menuShown && !console->open) {
     CVector3& move = g_camera.pendingMove;
     if (down(DIK_A)) move -= g_camera.right;
     if (down(DIK_D)) move += g_camera.right;
@@ -319,40 +320,40 @@ void CApplication::ProcessControls() {
   if (sceneKey(DIK_NUMPAD1)) light.y += 4.5f;
 
   if (sceneKey(DIK_I)) {
-    if (!g_scene.infoLatch) g_scene.infoShown = !g_scene.infoShown;
-    g_scene.infoLatch = 1;
+    if (!g_scene.controls.infoLatch) g_scene.menu.infoShown = !g_scene.menu.infoShown;
+    g_scene.controls.infoLatch = 1;
   } else {
-    g_scene.infoLatch = 0;
+    g_scene.controls.infoLatch = 0;
   }
   if (down(DIK_F12)) {
-    if (!g_scene.screenshotLatch) RequestScreenshot(nullptr);
-    g_scene.screenshotLatch = 1;
+    if (!g_scene.controls.screenshotLatch) RequestScreenshot(nullptr);
+    g_scene.controls.screenshotLatch = 1;
   } else {
-    g_scene.screenshotLatch = 0;
+    g_scene.controls.screenshotLatch = 0;
   }
   if (down(DIK_ESCAPE)) {
-    if (!g_scene.escapeLatch) {
-      if (g_scene.menuShown) {
-        g_scene.desktop->RemoveWindow(g_scene.menuWindow);
-        g_scene.menuShown = 0;
+    if (!g_scene.controls.escapeLatch) {
+      if (g_scene.menu.menuShown) {
+        g_scene.resources.desktop->RemoveWindow(g_scene.resources.menuWindow);
+        g_scene.menu.menuShown = 0;
         DemoTrace("menu hidden");
       } else {
-        g_scene.desktop->AddWindow(g_scene.menuWindow);
-        g_scene.cursorX = screenWidth / 2;
-        g_scene.cursorY = screenHeight / 2;
-        g_scene.creditsShown = 0;
-        g_scene.helpShown = 0;
-        g_scene.menuShown = 1;
+        g_scene.resources.desktop->AddWindow(g_scene.resources.menuWindow);
+        g_scene.controls.cursorX = screenWidth / 2;
+        g_scene.controls.cursorY = screenHeight / 2;
+        g_scene.menu.creditsShown = 0;
+        g_scene.menu.helpShown = 0;
+        g_scene.menu.menuShown = 1;
         DemoTrace("menu shown");
-        for (CGUIButton* button : g_scene.buttons)
+        for (CGUIButton* button : g_scene.resources.buttons)
           if (button)
             DemoTrace("button \"%s\" at %.1f %.1f %.1f %.1f", button->text, button->left, button->top,
                       button->right, button->bottom);
       }
     }
-    g_scene.escapeLatch = 1;
+    g_scene.controls.escapeLatch = 1;
   } else {
-    g_scene.escapeLatch = 0;
+    g_scene.controls.escapeLatch = 0;
   }
 
   struct SpawnKey {
@@ -368,12 +369,12 @@ void CApplication::ProcessControls() {
   for (const SpawnKey& key : kSpawnKeys) {
     if (!sceneKey(key.code)) continue;
     anyHeld = true;
-    if (g_scene.spawnReady) {
-      g_scene.spawnReady = 0;
+    if (g_scene.controls.spawnReady) {
+      g_scene.controls.spawnReady = 0;
       Spawn(key.file);
     }
   }
-  if (!anyHeld) g_scene.spawnReady = 1;
+  if (!anyHeld) g_scene.controls.spawnReady = 1;
 }
 
 // A primitive thrown from the camera along the view. A file that cannot be read spawns nothing.
@@ -386,24 +387,27 @@ void CApplication::Spawn(const char* file) {
   object->SetRenderMode(RENDER_MODE_BUFFERS);
   const CVector3& p = g_camera.position;
   const CVector3& f = g_camera.forward;
-  if (g_scene.objectManager->AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f, f.y * 50.0f,
-                                              f.z * 50.0f)) {
-    g_scene.lastSpawned = object;
+  if (g_scene.resources.objectManager->AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f,
+                                                        f.y * 50.0f, f.z * 50.0f)) {
+    g_scene.controls.lastSpawned = object;
     DemoTrace("spawned %s at %.2f %.2f %.2f", file, p.x, p.y, p.z);
   }
 }
 
-void CApplication::DrawCreditsOverlay() { DrawOverlay(g_scene.creditsTexture, g_scene.creditsShown); }
-void CApplication::DrawHelpOverlay() { DrawOverlay(g_scene.helpTexture, g_scene.helpShown); }
+void CApplication::DrawCreditsOverlay() {
+  DrawOverlay(g_scene.resources.creditsTexture, g_scene.menu.creditsShown);
+}
+void CApplication::DrawHelpOverlay() { DrawOverlay(g_scene.resources.helpTexture, g_scene.menu.helpShown); }
 
 // A centred 400 x 400 image; a click inside it goes back to the menu (the image still shows this frame).
 void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
   const int hw = screenWidth / 2;
   const int hh = screenHeight / 2;
-  if (g_scene.mouseDown && hw - 200 <= g_scene.cursorX && g_scene.cursorX <= hw + 200 &&
-      hh - 200 <= g_scene.cursorY && g_scene.cursorY <= hh + 200) {
+  if (g_scene.controls.mouseDown && hw - 200 <= g_scene.controls.cursorX &&
+      g_scene.controls.cursorX <= hw + 200 && hh - 200 <= g_scene.controls.cursorY &&
+      g_scene.controls.cursorY <= hh + 200) {
     shownFlag = 0;
-    g_scene.desktop->AddWindow(g_scene.menuWindow);
+    g_scene.resources.desktop->AddWindow(g_scene.resources.menuWindow);
     DemoTrace("overlay closed");
   }
   CScreenSpace2D screenSpace;
@@ -432,9 +436,9 @@ void CApplication::TraceObjects() {
   const CVector3& eye = g_camera.position;
   const CVector3& light = g_controlledLight.position;
   DemoTrace("frame %d camera %.2f %.2f %.2f light %.2f %.2f %.2f console %d menu %d", frameNumber, eye.x,
-            eye.y, eye.z, light.x, light.y, light.z, console->open, g_scene.menuShown);
-  CTemplateList<CObject>& objects = g_scene.objectManager->dynamicObjects;
-  for (int i = 0; i < g_scene.objectManager->dynamicCount; ++i) {
+            eye.y, eye.z, light.x, light.y, light.z, console->open, g_scene.menu.menuShown);
+  CTemplateList<CObject>& objects = g_scene.resources.objectManager->dynamicObjects;
+  for (int i = 0; i < g_scene.resources.objectManager->dynamicCount; ++i) {
     CObject* object = objects.ElementAt(i);
     if (!object || !object->shape) continue;
     const float* m = object->shape->matrix.m;

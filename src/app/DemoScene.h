@@ -1,6 +1,7 @@
 #pragma once
-// The demo's scene and state: every object the application builds at start-up and the flags its
-// frame and controls keep. One of each, program-wide; nothing is freed before the process ends.
+// The demo's scene and state: every object the application builds at start-up, the controls'
+// state and the menu's, each in its own record. One of each, program-wide; nothing is freed
+// before the process ends.
 
 #include "base/SystemClock.h"
 #include "audio/SoundManager.h"
@@ -26,7 +27,9 @@ class CParticleManager;
 class CSkybox;
 class CWaterManager;
 
-struct CDemoScene {
+// What the start-up builds and the frame draws from: the managers, the level and its tree, the
+// programs and textures, the flag, the menu's GUI objects and the sound.
+struct CDemoResources {
   CParticleManager* particleManager = nullptr;
   CWaterManager* waterManager = nullptr;
   CLightManager* lightManager = nullptr;
@@ -48,24 +51,38 @@ struct CDemoScene {
   bool soundShutDown = false;  // the music source and the sound system are released once
   unsigned creditsTexture = 0;
   unsigned helpTexture = 0;
+};
 
-  unsigned char menuShown = 0;
-  unsigned char spawnReady = 1;
+// What the controls keep from frame to frame: this frame's mouse, the GUI cursor, the key latches
+// that make Escape, I and F12 act once per press, and the spawn keys' arming.
+struct CDemoControls {
   int mouseDX = 0;
   int mouseDY = 0;
-  CObject* lastSpawned = nullptr;
-  unsigned char creditsShown = 0;
-  unsigned char helpShown = 0;
-  unsigned char infoShown = 0;
-  unsigned char escapeLatch = 0;
-  unsigned char infoLatch = 0;
   unsigned char mouseDown = 0;
   int cursorX = 0;
   int cursorY = 0;
-  float musicVolume = 1.0f;
-  int flagFrameCounter = 0;
-  float frameSeconds = 0.0f;  // the time of the last frame, for the console's figures
+  unsigned char escapeLatch = 0;
+  unsigned char infoLatch = 0;
   unsigned char screenshotLatch = 0;
+  unsigned char spawnReady = 1;
+  CObject* lastSpawned = nullptr;
+};
+
+// What the menu shows and what its buttons have set.
+struct CDemoMenuState {
+  unsigned char menuShown = 0;
+  unsigned char creditsShown = 0;
+  unsigned char helpShown = 0;
+  unsigned char infoShown = 0;
+  float musicVolume = 1.0f;
+};
+
+struct CDemoScene {
+  CDemoResources resources;
+  CDemoControls controls;
+  CDemoMenuState menu;
+  int flagFrameCounter = 0;   // the cloth is simulated when it reaches 2
+  float frameSeconds = 0.0f;  // the time of the last frame, for the console's figures
 };
 
 extern CDemoScene g_scene;

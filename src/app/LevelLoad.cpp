@@ -22,14 +22,14 @@ constexpr double kProgressEverySeconds = 0.5;
 
 bool CApplication::LoadLevel() {
   const std::string& path = LevelPath();
-  g_scene.level = new CLevel();
-  g_scene.level->Load3DS(path.c_str());
+  g_scene.resources.level = new CLevel();
+  g_scene.resources.level->Load3DS(path.c_str());
   CLevelServices services;
-  services.water = g_scene.waterManager;
-  services.particles = g_scene.particleManager;
-  services.lights = g_scene.lightManager;
-  services.objects = g_scene.objectManager;
-  g_scene.level->Build(services);
+  services.water = g_scene.resources.waterManager;
+  services.particles = g_scene.resources.particleManager;
+  services.lights = g_scene.resources.lightManager;
+  services.objects = g_scene.resources.objectManager;
+  g_scene.resources.level->Build(services);
   if (platform::StopRequested()) return false;
 
   CBSPBuildOptions options;
@@ -49,10 +49,10 @@ bool CApplication::LoadLevel() {
     }
     return !platform::StopRequested();
   };
-  g_scene.tree = new CBSPTree(g_scene.level->renderPolygons, options);
-  const CBSPBuildStats& stats = g_scene.tree->buildStats;
+  g_scene.resources.tree = new CBSPTree(g_scene.resources.level->renderPolygons, options);
+  const CBSPBuildStats& stats = g_scene.resources.tree->buildStats;
   if (stats.cancelled || platform::StopRequested()) return false;
-  g_scene.tree->Triangulate();
+  g_scene.resources.tree->Triangulate();
   if (stats.sampledNodes > 0) {
     Report("level",
            "Level tree: %d polygons; %d nodes of more than %d polygons chose their splitter among %d "
