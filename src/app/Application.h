@@ -7,6 +7,10 @@
 
 class CTimer;
 class CFont;
+class CObjectManager;
+struct CDemoControls;
+struct CDemoMenuState;
+struct CDemoResources;
 class CInput;
 class CLog;
 class CScriptedRun;
@@ -35,15 +39,18 @@ class CApplication : public CGLWindow {
   void RegisterConsoleCommands();
   void BuildMenu();
   void ProcessControls();
-  void DrawAmbientPass();
-  void DrawShadowVolumes(int light);
-  void DrawLitPass(int light, float dt);
-  void DrawMenu();
-  void DrawCreditsOverlay();
-  void DrawHelpOverlay();
-  void DrawOverlay(unsigned texture, unsigned char& shownFlag);
-  void Spawn(const char* file);
-  void TraceObjects();
+  // The frame's steps take the parts of the demo's state they use.
+  void DrawAmbientPass(const CDemoResources& scene);
+  void DrawShadowVolumes(const CDemoResources& scene, int light);
+  void DrawLitPass(const CDemoResources& scene, int light, float dt);
+  void DrawMenu(CDemoMenuState& menu, const CDemoControls& controls, const CDemoResources& scene);
+  void DrawCreditsOverlay(CDemoMenuState& menu, const CDemoControls& controls, const CDemoResources& scene);
+  void DrawHelpOverlay(CDemoMenuState& menu, const CDemoControls& controls, const CDemoResources& scene);
+  void DrawOverlay(unsigned texture, unsigned char& shownFlag, const CDemoControls& controls,
+                   const CDemoResources& scene);
+  void ToggleMenu(CDemoMenuState& menu, CDemoControls& controls, const CDemoResources& scene);
+  void Spawn(CObjectManager& objects, CDemoControls& controls, const char* file);
+  void TraceObjects(const CDemoMenuState& menu, CObjectManager& objectManager);
 
   CTimer* frameTimer = nullptr;
   CFont* font = nullptr;

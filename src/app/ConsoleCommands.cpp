@@ -32,7 +32,7 @@ void SpawnCommand(CConsole& console, const char* arguments) {
   for (const char* kind : kKinds) {
     if (std::strcmp(arguments, kind) != 0) continue;
     const std::string path = std::string("Data//basicprimitives//") + kind + ".3DS";
-    g_target->Spawn(path.c_str());
+    g_target->Spawn(*g_scene.resources.objectManager, g_scene.controls, path.c_str());
     return;
   }
   // On two lines: a console line keeps 49 characters, and the colour code takes two of them.

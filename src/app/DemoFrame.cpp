@@ -46,6 +46,9 @@ void CApplication::Frame(float dt) {
   CFrameProfiler::Instance()->BeginFrame(frameNumber);
   const float now = g_clock.Now();
   g_scene.frameSeconds = dt;
+  const CDemoResources& scene = g_scene.resources;
+  CDemoMenuState& menu = g_scene.menu;
+  const CDemoControls& controls = g_scene.controls;
   {
     CProfileScope section("physics");
     CPhysicsWorld::Instance()->Update(0.01f);
@@ -55,43 +58,43 @@ void CApplication::Frame(float dt) {
 
   ProcessControls();
 
-  if (soundEnabled && g_scene.resources.soundManager) {
-    g_scene.resources.soundManager->SetListenerPosition(g_camera.position);
-    g_scene.resources.soundManager->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
-    g_scene.resources.soundManager->SetListenerGain(g_scene.menu.musicVolume);
+  if (soundEnabled && scene.soundManager) {
+    scene.soundManager->SetListenerPosition(g_camera.position);
+    scene.soundManager->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
+    scene.soundManager->SetListenerGain(menu.musicVolume);
   }
 
-  g_camera.mouseDX = g_scene.menu.menuShown ? 0 : g_scene.controls.mouseDX;
-  g_camera.mouseDY = g_scene.menu.menuShown ? 0 : g_scene.controls.mouseDY;
+  g_camera.mouseDX = menu.menuShown ? 0 : controls.mouseDX;
+  g_camera.mouseDY = menu.menuShown ? 0 : controls.mouseDY;
   g_camera.Update(dt);
 
   {
     CProfileScope section("skybox");
-    g_scene.resources.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
+    scene.skybox->Draw(g_camera.position.x, g_camera.position.y, g_camera.position.z);
   }
 
-  CLightManager* lights = g_scene.resources.lightManager;
+  CLightManager* lights = scene.lightManager;
   if (CLight* first = lights->lights.ElementAt(0)) first->position = g_controlledLight.position;
 
   {
     CProfileScope section("ambient");
-    DrawAmbientPass();
+    DrawAmbientPass(scene);
   }
   // Nothing drawn after the ambient pass writes depth before the water is drawn, so the water's
   // boxes can be queried now; glFlush hands the pass to the renderer, which draws it (and counts
   // the boxes) while the shadow and lit passes are sent, and the water does not wait for them.
   if (!CRenderer::Instance()->referenceDrawing) {
     CProfileScope section("water visibility");
-    g_scene.resources.waterManager->IssueQueries();
+    scene.waterManager->IssueQueries();
     glFlush();
   }
   for (int i = 0; i < lights->lightCount; ++i) {
     {
       CProfileScope section("light %d shadow volumes", i);
-      DrawShadowVolumes(i);
+      DrawShadowVolumes(scene, i);
     }
     CProfileScope section("light %d lit pass", i);
-    DrawLitPass(i, dt);
+    DrawLitPass(scene, i, dt);
   }
 
   glDepthMask(GL_TRUE);
@@ -105,7 +108,7 @@ void CApplication::Frame(float dt) {
   // hands it over at once) while the frame goes on with the effects.
   {
     CProfileScope section("occlusion queries");
-    g_scene.resources.objectManager->IssueVisibilityQueries();
+    scene.objectManager->IssueVisibilityQueries();
     glFlush();
   }
   {
@@ -117,21 +120,20 @@ void CApplication::Frame(float dt) {
   lights->SelectLight(0);
   {
     CProfileScope section("water");
-    g_scene.resources.waterManager->DrawAll(g_camera);
+    scene.waterManager->DrawAll(g_camera);
   }
 
   // The cloth is simulated on every third frame, each time with that frame's dt.
   if (g_scene.flagFrameCounter == 2) {
     CProfileScope section("flag simulation");
-    g_scene.resources.flag->Simulate(dt);
+    scene.flag->Simulate(dt);
     g_scene.flagFrameCounter = -1;
   }
   ++g_scene.flagFrameCounter;
 
   {
     CProfileScope section("particles");
-    g_scene.resources.particleManager->DrawAll(g_camera, false,
-                                               static_cast<float>(screenWidth * screenHeight), true, dt);
+    scene.particleManager->DrawAll(g_camera, false, static_cast<float>(screenWidth * screenHeight), true, dt);
   }
   {
     CProfileScope section("coronas");
@@ -146,62 +148,62 @@ void CApplication::Frame(float dt) {
     // The overlays lie above the scene: an object right at the camera must not cover them.
     glDisable(GL_DEPTH_TEST);
     console->Draw(dt * 400.0f);
-    DrawMenu();
+    DrawMenu(menu, controls, scene);
     glEnable(GL_DEPTH_TEST);
   }
 
   glBlendFunc(GL_ONE, GL_ONE);
-  if (g_scene.menu.infoShown) {
+  if (menu.infoShown) {
     CProfileScope section("text");
     font->SetPosition(5.0f, screenHeight * 0.04f);
     font->Print("FPS: %.0f", frameTimer->FramesPerSecond(1));
     font->SetPosition(5.0f, screenHeight * 0.071428575f);
-    font->Print("Music Volume: %.1f", g_scene.menu.musicVolume);
+    font->Print("Music Volume: %.1f", menu.musicVolume);
   }
 
   glColor4f(1, 1, 1, 1);
   glDisable(GL_BLEND);
-  TraceObjects();
+  TraceObjects(menu, *scene.objectManager);
   {
     CProfileScope section("swap");
     Present();
   }
   {
     CProfileScope section("visibility results");
-    g_scene.resources.objectManager->CollectVisibilityResults();
+    scene.objectManager->CollectVisibilityResults();
   }
   CFrameProfiler::Instance()->EndFrame();
 }
 
 // Objects, characters, the flag and the level at the ambient level.
-void CApplication::DrawAmbientPass() {
-  CLightManager* lights = g_scene.resources.lightManager;
+void CApplication::DrawAmbientPass(const CDemoResources& scene) {
+  CLightManager* lights = scene.lightManager;
   {
     CProfileScope section("objects");
-    g_scene.resources.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
-    g_scene.resources.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+    scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
+    scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_AMBIENT);
   }
   {
     CProfileScope section("characters");
-    DrawCharacters(g_scene.resources.programC, g_scene.resources.programD, true);
+    DrawCharacters(scene.programC, scene.programD, true);
   }
   {
     CProfileScope section("flag");
-    g_scene.resources.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+    scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
   }
   CProfileScope section("level");
   glPushMatrix();
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  g_scene.resources.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
+  scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
   glPopMatrix();
   glDisable(GL_CULL_FACE);
 }
 
 // Selects light i and counts the shadow volumes of the objects and the level into the stencil
 // buffer, with colour and depth writes off.
-void CApplication::DrawShadowVolumes(int light) {
-  CLightManager* lights = g_scene.resources.lightManager;
+void CApplication::DrawShadowVolumes(const CDemoResources& scene, int light) {
+  CLightManager* lights = scene.lightManager;
   lights->SelectLight(light);
   glClear(GL_STENCIL_BUFFER_BIT);
   glEnable(GL_STENCIL_TEST);
@@ -213,17 +215,17 @@ void CApplication::DrawShadowVolumes(int light) {
 
   {
     CProfileScope section("objects");
-    g_scene.resources.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
-    g_scene.resources.objectManager->DrawStaticShadowVolumes(g_camera, lights);
+    scene.objectManager->DrawDynamicShadowVolumes(g_camera, lights);
+    scene.objectManager->DrawStaticShadowVolumes(g_camera, lights);
   }
   CProfileScope section("level");
-  g_scene.resources.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
+  scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
 }
 
 // The additive pass of light i where the stencil count is 0, with the caustics on unit 4.
-void CApplication::DrawLitPass(int light, float dt) {
+void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt) {
   CRenderer* renderer = CRenderer::Instance();
-  CLightManager* lights = g_scene.resources.lightManager;
+  CLightManager* lights = scene.lightManager;
   glColorMask(1, 1, 1, 1);
   glDepthFunc(GL_EQUAL);
   glStencilFunc(GL_EQUAL, 0, ~0u);
@@ -235,9 +237,9 @@ void CApplication::DrawLitPass(int light, float dt) {
   // animation therefore advances once per light per frame.
   renderer->SetActiveTextureUnit(4);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, g_scene.resources.caustics->CurrentTexture());
+  glBindTexture(GL_TEXTURE_2D, scene.caustics->CurrentTexture());
   glColor3f(1, 1, 1);
-  g_scene.resources.caustics->Update(dt);
+  scene.caustics->Update(dt);
   const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
   const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
   glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
@@ -251,36 +253,36 @@ void CApplication::DrawLitPass(int light, float dt) {
     glPushMatrix();
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    g_scene.resources.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+    scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
     glPopMatrix();
     glDisable(GL_CULL_FACE);
   }
   {
     CProfileScope section("objects");
-    g_scene.resources.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
-    g_scene.resources.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_LIGHT);
+    scene.objectManager->DrawStaticObjects(g_camera, lights, RENDER_PASS_LIGHT);
   }
   if (light == 0) {
     CProfileScope section("flag");
-    g_scene.resources.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+    scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
   }
   CProfileScope section("characters");
-  DrawCharacters(g_scene.resources.programA, g_scene.resources.programB, false);
+  DrawCharacters(scene.programA, scene.programB, false);
 }
 
 // The menu and its overlays; with an overlay the desktop draws only its cursor.
-void CApplication::DrawMenu() {
-  if (!g_scene.menu.menuShown) return;
+void CApplication::DrawMenu(CDemoMenuState& menu, const CDemoControls& controls,
+                            const CDemoResources& scene) {
+  if (!menu.menuShown) return;
   bool overlay = false;
-  if (g_scene.menu.creditsShown) {
-    DrawCreditsOverlay();
+  if (menu.creditsShown) {
+    DrawCreditsOverlay(menu, controls, scene);
     overlay = true;
-  } else if (g_scene.menu.helpShown) {
-    DrawHelpOverlay();
+  } else if (menu.helpShown) {
+    DrawHelpOverlay(menu, controls, scene);
     overlay = true;
   }
-  g_scene.resources.desktop->Frame(g_scene.controls.cursorX, g_scene.controls.cursorY,
-                                   g_scene.controls.mouseDown, 0.5f, overlay);
+  scene.desktop->Frame(controls.cursorX, controls.cursorY, controls.mouseDown, 0.5f, overlay);
 }
 
 void CApplication::ProcessControls() {
@@ -288,18 +290,20 @@ void CApplication::ProcessControls() {
   CKeyboard* keyboard = input->keyboard;
   CMouse* mouse = input->mouse;
   auto down = [&](int code) { return keyboard && (keyboard->state[code] & 0x80) != 0; };
+  CDemoControls& controls = g_scene.controls;
+  CDemoMenuState& menu = g_scene.menu;
 
-  g_scene.controls.mouseDX = mouse ? mouse->state.lX : 0;
-  g_scene.controls.mouseDY = mouse ? mouse->state.lY : 0;
-  g_scene.controls.mouseDown = mouse && (mouse->state.rgbButtons[0] & 0x80) ? 1 : 0;
-  g_scene.controls.cursorX += g_scene.controls.mouseDX;
-  g_scene.controls.cursorY += g_scene.controls.mouseDY;
-  if (g_scene.controls.cursorX < 0) g_scene.controls.cursorX = 0;
-  if (g_scene.controls.cursorX > screenWidth) g_scene.controls.cursorX = screenWidth;
-  if (g_scene.controls.cursorY < 0) g_scene.controls.cursorY = 0;
-  if (g_scene.controls.cursorY > screenHeight) g_scene.controls.cursorY = screenHeight;
+  controls.mouseDX = mouse ? mouse->state.lX : 0;
+  controls.mouseDY = mouse ? mouse->state.lY : 0;
+  controls.mouseDown = mouse && (mouse->state.rgbButtons[0] & 0x80) ? 1 : 0;
+  controls.cursorX += controls.mouseDX;
+  controls.cursorY += controls.mouseDY;
+  if (controls.cursorX < 0) controls.cursorX = 0;
+  if (controls.cursorX > screenWidth) controls.cursorX = screenWidth;
+  if (controls.cursorY < 0) controls.cursorY = 0;
+  if (controls.cursorY > screenHeight) controls.cursorY = screenHeight;
 
-  if (!g_scene.menu.menuShown && !console->open) {
+  if (!menu.menuShown && !console->open) {
     CVector3& move = g_camera.pendingMove;
     if (down(DIK_A)) move -= g_camera.right;
     if (down(DIK_D)) move += g_camera.right;
@@ -320,40 +324,22 @@ void CApplication::ProcessControls() {
   if (sceneKey(DIK_NUMPAD1)) light.y += 4.5f;
 
   if (sceneKey(DIK_I)) {
-    if (!g_scene.controls.infoLatch) g_scene.menu.infoShown = !g_scene.menu.infoShown;
-    g_scene.controls.infoLatch = 1;
+    if (!controls.infoLatch) menu.infoShown = !menu.infoShown;
+    controls.infoLatch = 1;
   } else {
-    g_scene.controls.infoLatch = 0;
+    controls.infoLatch = 0;
   }
   if (down(DIK_F12)) {
-    if (!g_scene.controls.screenshotLatch) RequestScreenshot(nullptr);
-    g_scene.controls.screenshotLatch = 1;
+    if (!controls.screenshotLatch) RequestScreenshot(nullptr);
+    controls.screenshotLatch = 1;
   } else {
-    g_scene.controls.screenshotLatch = 0;
+    controls.screenshotLatch = 0;
   }
   if (down(DIK_ESCAPE)) {
-    if (!g_scene.controls.escapeLatch) {
-      if (g_scene.menu.menuShown) {
-        g_scene.resources.desktop->RemoveWindow(g_scene.resources.menuWindow);
-        g_scene.menu.menuShown = 0;
-        DemoTrace("menu hidden");
-      } else {
-        g_scene.resources.desktop->AddWindow(g_scene.resources.menuWindow);
-        g_scene.controls.cursorX = screenWidth / 2;
-        g_scene.controls.cursorY = screenHeight / 2;
-        g_scene.menu.creditsShown = 0;
-        g_scene.menu.helpShown = 0;
-        g_scene.menu.menuShown = 1;
-        DemoTrace("menu shown");
-        for (CGUIButton* button : g_scene.resources.buttons)
-          if (button)
-            DemoTrace("button \"%s\" at %.1f %.1f %.1f %.1f", button->text, button->left, button->top,
-                      button->right, button->bottom);
-      }
-    }
-    g_scene.controls.escapeLatch = 1;
+    if (!controls.escapeLatch) ToggleMenu(menu, controls, g_scene.resources);
+    controls.escapeLatch = 1;
   } else {
-    g_scene.controls.escapeLatch = 0;
+    controls.escapeLatch = 0;
   }
 
   struct SpawnKey {
@@ -369,16 +355,37 @@ void CApplication::ProcessControls() {
   for (const SpawnKey& key : kSpawnKeys) {
     if (!sceneKey(key.code)) continue;
     anyHeld = true;
-    if (g_scene.controls.spawnReady) {
-      g_scene.controls.spawnReady = 0;
-      Spawn(key.file);
+    if (controls.spawnReady) {
+      controls.spawnReady = 0;
+      Spawn(*g_scene.resources.objectManager, controls, key.file);
     }
   }
-  if (!anyHeld) g_scene.controls.spawnReady = 1;
+  if (!anyHeld) controls.spawnReady = 1;
+}
+
+// Escape hides the menu, or shows it with the cursor at the centre and no overlay.
+void CApplication::ToggleMenu(CDemoMenuState& menu, CDemoControls& controls, const CDemoResources& scene) {
+  if (menu.menuShown) {
+    scene.desktop->RemoveWindow(scene.menuWindow);
+    menu.menuShown = 0;
+    DemoTrace("menu hidden");
+    return;
+  }
+  scene.desktop->AddWindow(scene.menuWindow);
+  controls.cursorX = screenWidth / 2;
+  controls.cursorY = screenHeight / 2;
+  menu.creditsShown = 0;
+  menu.helpShown = 0;
+  menu.menuShown = 1;
+  DemoTrace("menu shown");
+  for (CGUIButton* button : scene.buttons)
+    if (button)
+      DemoTrace("button \"%s\" at %.1f %.1f %.1f %.1f", button->text, button->left, button->top,
+                button->right, button->bottom);
 }
 
 // A primitive thrown from the camera along the view. A file that cannot be read spawns nothing.
-void CApplication::Spawn(const char* file) {
+void CApplication::Spawn(CObjectManager& objects, CDemoControls& controls, const char* file) {
   C3DSLoader loader;
   C3DSModel model;
   if (!loader.Import3DS(&model, file) || model.objects.empty()) return;
@@ -387,27 +394,30 @@ void CApplication::Spawn(const char* file) {
   object->SetRenderMode(RENDER_MODE_BUFFERS);
   const CVector3& p = g_camera.position;
   const CVector3& f = g_camera.forward;
-  if (g_scene.resources.objectManager->AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f,
-                                                        f.y * 50.0f, f.z * 50.0f)) {
-    g_scene.controls.lastSpawned = object;
+  if (objects.AddDynamicObject(object, true, p.x, p.y, p.z, 0, 0, 0, f.x * 50.0f, f.y * 50.0f, f.z * 50.0f)) {
+    controls.lastSpawned = object;
     DemoTrace("spawned %s at %.2f %.2f %.2f", file, p.x, p.y, p.z);
   }
 }
 
-void CApplication::DrawCreditsOverlay() {
-  DrawOverlay(g_scene.resources.creditsTexture, g_scene.menu.creditsShown);
+void CApplication::DrawCreditsOverlay(CDemoMenuState& menu, const CDemoControls& controls,
+                                      const CDemoResources& scene) {
+  DrawOverlay(scene.creditsTexture, menu.creditsShown, controls, scene);
 }
-void CApplication::DrawHelpOverlay() { DrawOverlay(g_scene.resources.helpTexture, g_scene.menu.helpShown); }
+void CApplication::DrawHelpOverlay(CDemoMenuState& menu, const CDemoControls& controls,
+                                   const CDemoResources& scene) {
+  DrawOverlay(scene.helpTexture, menu.helpShown, controls, scene);
+}
 
 // A centred 400 x 400 image; a click inside it goes back to the menu (the image still shows this frame).
-void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
+void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag, const CDemoControls& controls,
+                               const CDemoResources& scene) {
   const int hw = screenWidth / 2;
   const int hh = screenHeight / 2;
-  if (g_scene.controls.mouseDown && hw - 200 <= g_scene.controls.cursorX &&
-      g_scene.controls.cursorX <= hw + 200 && hh - 200 <= g_scene.controls.cursorY &&
-      g_scene.controls.cursorY <= hh + 200) {
+  if (controls.mouseDown && hw - 200 <= controls.cursorX && controls.cursorX <= hw + 200 &&
+      hh - 200 <= controls.cursorY && controls.cursorY <= hh + 200) {
     shownFlag = 0;
-    g_scene.resources.desktop->AddWindow(g_scene.resources.menuWindow);
+    scene.desktop->AddWindow(scene.menuWindow);
     DemoTrace("overlay closed");
   }
   CScreenSpace2D screenSpace;
@@ -431,14 +441,14 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag) {
 }
 
 // Scripted runs with --trace report where the dynamic objects are, so tests can follow them.
-void CApplication::TraceObjects() {
+void CApplication::TraceObjects(const CDemoMenuState& menu, CObjectManager& objectManager) {
   if (!DemoTraceEnabled()) return;
   const CVector3& eye = g_camera.position;
   const CVector3& light = g_controlledLight.position;
   DemoTrace("frame %d camera %.2f %.2f %.2f light %.2f %.2f %.2f console %d menu %d", frameNumber, eye.x,
-            eye.y, eye.z, light.x, light.y, light.z, console->open, g_scene.menu.menuShown);
-  CTemplateList<CObject>& objects = g_scene.resources.objectManager->dynamicObjects;
-  for (int i = 0; i < g_scene.resources.objectManager->dynamicCount; ++i) {
+            eye.y, eye.z, light.x, light.y, light.z, console->open, menu.menuShown);
+  CTemplateList<CObject>& objects = objectManager.dynamicObjects;
+  for (int i = 0; i < objectManager.dynamicCount; ++i) {
     CObject* object = objects.ElementAt(i);
     if (!object || !object->shape) continue;
     const float* m = object->shape->matrix.m;

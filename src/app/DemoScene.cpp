@@ -89,13 +89,14 @@ std::vector<CCollisionFace> CollisionFacesOf(const std::vector<CPolygon*>& polyg
 
 // The scene start-up, in its fixed order: each step may rely on the ones before it.
 void CApplication::BuildScene() {
-  g_scene.resources.particleManager = new CParticleManager();
-  g_scene.resources.waterManager = new CWaterManager();
-  g_scene.resources.lightManager = new CLightManager();
-  g_scene.resources.objectManager = new CObjectManager();
+  CDemoResources& scene = g_scene.resources;
+  scene.particleManager = new CParticleManager();
+  scene.waterManager = new CWaterManager();
+  scene.lightManager = new CLightManager();
+  scene.objectManager = new CObjectManager();
 
   // The music decodes on its own thread while the level, textures and programs load.
-  if (soundEnabled && g_scene.resources.soundManager) g_scene.resources.soundManager->PrefetchOGG(kMusicPath);
+  if (soundEnabled && scene.soundManager) scene.soundManager->PrefetchOGG(kMusicPath);
 
   platform::InitTimerSubsystem();
   g_clock.UseSDLTicks();
@@ -108,18 +109,17 @@ void CApplication::BuildScene() {
 
   if (!LoadLevel()) return;
 
-  CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(g_scene.resources.level->collisionPolygons),
-                                                 true);
+  CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(scene.level->collisionPolygons), true);
 
-  g_scene.resources.skybox = new CSkybox();
-  g_scene.resources.skybox->Load("Data//Skyboxes//stars_skybox.bsb");
+  scene.skybox = new CSkybox();
+  scene.skybox->Load("Data//Skyboxes//stars_skybox.bsb");
 
-  g_scene.resources.programA = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
-  g_scene.resources.programB = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_diffuse.fp");
-  g_scene.resources.programC = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
-  g_scene.resources.programD = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_ambient.fp");
+  scene.programA = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
+  scene.programB = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_diffuse.fp");
+  scene.programC = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
+  scene.programD = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_ambient.fp");
 
-  g_scene.resources.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);
+  scene.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);
   g_controlledLight.position = CVector3(-72.0f, 23.0f, 0.0f);
   // The frame moves the first light to the controlled one. The demo's first light stands where the
   // controlled light starts; another level's stays where its author put it until it is moved.
@@ -138,7 +138,7 @@ void CApplication::BuildScene() {
   console->Init();
   RegisterConsoleCommands();
 
-  g_scene.resources.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
+  scene.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
 
   g_player.Load("Data//Models//nrk", "default");
   g_player.SetAnimation(22);
@@ -153,10 +153,9 @@ void CApplication::BuildScene() {
   g_creature.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
   g_creature.Translate(-380.0f, 0.0f, 65.0f);
 
-  g_scene.resources.flag = new CFlag("Data//Flags//flag1.bfi");
-  g_scene.resources.flag->Translate(200.0f, 180.0f, 0.0f);
-  g_scene.resources.flag->Scale(g_scene.resources.flag->scale, g_scene.resources.flag->scale,
-                                g_scene.resources.flag->scale);
+  scene.flag = new CFlag("Data//Flags//flag1.bfi");
+  scene.flag->Translate(200.0f, 180.0f, 0.0f);
+  scene.flag->Scale(scene.flag->scale, scene.flag->scale, scene.flag->scale);
 
   BuildMenu();
 
@@ -165,30 +164,29 @@ void CApplication::BuildScene() {
     g_cameraPath.active = true;
   }
 
-  if (soundEnabled && g_scene.resources.soundManager) {
-    CSoundManager* sound = g_scene.resources.soundManager;
+  if (soundEnabled && scene.soundManager) {
+    CSoundManager* sound = scene.soundManager;
     sound->Init("DirectSound");
     g_scene.menu.musicVolume = 1.0f;
     sound->SetListenerGain(1.0f);
     sound->SetListenerPosition(g_camera.position);
     sound->SetListenerOrientation(g_camera.forward, Negated(g_camera.up));
-    g_scene.resources.musicSource =
+    scene.musicSource =
         sound->CreateSource(kMusicPath, CVector3(0.0f, 0.0f, 0.0f), CVector3(0.0f, 0.0f, 0.0f), true, 1.0f);
-    sound->PlaySource(&g_scene.resources.musicSource.source);
+    sound->PlaySource(&scene.musicSource.source);
   }
 }
 
 void CApplication::BuildMenu() {
-  g_scene.resources.desktop =
-      new CGUIDesktop("default", 25, static_cast<float>(screenWidth), static_cast<float>(screenHeight), 0.0f,
-                      0.0f, 10.0f, 10.0f, false);
+  CDemoResources& scene = g_scene.resources;
+  scene.desktop = new CGUIDesktop("default", 25, static_cast<float>(screenWidth),
+                                  static_cast<float>(screenHeight), 0.0f, 0.0f, 10.0f, 10.0f, false);
   const int halfWidth = screenWidth / 2;
   const int halfHeight = screenHeight / 2;
-  g_scene.resources.menuWindow =
-      new CGUIWindow(g_scene.resources.desktop, "ORVEL ENGINE", static_cast<float>(halfWidth - 150),
-                     static_cast<float>(halfHeight + 200), static_cast<float>(halfWidth + 150),
-                     static_cast<float>(halfHeight - 200), 25.0f, 0.0f, 0.0f);
-  g_scene.resources.desktop->AddWindow(g_scene.resources.menuWindow);
+  scene.menuWindow = new CGUIWindow(scene.desktop, "ORVEL ENGINE", static_cast<float>(halfWidth - 150),
+                                    static_cast<float>(halfHeight + 200), static_cast<float>(halfWidth + 150),
+                                    static_cast<float>(halfHeight - 200), 25.0f, 0.0f, 0.0f);
+  scene.desktop->AddWindow(scene.menuWindow);
 
   struct ButtonSpec {
     const char* text;
@@ -202,48 +200,49 @@ void CApplication::BuildMenu() {
       {"Help  ", 280.0f, 640.0f / 3.0f, &OnHelp},
       {"Quit  ", 1120.0f / 3.0f, 920.0f / 3.0f, &OnQuit},
   };
-  const float right =
-      g_scene.resources.menuWindow->width - 2.0f * g_scene.resources.menuWindow->borderX - 22.0f;
+  const float right = scene.menuWindow->width - 2.0f * scene.menuWindow->borderX - 22.0f;
   for (int i = 0; i < 4; ++i) {
-    CGUIButton* button = new CGUIButton(g_scene.resources.desktop, specs[i].text, 18, 20.0f, specs[i].bottom,
-                                        right, specs[i].top, 0);
+    CGUIButton* button =
+        new CGUIButton(scene.desktop, specs[i].text, 18, 20.0f, specs[i].bottom, right, specs[i].top, 0);
     button->callback = specs[i].callback;
-    g_scene.resources.menuWindow->AddChild(button, true);
-    g_scene.resources.buttons[i] = button;
+    scene.menuWindow->AddChild(button, true);
+    scene.buttons[i] = button;
   }
 }
 
 void OnMusicToggle() {
-  g_scene.menu.musicVolume =
-      g_scene.resources.buttons[0] && g_scene.resources.buttons[0]->toggled ? 0.0f : 1.0f;
+  const CDemoResources& scene = g_scene.resources;
+  g_scene.menu.musicVolume = scene.buttons[0] && scene.buttons[0]->toggled ? 0.0f : 1.0f;
   DemoTrace("music volume %.1f", g_scene.menu.musicVolume);
 }
 
 // The two overlay images are read when first shown: most runs never open them, and start-up
 // should not wait for them.
 void OnCredits() {
-  if (g_scene.resources.creditsTexture == 0)
-    g_scene.resources.creditsTexture =
-        CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
-  g_scene.resources.desktop->RemoveWindow(g_scene.resources.menuWindow);
+  CDemoResources& scene = g_scene.resources;
+  if (scene.creditsTexture == 0)
+    scene.creditsTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
+  scene.desktop->RemoveWindow(scene.menuWindow);
   g_scene.menu.creditsShown = 1;
   DemoTrace("credits shown");
 }
 
 void OnHelp() {
-  if (g_scene.resources.helpTexture == 0)
-    g_scene.resources.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
-  g_scene.resources.desktop->RemoveWindow(g_scene.resources.menuWindow);
+  CDemoResources& scene = g_scene.resources;
+  if (scene.helpTexture == 0)
+    scene.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
+  scene.desktop->RemoveWindow(scene.menuWindow);
   g_scene.menu.helpShown = 1;
   DemoTrace("help shown");
 }
 
 void ShutDownSound() {
-  if (!soundEnabled || !g_scene.resources.soundManager || g_scene.resources.soundShutDown) return;
-  g_scene.resources.soundShutDown = true;
-  g_scene.resources.soundManager->DeleteSource(&g_scene.resources.musicSource.source);
+  CDemoResources& scene = g_scene.resources;
+  if (!soundEnabled || !scene.soundManager || scene.soundShutDown) return;
+  scene.soundShutDown = true;
+  scene.soundManager->DeleteSource(&scene.musicSource.source);
   DemoTrace("music source deleted");
-  g_scene.resources.soundManager->Shutdown();
+  scene.soundManager->Shutdown();
   DemoTrace("sound system shut down");
 }
 
