@@ -22,14 +22,15 @@ constexpr double kProgressEverySeconds = 0.5;
 
 bool CApplication::LoadLevel() {
   const std::string& path = LevelPath();
-  g_scene.resources.level = new CLevel();
-  g_scene.resources.level->Load3DS(path.c_str());
+  CDemoResources& scene = g_scene.resources;
+  scene.level = new CLevel();
+  scene.level->Load3DS(path.c_str());
   CLevelServices services;
-  services.water = g_scene.resources.waterManager;
-  services.particles = g_scene.resources.particleManager;
-  services.lights = g_scene.resources.lightManager;
-  services.objects = g_scene.resources.objectManager;
-  g_scene.resources.level->Build(services);
+  services.water = scene.waterManager;
+  services.particles = scene.particleManager;
+  services.lights = scene.lightManager;
+  services.objects = scene.objectManager;
+  scene.level->Build(services);
   if (platform::StopRequested()) return false;
 
   CBSPBuildOptions options;
@@ -49,10 +50,10 @@ bool CApplication::LoadLevel() {
     }
     return !platform::StopRequested();
   };
-  g_scene.resources.tree = new CBSPTree(g_scene.resources.level->renderPolygons, options);
-  const CBSPBuildStats& stats = g_scene.resources.tree->buildStats;
+  scene.tree = new CBSPTree(scene.level->renderPolygons, options);
+  const CBSPBuildStats& stats = scene.tree->buildStats;
   if (stats.cancelled || platform::StopRequested()) return false;
-  g_scene.resources.tree->Triangulate();
+  scene.tree->Triangulate();
   if (stats.sampledNodes > 0) {
     Report("level",
            "Level tree: %d polygons; %d nodes of more than %d polygons chose their splitter among %d "
