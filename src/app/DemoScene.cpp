@@ -124,8 +124,7 @@ void CApplication::BuildScene() {
   // The frame moves the first light to the controlled one. The demo's first light stands where the
   // controlled light starts; another level's stays where its author put it until it is moved.
   if (LevelPath() != kDemoLevelPath)
-    if (CLight* first = g_scene.resources.lightManager->lights.ElementAt(0))
-      g_controlledLight.position = first->position;
+    if (CLight* first = scene.lightManager->lights.ElementAt(0)) g_controlledLight.position = first->position;
 
   g_lensFlare.LoadTextures();
   g_lensFlare.sunOffset = CVector3(-200.0f, 200.0f, 200.0f);

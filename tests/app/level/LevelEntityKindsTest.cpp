@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
-#include "../effects/EffectFiles.h"
 #include "app/level/Level.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
@@ -13,6 +13,7 @@
 #include "effects/WaterManager.h"
 #include "lighting/Light.h"
 #include "lighting/LightManager.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "scene/Polygon.h"
 #include "writers/ThreeDSWriter.h"
@@ -38,6 +39,13 @@ writers::ThreeDSMesh Box(const std::string& name, const std::string& material, f
   return mesh;
 }
 
+bool WriteFile(const std::string& path, const std::string& text) {
+  platform::MakeDirectories(path.substr(0, path.find_last_of('/')).c_str());
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  return static_cast<bool>(file);
+}
+
 void ExpectVector(const CVector3& v, float x, float y, float z) {
   EXPECT_FLOAT_EQ(v.x, x);
   EXPECT_FLOAT_EQ(v.y, y);
@@ -61,14 +69,14 @@ CLevel& WriteAndLoadLevel() {
                   Box("RDroad", "ground", 0, 0, 0, 1, 1, 1),
                   Box("Xunknown", "ground", 0, 0, 0, 1, 1, 1)};
   EXPECT_TRUE(writers::Write3DS("kinds.3ds", scene));
-  EXPECT_TRUE(WriteEffectFile("Data/Lights/lamp", "USERDEFINE 1000 500 0 0 0 0 0 0 NONE 0 0 0 NONE 0 0 1\n"));
+  EXPECT_TRUE(WriteFile("Data/Lights/lamp", "USERDEFINE 1000 500 0 0 0 0 0 0 NONE 0 0 0 NONE 0 0 1\n"));
   // The fire's light has a corona of its own, which the level switches off.
-  EXPECT_TRUE(WriteEffectFile("Data/Lights/fire",
-                              "USERDEFINE 0 0 1000 0 0 0 0 0 Data//Textures//none.tga 500 1 0 NONE 0 0 1\n"));
-  EXPECT_TRUE(WriteEffectFile("Data/ParticleSystems/fire",
-                              "USERDEFINE\n1000 400 100\n0 200 0\n900 100 0\n800 200 0\n2000 500 500\n"
-                              "8000 0\n150\n1500 500\n0 500 0 0 200 0 100\n400\n1 Data//Textures//none.tga\n"
-                              "0 Data//Textures//none.tga\nData//Lights//fire\n"));
+  EXPECT_TRUE(WriteFile("Data/Lights/fire",
+                        "USERDEFINE 0 0 1000 0 0 0 0 0 Data//Textures//none.tga 500 1 0 NONE 0 0 1\n"));
+  EXPECT_TRUE(WriteFile("Data/ParticleSystems/fire",
+                        "USERDEFINE\n1000 400 100\n0 200 0\n900 100 0\n800 200 0\n2000 500 500\n"
+                        "8000 0\n150\n1500 500\n0 500 0 0 200 0 100\n400\n1 Data//Textures//none.tga\n"
+                        "0 Data//Textures//none.tga\nData//Lights//fire\n"));
   platform::SetMessageBoxRecorder([](const std::string&, const std::string&, unsigned) { return IDOK; });
   // The level's polygons and entities live as long as the program, as the demo's do.
   CLevel& level = *new CLevel;
