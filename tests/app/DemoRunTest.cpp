@@ -1,6 +1,8 @@
 // The whole demo, run headless with the generated Data tree and scripted input, the way a person
 // would fly it: the tests read the screenshots and the demo's trace of events and positions.
 
+#include "support/LevelFixtures.h"
+#include "support/PngImage.h"
 #include "writers/ThreeDSWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +23,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;  // top row first
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Image& image) {
-  png_image png = {};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
+using fixtures::Box;
+using fixtures::Image;
+using fixtures::ReadPng;
 
 struct DemoRun {
   int exitCode = -1;
@@ -410,25 +398,6 @@ TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
   };
   for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
   EXPECT_NE(err.find("pole.vp\n"), std::string::npos) << err;
-}
-
-// A box in the file's own frame (Z up) from engine corners (engine x, y, z is file x, -z, y).
-writers::ThreeDSMesh Box(const std::string& name, const std::string& material, float x0, float y0, float z0,
-                         float x1, float y1, float z1) {
-  writers::ThreeDSMesh mesh;
-  mesh.name = name;
-  for (int corner = 0; corner < 8; ++corner) {
-    const float ex = corner & 1 ? x1 : x0, ey = corner & 2 ? y1 : y0, ez = corner & 4 ? z1 : z0;
-    mesh.positions.insert(mesh.positions.end(), {ex, -ez, ey});
-    mesh.texCoords.insert(mesh.texCoords.end(), {corner & 1 ? 1.0f : 0.0f, corner & 4 ? 1.0f : 0.0f});
-  }
-  mesh.indices = {0, 1, 5, 0, 5, 4, 2, 7, 3, 2, 6, 7, 0, 2, 3, 0, 3, 1,
-                  4, 5, 7, 4, 7, 6, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-  writers::ThreeDSFaceGroup group;
-  group.materialName = material;
-  for (uint16_t face = 0; face < 12; ++face) group.faces.push_back(face);
-  mesh.groups.push_back(group);
-  return mesh;
 }
 
 TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipitation) {

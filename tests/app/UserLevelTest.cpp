@@ -2,6 +2,7 @@
 // with the format writers, run with --level, checked with --check-level and stopped by signal
 // while they load; each console command typed as a person types it.
 
+#include "support/PngImage.h"
 #include "writers/ThreeDSWriter.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::Image;
+using fixtures::ReadPng;
 
 std::string Read(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -154,22 +157,6 @@ int TriangleCount(const writers::ThreeDSScene& scene) {
   int count = 0;
   for (const writers::ThreeDSMesh& mesh : scene.meshes) count += static_cast<int>(mesh.indices.size() / 3);
   return count;
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool ReadPng(const fs::path& path, Image& image) {
-  png_image png = {};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
 }
 
 const std::string kWindow = "--hidden --width 320 --height 240 --no-sound --fixed-time 20";
