@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/level/Level.h"
 #include "effects/ParticleManager.h"
@@ -22,6 +23,15 @@
 namespace {
 
 using fixtures::Box;
+
+// A level and its managers live as long as the program, as the demo's do; kept here, they stay
+// reachable to the end.
+template <typename T>
+T* KeptForTheProgram(T* object) {
+  static std::vector<const void*>& kept = *new std::vector<const void*>;
+  kept.push_back(object);
+  return object;
+}
 
 bool WriteFile(const std::string& path, const std::string& text) {
   platform::MakeDirectories(path.substr(0, path.find_last_of('/')).c_str());
@@ -62,8 +72,7 @@ CLevel& WriteAndLoadLevel() {
                         "8000 0\n150\n1500 500\n0 500 0 0 200 0 100\n400\n1 Data//Textures//none.tga\n"
                         "0 Data//Textures//none.tga\nData//Lights//fire\n"));
   platform::SetMessageBoxRecorder([](const std::string&, const std::string&, unsigned) { return IDOK; });
-  // The level's polygons and entities live as long as the program, as the demo's do.
-  CLevel& level = *new CLevel;
+  CLevel& level = *KeptForTheProgram(new CLevel);
   EXPECT_TRUE(level.Load3DS("kinds.3ds"));
   platform::SetMessageBoxRecorder({});
   return level;
@@ -72,9 +81,9 @@ CLevel& WriteAndLoadLevel() {
 TEST(LevelEntityKindsTest, EveryKindGoesToItsManagerAtItsBox) {
   CLevel& level = WriteAndLoadLevel();
   CLevelServices services;
-  services.water = new CWaterManager();
-  services.particles = new CParticleManager();
-  services.lights = new CLightManager();
+  services.water = KeptForTheProgram(new CWaterManager());
+  services.particles = KeptForTheProgram(new CParticleManager());
+  services.lights = KeptForTheProgram(new CLightManager());
   level.Build(services);
 
   ASSERT_EQ(level.renderPolygons.size(), 12u) << "only BSPLfloor is level geometry";
@@ -110,7 +119,7 @@ TEST(LevelEntityKindsTest, EveryKindGoesToItsManagerAtItsBox) {
 TEST(LevelEntityKindsTest, KindsWithoutTheirManagerAreLeftOut) {
   CLevel& level = WriteAndLoadLevel();
   CLevelServices services;
-  services.lights = new CLightManager();
+  services.lights = KeptForTheProgram(new CLightManager());
   level.Build(services);
 
   EXPECT_EQ(level.renderPolygons.size(), 12u);
