@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,19 +144,7 @@ bool BenchmarkLevelFile() {
   C3DSLoader loader;
   const bool read = loader.Import3DS(&model, path.c_str());
   CLevelPolygons level;
-  for (const C3DSObject& object : model.objects) {
-    if (std::strncmp(object.name, "BSP", 3) != 0) continue;
-    for (const C3DSFace& face : object.faces) {
-      const int* i = face.vertIndex;
-      const auto uv = [&](int k) {
-        return k < static_cast<int>(object.texVerts.size()) ? object.texVerts[k] : C3DSTexCoord();
-      };
-      const CVector3 normal =
-          i[0] < static_cast<int>(object.normals.size()) ? object.normals[i[0]] : CVector3(0, 1, 0);
-      level.Add(object.verts[i[0]], object.verts[i[1]], object.verts[i[2]], normal, uv(i[0]).u, uv(i[0]).v,
-                uv(i[1]).u, uv(i[1]).v, uv(i[2]).u, uv(i[2]).v);
-    }
-  }
+  level.AddLevelObjects(model);
   const double readMs = Milliseconds(Clock::now() - start);
   CBSPTree tree(level.list);
   tree.Triangulate();

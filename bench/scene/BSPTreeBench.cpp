@@ -47,21 +47,7 @@ bool LoadDemoLevel(CLevelPolygons& level, std::vector<int>& objectOfPolygon) {
   C3DSModel model;
   C3DSLoader loader;
   if (!loader.Import3DS(&model, path)) return false;
-  for (size_t o = 0; o < model.objects.size(); ++o) {
-    const C3DSObject& object = model.objects[o];
-    if (std::strncmp(object.name, "BSP", 3) != 0) continue;
-    for (const C3DSFace& face : object.faces) {
-      const int* i = face.vertIndex;
-      const auto uv = [&](int k) {
-        return k < static_cast<int>(object.texVerts.size()) ? object.texVerts[k] : C3DSTexCoord();
-      };
-      const CVector3 normal =
-          i[0] < static_cast<int>(object.normals.size()) ? object.normals[i[0]] : CVector3(0, 1, 0);
-      level.Add(object.verts[i[0]], object.verts[i[1]], object.verts[i[2]], normal, uv(i[0]).u, uv(i[0]).v,
-                uv(i[1]).u, uv(i[1]).v, uv(i[2]).u, uv(i[2]).v);
-      objectOfPolygon.push_back(static_cast<int>(o));
-    }
-  }
+  level.AddLevelObjects(model, &objectOfPolygon);
   return !level.list.empty();
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "scene/3DSModel.h"
 #include "scene/BSPNode.h"
 #include "scene/Polygon.h"
 
@@ -26,6 +28,25 @@ struct CLevelPolygons {
     polygon->SetNormal(normal);
     list.push_back(polygon.get());
     owned.push_back(std::move(polygon));
+  }
+  // The model's "BSP" objects as the level loader turns them into triangles; each triangle's
+  // object index goes to `objectOfPolygon` when one is given.
+  void AddLevelObjects(const C3DSModel& model, std::vector<int>* objectOfPolygon = nullptr) {
+    for (size_t o = 0; o < model.objects.size(); ++o) {
+      const C3DSObject& object = model.objects[o];
+      if (std::strncmp(object.name, "BSP", 3) != 0) continue;
+      for (const C3DSFace& face : object.faces) {
+        const int* i = face.vertIndex;
+        const auto uv = [&](int k) {
+          return k < static_cast<int>(object.texVerts.size()) ? object.texVerts[k] : C3DSTexCoord();
+        };
+        const CVector3 normal =
+            i[0] < static_cast<int>(object.normals.size()) ? object.normals[i[0]] : CVector3(0, 1, 0);
+        Add(object.verts[i[0]], object.verts[i[1]], object.verts[i[2]], normal, uv(i[0]).u, uv(i[0]).v,
+            uv(i[1]).u, uv(i[1]).v, uv(i[2]).u, uv(i[2]).v);
+        if (objectOfPolygon) objectOfPolygon->push_back(static_cast<int>(o));
+      }
+    }
   }
   void Quad(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d,
             const CVector3& normal) {
