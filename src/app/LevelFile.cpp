@@ -1,6 +1,7 @@
 #include "app/LevelFile.h"
 
 #include "app/level/Level.h"
+#include "app/level/LevelEntityKinds.h"
 #include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "platform/StopSignals.h"
@@ -116,19 +117,12 @@ bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error) 
     }
     summary.objects.push_back(entry);
     if (kind == CLevel::LIGHT && !object.faces.empty()) {
-      CVector3 low = object.verts[object.faces[0].vertIndex[0]], high = low;
-      for (const C3DSFace& face : object.faces)
-        for (int corner = 0; corner < 3; ++corner) {
-          const CVector3& p = object.verts[face.vertIndex[corner]];
-          low = CVector3(p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z);
-          high =
-              CVector3(p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z);
-        }
+      const CMarkerBox box(object);
       CLevelSummary::CLightEntry light;
       light.name = object.name;
-      light.x = (low.x + high.x) * 0.5f;
-      light.y = (low.y + high.y) * 0.5f;
-      light.z = (low.z + high.z) * 0.5f;
+      light.x = box.centre.x;
+      light.y = box.centre.y;
+      light.z = box.centre.z;
       light.definition = "Data//Lights//" + material;
       light.definitionMissing = !platform::FileExists(light.definition.c_str());
       summary.lights.push_back(light);

@@ -38,26 +38,6 @@ CTemplateList<CQuadRecord>& TracedQuadList() {
   return *list;
 }
 
-// Lights, effects and quads are markers: only the box of their triangles' corners counts. An
-// object without triangles has an all-zero box.
-struct CMarkerBox {
-  explicit CMarkerBox(const C3DSObject& object) {
-    std::vector<CVector3> corners;
-    corners.reserve(object.faces.size() * 3);
-    for (const C3DSFace& face : object.faces)
-      for (int corner = 0; corner < 3; ++corner) corners.push_back(object.verts[face.vertIndex[corner]]);
-    CBoundingBox box;
-    box.FromMeshes({{corners.empty() ? nullptr : &corners[0].x, static_cast<int>(corners.size())}});
-    min = CVector3(box.minX, box.minY, box.minZ);
-    max = CVector3(box.maxX, box.maxY, box.maxZ);
-    centre = CVector3((max.x + min.x) * 0.5f, (max.y + min.y) * 0.5f, (max.z + min.z) * 0.5f);
-  }
-
-  CVector3 min;
-  CVector3 max;
-  CVector3 centre;
-};
-
 void BuildStaticObject(const CLevelEntity& entity, const CLevelServices& services) {
   if (!services.objects) return;
   CObject* staticObject = new CObject();
@@ -219,6 +199,18 @@ const CLevelEntityKind kEntityKinds[] = {
 };
 
 }  // namespace
+
+CMarkerBox::CMarkerBox(const C3DSObject& object) {
+  std::vector<CVector3> corners;
+  corners.reserve(object.faces.size() * 3);
+  for (const C3DSFace& face : object.faces)
+    for (int corner = 0; corner < 3; ++corner) corners.push_back(object.verts[face.vertIndex[corner]]);
+  CBoundingBox box;
+  box.FromMeshes({{corners.empty() ? nullptr : &corners[0].x, static_cast<int>(corners.size())}});
+  min = CVector3(box.minX, box.minY, box.minZ);
+  max = CVector3(box.maxX, box.maxY, box.maxZ);
+  centre = CVector3((max.x + min.x) * 0.5f, (max.y + min.y) * 0.5f, (max.z + min.z) * 0.5f);
+}
 
 const CLevelEntityKind* FindLevelEntityKind(const char* name) {
   for (const CLevelEntityKind& kind : kEntityKinds)

@@ -24,3 +24,13 @@ struct CLevelEntityKind {
 // The first kind, in the table's order, whose prefix starts the name (case-sensitive); null when
 // none does.
 const CLevelEntityKind* FindLevelEntityKind(const char* name);
+
+// Lights, effects and quads are markers: only the box of their triangles' corners counts. An
+// object without triangles has an all-zero box.
+struct CMarkerBox {
+  explicit CMarkerBox(const C3DSObject& object);
+
+  CVector3 min;
+  CVector3 max;
+  CVector3 centre;
+};
