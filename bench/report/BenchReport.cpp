@@ -307,6 +307,42 @@ void SummarizeThrows(const std::string& csv, ThrowRun& run) {
   run.restMs = Summarize(rest).medianMs;
 }
 
+StartupSteps ReadStartupSteps(const std::string& output) {
+  StartupSteps result;
+  const std::string prefix = "Start-up ms: ";
+  std::string line;
+  bool found = false;
+  std::istringstream lines(output);
+  for (std::string candidate; std::getline(lines, candidate);) {
+    if (candidate.compare(0, prefix.size(), prefix) != 0) continue;
+    line = candidate.substr(prefix.size());
+    found = true;
+  }
+  if (!found) return result;
+  char* after = nullptr;
+  const double total = std::strtod(line.c_str(), &after);
+  const size_t open = line.find('(');
+  const size_t close = line.rfind(')');
+  if (after == line.c_str() || !(total >= 0) || open == std::string::npos || close == std::string::npos ||
+      close < open)
+    return result;
+  std::vector<std::pair<std::string, double>> steps;
+  std::stringstream list(line.substr(open + 1, close - open - 1));
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    const size_t first = item.find_first_not_of(' ');
+    const size_t space = item.rfind(' ');
+    if (first == std::string::npos || space == std::string::npos || space <= first) return result;
+    char* numberEnd = nullptr;
+    const double ms = std::strtod(item.c_str() + space + 1, &numberEnd);
+    if (numberEnd == item.c_str() + space + 1 || *numberEnd != '\0' || !(ms >= 0)) return result;
+    steps.emplace_back(item.substr(first, space - first), ms);
+  }
+  result.totalMs = total;
+  result.steps = steps;
+  return result;
+}
+
 GLCounts ReadGLCounts(const std::map<std::string, std::string>& info) {
   GLCounts counts;
   double totals[5] = {0, 0, 0, 0, 0};
@@ -368,6 +404,30 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
   }
   out << "\nFrame times are the intervals between frame ends, the first frames (start-up's deferred work) "
          "left out. Start-up runs from the launch of the process to the first frame drawn.\n\n";
+
+  bool anySteps = false;
+  for (const DemoRun& demo : demos) anySteps = anySteps || demo.startup.totalMs >= 0;
+  if (anySteps) {
+    out << "### Where the start-up goes\n\nThe program's own count, from its first moment to the end of its "
+           "first frame (the loading of the program and its libraries comes before it), in ms:\n\n"
+           "| size | total | steps, longest first |\n|---|---|---|\n";
+    for (const DemoRun& demo : demos) {
+      if (demo.startup.totalMs < 0) continue;
+      std::vector<std::pair<std::string, double>> steps = demo.startup.steps;
+      std::stable_sort(steps.begin(), steps.end(),
+                       [](const std::pair<std::string, double>& a, const std::pair<std::string, double>& b) {
+                         return a.second > b.second;
+                       });
+      out << "| " << demo.label << " | " << Format("%.0f", demo.startup.totalMs) << " | ";
+      const char* separator = "";
+      for (const auto& step : steps) {
+        out << separator << step.first << " " << Format("%.0f", step.second);
+        separator = ", ";
+      }
+      out << " |\n";
+    }
+    out << "\n";
+  }
 
   out << "### Targets\n\n| target | measured | met |\n|---|---|---|\n";
   for (const DemoRun& demo : demos) {

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -77,6 +78,15 @@ struct GLCounts {
 // The counter's key=value totals; present only with a positive frame count and all four totals.
 GLCounts ReadGLCounts(const std::map<std::string, std::string>& info);
 
+// The program's own account of its start-up, from a demo run's output: the line
+// "Start-up ms: TOTAL (step ms, step ms, ...)". Empty steps and a negative total when the line is
+// missing or damaged.
+struct StartupSteps {
+  double totalMs = -1;
+  std::vector<std::pair<std::string, double>> steps;  // in the order they ran
+};
+StartupSteps ReadStartupSteps(const std::string& output);
+
 struct DemoRun {
   std::string label;  // "1024x768"
   int width = 0, height = 0;
@@ -90,6 +100,7 @@ struct DemoRun {
   int badLines = 0;
   std::string load;  // the machine's load averages while it ran, as the script noted them
   GLCounts counts;
+  StartupSteps startup;
 };
 
 // The thrown-objects run: the median frame before the first throw against the median frame with

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     const auto load = info.find("load");
     if (load != info.end()) demo.load = load->second;
     demo.counts = bench::ReadGLCounts(bench::ReadInfo(ReadText(stem + ".counts")));
+    demo.startup = bench::ReadStartupSteps(ReadText(stem + ".out"));
     int bad = 0;
     const std::vector<double> times = bench::ReadFrameTimes(ReadText(stem + ".csv"), kWarmUpFrames, bad);
     demo.badLines += bad;

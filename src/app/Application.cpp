@@ -5,6 +5,7 @@
 #include "base/Input.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/StartupTimeline.h"
 #include "base/Timer.h"
 #include "physics/ObjectManager.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@ unsigned char demoPathEnabled = 0;
 
 CApplication::CApplication(bool fullscreen, int width, int height, int bits, float, bool sound)
     : CGLWindow("ORVEL ENGINE", fullscreen, width, height, bits) {
+  CStartupTimeline::Instance().Mark("window");
   // The 2D layout follows what is really drawn: a full-screen mode may be larger than asked for.
   screenWidth = CGLWindow::width;
   screenHeight = CGLWindow::height;
@@ -66,6 +68,7 @@ bool CApplication::Init() {
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  CStartupTimeline::Instance().Mark("extensions");
 
   BuildScene();
   // A stop signal during the load ends the program before its first frame.
@@ -85,6 +88,7 @@ int CApplication::Run() {
     ++frameNumber;
     if (scriptedRun) scriptedRun->BeforeFrame(frameNumber);
     Frame(dt);
+    if (frameNumber == 1) CStartupTimeline::Instance().Mark("first frame");
     SetWindowTextA(hwnd, "Orvel Engine");
     const std::chrono::steady_clock::time_point frameEnd = std::chrono::steady_clock::now();
     const float frameSeconds = std::chrono::duration<float>(frameEnd - frameStart).count();

@@ -5,6 +5,7 @@
 #include "base/Input.h"
 #include "base/Report.h"
 #include "base/Settings.h"
+#include "base/StartupTimeline.h"
 #include "effects/Flag.h"
 #include "effects/ParticleManager.h"
 #include "effects/Skybox.h"
@@ -89,6 +90,7 @@ std::vector<CCollisionFace> CollisionFacesOf(const std::vector<CPolygon*>& polyg
 
 // The scene start-up, in its fixed order: each step may rely on the ones before it.
 void CApplication::BuildScene() {
+  CStartupTimeline& timeline = CStartupTimeline::Instance();
   CDemoResources& scene = g_scene.resources;
   scene.particleManager = new CParticleManager();
   scene.waterManager = new CWaterManager();
@@ -108,16 +110,20 @@ void CApplication::BuildScene() {
   input->Update();
 
   if (!LoadLevel()) return;
+  timeline.Mark("level");
 
   CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(scene.level->collisionPolygons), true);
+  timeline.Mark("collision");
 
   scene.skybox = new CSkybox();
   scene.skybox->Load("Data//Skyboxes//stars_skybox.bsb");
+  timeline.Mark("skybox");
 
   scene.programA = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
   scene.programB = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_diffuse.fp");
   scene.programC = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
   scene.programD = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_ambient.fp");
+  timeline.Mark("programs");
 
   scene.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);
   g_controlledLight.position = CVector3(-72.0f, 23.0f, 0.0f);
@@ -128,6 +134,7 @@ void CApplication::BuildScene() {
 
   g_lensFlare.LoadTextures();
   g_lensFlare.sunOffset = CVector3(-200.0f, 200.0f, 200.0f);
+  timeline.Mark("lens flare");
 
   font = new CFont("Comic Sans MS", 20, FONT_TEXTURED, 0.25f, 700, 0, 0, 0, "Data//Textures//font.tga");
   font->Build();
@@ -136,8 +143,10 @@ void CApplication::BuildScene() {
 
   console->Init();
   RegisterConsoleCommands();
+  timeline.Mark("font and console");
 
   scene.caustics = new CAnimatedTexture("Data//Textures//caustic00//caust", 31, 1.0f);
+  timeline.Mark("caustics");
 
   g_player.Load("Data//Models//nrk", "default");
   g_player.SetAnimation(22);
@@ -146,17 +155,21 @@ void CApplication::BuildScene() {
   g_player.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
   g_player.Translate(0.0f, 0.0f, 74.0f);
   g_player.Rotate(0.0f, 0.0f, kPi);
+  timeline.Mark("player");
 
   g_creature.LoadMesh("data\\Models\\hellknight\\hellknight.md5mesh");
   g_creature.Scale(0.6f, 0.6f, 0.6f);
   g_creature.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
   g_creature.Translate(-380.0f, 0.0f, 65.0f);
+  timeline.Mark("creature");
 
   scene.flag = new CFlag("Data//Flags//flag1.bfi");
   scene.flag->Translate(200.0f, 180.0f, 0.0f);
   scene.flag->Scale(scene.flag->scale, scene.flag->scale, scene.flag->scale);
+  timeline.Mark("flag");
 
   BuildMenu();
+  timeline.Mark("menu");
 
   if (demoPathEnabled) {
     g_cameraPath.Load("demoPath.pth");
@@ -174,6 +187,7 @@ void CApplication::BuildScene() {
         sound->CreateSource(kMusicPath, CVector3(0.0f, 0.0f, 0.0f), CVector3(0.0f, 0.0f, 0.0f), true, 1.0f);
     sound->PlaySource(&scene.musicSource.source);
   }
+  timeline.Mark("sound");
 }
 
 void CApplication::BuildMenu() {

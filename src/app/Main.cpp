@@ -6,6 +6,7 @@
 #include "app/ScriptedRun.h"
 #include "base/Report.h"
 #include "base/Settings.h"
+#include "base/StartupTimeline.h"
 #include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -46,6 +47,7 @@ void ClampConfiguredSize(int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CStartupTimeline::Instance().Start();
   CRunOptions options;
   std::string error;
   if (!ParseRunOptions(argc, argv, options, error)) {
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
   platform::SetInteractiveMessageBoxes(!options.hidden && !scriptedRun.Active() && platform::HasDisplay());
 
   if (options.fixedStepMs > 0) platform::UseFixedClock(options.fixedStepMs);
+  CStartupTimeline::Instance().Mark("settings and display check");
 
   // Scripts read the exit status: 0 after a normal quit, 1 when the program cannot start.
   int exitCode = 1;

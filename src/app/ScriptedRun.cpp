@@ -2,6 +2,7 @@
 
 #include "base/Report.h"
 #include "base/Settings.h"
+#include "base/StartupTimeline.h"
 #include "lighting/ShadowVolumes.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -394,6 +395,15 @@ bool CScriptedRun::Report() const {
   if (leftOut > 0) printf("Frames left out of the figures for their screenshots: %d\n", leftOut);
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
+  // Where the start-up's time went, from the program's first moment to the end of its first frame.
+  const CStartupTimeline& timeline = CStartupTimeline::Instance();
+  printf("Start-up ms: %.1f (", timeline.TotalMs());
+  const char* separator = "";
+  for (const CStartupStep& step : timeline.Steps()) {
+    printf("%s%s %.1f", separator, step.name.c_str(), step.ms);
+    separator = ", ";
+  }
+  printf(")\n");
   if (!options.statsCsv.empty()) {
     FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
     if (!file) {

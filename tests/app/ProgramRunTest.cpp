@@ -63,6 +63,13 @@ TEST(ProgramRunTest, RunsScriptedFramesWritesTheLogsAndAScreenshotAndQuitsCleanl
   const std::string out = Read("plain/out.txt");
   EXPECT_NE(out.find("Frames: 4"), std::string::npos) << out;
   EXPECT_NE(out.find("median"), std::string::npos);
+  // The start-up's account names its steps, from the window to the first frame.
+  const size_t startup = out.find("\nStart-up ms: ");
+  ASSERT_NE(startup, std::string::npos) << out;
+  const std::string steps = out.substr(startup, out.find('\n', startup + 1) - startup);
+  for (const char* step :
+       {"(settings and display check ", ", window ", ", level ", ", menu ", ", first frame "})
+    EXPECT_NE(steps.find(step), std::string::npos) << step << " in " << steps;
 }
 
 TEST(ProgramRunTest, AMissingRequiredExtensionEndsTheProgramBeforeTheFirstFrame) {

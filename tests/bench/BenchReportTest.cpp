@@ -284,6 +284,40 @@ TEST(BenchReportTest, GLCountsAreShownPerFrameAndDamagedCountFilesAreLeftOut) {
             std::string::npos);
 }
 
+TEST(BenchReportTest, StartUpStepsComeFromTheRunsOutputLongestFirst) {
+  const StartupSteps steps = ReadStartupSteps(
+      "textures: one line\nFrame time ms: mean 1\nStart-up ms: 900.7 (window 200.0, level 300.6, first frame "
+      "400.0)\n");
+  ASSERT_DOUBLE_EQ(steps.totalMs, 900.7);
+  ASSERT_EQ(steps.steps.size(), 3u);
+  EXPECT_EQ(steps.steps[1].first, "level");
+  EXPECT_DOUBLE_EQ(steps.steps[1].second, 300.6);
+  EXPECT_EQ(steps.steps[2].first, "first frame");
+
+  const char* damaged[] = {
+      "",
+      "Start-up ms: (window 1.0)\n",
+      "Start-up ms: 10 window 1.0\n",
+      "Start-up ms: 10 (window)\n",
+      "Start-up ms: 10 (window 1.0, level many)\n",
+      "Start-up ms: -3 (window 1.0)\n",
+      "  Start-up ms: 10 (window 1.0)\n",
+  };
+  for (const char* text : damaged) EXPECT_LT(ReadStartupSteps(text).totalMs, 0) << text;
+
+  DemoRun demo;
+  demo.label = "1024x768";
+  demo.width = 1024;
+  demo.height = 768;
+  demo.ran = true;
+  demo.frames = Summarize({10});
+  demo.startup = steps;
+  const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
+  EXPECT_NE(md.find("| 1024x768 | 901 | first frame 400, level 301, window 200 |"), std::string::npos) << md;
+  demo.startup = StartupSteps();
+  EXPECT_EQ(WriteMarkdown({demo}, {}, "m", "", Targets()).find("Where the start-up goes"), std::string::npos);
+}
+
 TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {
   BenchRun physics;
   physics.name = "physics_bench";
