@@ -343,6 +343,35 @@ StartupSteps ReadStartupSteps(const std::string& output) {
   return result;
 }
 
+FrameCpu ReadFrameCpu(const std::string& output) {
+  FrameCpu cpu;
+  const std::string prefix = "Frame CPU ms: ";
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    FrameCpu read;
+    char tail = 0;
+    if (std::sscanf(line.c_str() + prefix.size(),
+                    "main thread %lf, rasterizer %lf over %d threads, other threads %lf%c", &read.mainMs,
+                    &read.rasterizerMs, &read.rasterizerThreads, &read.otherMs, &tail) == 4 &&
+        read.mainMs >= 0 && read.rasterizerMs >= 0 && read.rasterizerThreads >= 0 && read.otherMs >= 0)
+      cpu = read;
+    else
+      cpu = FrameCpu();
+  }
+  return cpu;
+}
+
+std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs) {
+  if (cpu.mainMs < 0 || !(medianMs > 0)) return "-";
+  const double perRasterizerThread = cpu.rasterizerThreads > 0 ? cpu.rasterizerMs / cpu.rasterizerThreads : 0;
+  // A share of three quarters of the frame or more is what the frame waits for.
+  if (cpu.mainMs >= 0.75 * medianMs) return "the drawing thread (the engine and the driver's work on it)";
+  if (perRasterizerThread >= 0.75 * medianMs) return "the rasterizer's threads (drawing the pixels)";
+  return "each in turn: the drawing thread waits for the rasterizer at the frame's waits, then the "
+         "rasterizer for the next frame's drawing";
+}
+
 GLCounts ReadGLCounts(const std::map<std::string, std::string>& info) {
   GLCounts counts;
   double totals[5] = {0, 0, 0, 0, 0};
@@ -404,6 +433,26 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
   }
   out << "\nFrame times are the intervals between frame ends, the first frames (start-up's deferred work) "
          "left out. Start-up runs from the launch of the process to the first frame drawn.\n\n";
+
+  bool anyCpu = false;
+  for (const DemoRun& demo : demos) anyCpu = anyCpu || (demo.ran && demo.cpu.mainMs >= 0);
+  if (anyCpu) {
+    out << "### Where the frame's time goes\n\nProcessor time per frame, from the program's own count: the "
+           "drawing thread runs the engine and the GL driver's vertex work; the rasterizer's threads draw "
+           "the pixels.\n\n| size | median frame ms | drawing thread ms | rasterizer ms (threads, per "
+           "thread) "
+           "| the frame waits for |\n|---|---|---|---|---|\n";
+    for (const DemoRun& demo : demos) {
+      if (!demo.ran || demo.cpu.mainMs < 0) continue;
+      const FrameCpu& cpu = demo.cpu;
+      out << "| " << demo.label << " | " << Milliseconds(demo.frames.medianMs) << " | "
+          << Format("%.1f", cpu.mainMs) << " | " << Format("%.1f", cpu.rasterizerMs) << " ("
+          << cpu.rasterizerThreads << ", "
+          << Format("%.1f", cpu.rasterizerThreads > 0 ? cpu.rasterizerMs / cpu.rasterizerThreads : 0.0)
+          << ") | " << FrameHeldBackBy(cpu, demo.frames.medianMs) << " |\n";
+    }
+    out << "\n";
+  }
 
   bool anySteps = false;
   for (const DemoRun& demo : demos) anySteps = anySteps || demo.startup.totalMs >= 0;

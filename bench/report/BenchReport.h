@@ -87,6 +87,19 @@ struct StartupSteps {
 };
 StartupSteps ReadStartupSteps(const std::string& output);
 
+// The processor time per frame of the drawing thread and of the rasterizer's threads, from a demo
+// run's line "Frame CPU ms: main thread M, rasterizer R over N threads, other threads O". A
+// negative mainMs when the line is missing or damaged.
+struct FrameCpu {
+  double mainMs = -1;
+  double rasterizerMs = 0;
+  int rasterizerThreads = 0;
+  double otherMs = 0;
+};
+FrameCpu ReadFrameCpu(const std::string& output);
+// What a median frame of that many milliseconds waited for, in a few words.
+std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs);
+
 struct DemoRun {
   std::string label;  // "1024x768"
   int width = 0, height = 0;
@@ -101,6 +114,7 @@ struct DemoRun {
   std::string load;  // the machine's load averages while it ran, as the script noted them
   GLCounts counts;
   StartupSteps startup;
+  FrameCpu cpu;
 };
 
 // The thrown-objects run: the median frame before the first throw against the median frame with

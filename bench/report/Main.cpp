@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
     const auto load = info.find("load");
     if (load != info.end()) demo.load = load->second;
     demo.counts = bench::ReadGLCounts(bench::ReadInfo(ReadText(stem + ".counts")));
-    demo.startup = bench::ReadStartupSteps(ReadText(stem + ".out"));
+    const std::string output = ReadText(stem + ".out");
+    demo.startup = bench::ReadStartupSteps(output);
+    demo.cpu = bench::ReadFrameCpu(output);
     int bad = 0;
     const std::vector<double> times = bench::ReadFrameTimes(ReadText(stem + ".csv"), kWarmUpFrames, bad);
     demo.badLines += bad;

@@ -348,11 +348,15 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
 
 bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
   lastFrame = frame;
+  const bool done = options.frames > 0 && frame >= options.frames;
   if (options.stats) {
     frameTimes.push_back(seconds);
     objectCounts.push_back(objectCount);
+    if (frame == 1 && !platform::ReadThreadTimes(timesAfterFirst)) timedFrames = -1;
+    if (done && frame > 1 && timedFrames == 0 && platform::ReadThreadTimes(timesAfterLast))
+      timedFrames = frame - 1;
   }
-  return options.frames > 0 && frame >= options.frames;
+  return done;
 }
 
 void CScriptedRun::LeaveOutOfStatistics(int frame) {
@@ -395,6 +399,15 @@ bool CScriptedRun::Report() const {
   if (leftOut > 0) printf("Frames left out of the figures for their screenshots: %d\n", leftOut);
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
+  // Whether the frames waited for the drawing thread or for the rasterizer's threads.
+  if (timedFrames > 0) {
+    const double perFrame = 1000.0 / timedFrames;
+    printf("Frame CPU ms: main thread %.2f, rasterizer %.2f over %d threads, other threads %.2f\n",
+           (timesAfterLast.mainSeconds - timesAfterFirst.mainSeconds) * perFrame,
+           (timesAfterLast.rasterizerSeconds - timesAfterFirst.rasterizerSeconds) * perFrame,
+           timesAfterLast.rasterizerThreads,
+           (timesAfterLast.otherSeconds - timesAfterFirst.otherSeconds) * perFrame);
+  }
   // Where the start-up's time went, from the program's first moment to the end of its first frame.
   const CStartupTimeline& timeline = CStartupTimeline::Instance();
   printf("Start-up ms: %.1f (", timeline.TotalMs());

@@ -38,6 +38,8 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
+#include "platform/ThreadTimes.h"
+
 #include <string>
 #include <vector>
 
@@ -125,6 +127,10 @@ class CScriptedRun {
   int glErrorCount = 0;
   int lastFrame = 0;  // the last frame drawn
   bool screenshotFailed = false;
+  // The threads' processor time after the first frame and after the last one of --frames.
+  platform::ThreadTimes timesAfterFirst;
+  platform::ThreadTimes timesAfterLast;
+  int timedFrames = 0;  // the frames between the two readings; 0 without both
 };
 
 // Reads the back buffer and writes it as a PNG file; false on failure.

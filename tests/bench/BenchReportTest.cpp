@@ -318,6 +318,50 @@ TEST(BenchReportTest, StartUpStepsComeFromTheRunsOutputLongestFirst) {
   EXPECT_EQ(WriteMarkdown({demo}, {}, "m", "", Targets()).find("Where the start-up goes"), std::string::npos);
 }
 
+TEST(BenchReportTest, TheFramesProcessorTimeNamesWhatTheFrameWaitsFor) {
+  const FrameCpu cpu = ReadFrameCpu(
+      "Frame time ms: x\nFrame CPU ms: main thread 12.50, rasterizer 300.00 over 15 threads, other "
+      "threads 0.20\n");
+  ASSERT_DOUBLE_EQ(cpu.mainMs, 12.5);
+  EXPECT_DOUBLE_EQ(cpu.rasterizerMs, 300);
+  EXPECT_EQ(cpu.rasterizerThreads, 15);
+  EXPECT_DOUBLE_EQ(cpu.otherMs, 0.2);
+  const char* damaged[] = {
+      "",
+      "Frame CPU ms: main thread 12.50\n",
+      "Frame CPU ms: main thread -1, rasterizer 3 over 2 threads, other threads 0\n",
+      "Frame CPU ms: main thread 1, rasterizer 3 over 2 threads, other threads 0 and more\n",
+  };
+  for (const char* text : damaged) EXPECT_LT(ReadFrameCpu(text).mainMs, 0) << text;
+
+  struct Case {
+    double mainMs, rasterizerMs, medianMs;
+    const char* startsWith;
+  };
+  const Case cases[] = {
+      {12, 30, 14, "the drawing thread"},  // 160x120: the drawing thread is busy all frame
+      {12, 300, 22, "the rasterizer"},     // 20 ms per thread of a 22 ms frame
+      {12, 200, 34, "each in turn"},       // neither is busy most of the frame
+  };
+  for (const Case& c : cases) {
+    FrameCpu frame;
+    frame.mainMs = c.mainMs;
+    frame.rasterizerMs = c.rasterizerMs;
+    frame.rasterizerThreads = 15;
+    EXPECT_EQ(FrameHeldBackBy(frame, c.medianMs).rfind(c.startsWith, 0), 0u) << c.medianMs;
+  }
+
+  DemoRun demo;
+  demo.label = "1024x768";
+  demo.width = 1024;
+  demo.height = 768;
+  demo.ran = true;
+  demo.frames = Summarize({22});
+  demo.cpu = cpu;
+  const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
+  EXPECT_NE(md.find("| 1024x768 | 22.0 | 12.5 | 300.0 (15, 20.0) | the rasterizer"), std::string::npos) << md;
+}
+
 TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {
   BenchRun physics;
   physics.name = "physics_bench";
