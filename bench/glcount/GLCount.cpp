@@ -9,6 +9,8 @@
 //   flushes    points where the driver must finish or hand over its work before the call returns:
 //              glFlush, glFinish, glReadPixels, and waiting for a query's result (asked for
 //              before anything is drawn after a swap, the result is there and not waited for)
+// ORVEL_GL_COUNTS_BY_CALL names a file that receives the state calls per frame, one line per entry
+// point, most frequent first: where the state changes come from.
 // Entry points the engine fetches by name (extensions) are reached through SDL_GL_GetProcAddress,
 // which hands out the counting stand-in for the names counted here.
 
@@ -16,6 +18,7 @@
 #include <GL/glext.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +29,24 @@ struct CCounts {
   long long draws = 0, vertices = 0, states = 0, flushes = 0;
 };
 
-CCounts g_total;        // since the start
+CCounts g_total;  // since the start
+
+// One state entry point's calls, for the per-call file.
+struct CCallCount {
+  const char* name;
+  long long total = 0, atFirstSwap = 0, atLastSwap = 0;
+};
+CCallCount* g_callCounts[64] = {};
+int g_callCountNumber = 0;
+
+CCallCount* RegisterCall(const char* name) {
+  static CCallCount storage[64];
+  if (g_callCountNumber >= 64) return &storage[63];
+  CCallCount* count = &storage[g_callCountNumber];
+  count->name = name;
+  g_callCounts[g_callCountNumber++] = count;
+  return count;
+}
 CCounts g_atFirstSwap;  // at the first swap
 CCounts g_atLastSwap;   // at the latest swap
 long long g_swaps = 0;
@@ -53,6 +73,20 @@ struct CReport {
                  g_atLastSwap.draws - g_atFirstSwap.draws, g_atLastSwap.vertices - g_atFirstSwap.vertices,
                  g_atLastSwap.states - g_atFirstSwap.states, g_atLastSwap.flushes - g_atFirstSwap.flushes);
     std::fclose(file);
+    const char* byCallPath = std::getenv("ORVEL_GL_COUNTS_BY_CALL");
+    FILE* byCall = byCallPath ? std::fopen(byCallPath, "w") : nullptr;
+    if (byCall == nullptr) return;
+    CCallCount* sorted[64] = {};
+    for (int i = 0; i < g_callCountNumber; ++i) sorted[i] = g_callCounts[i];
+    std::sort(sorted, sorted + g_callCountNumber, [](const CCallCount* a, const CCallCount* b) {
+      return a->atLastSwap - a->atFirstSwap > b->atLastSwap - b->atFirstSwap;
+    });
+    for (int i = 0; i < g_callCountNumber; ++i) {
+      const long long calls = sorted[i]->atLastSwap - sorted[i]->atFirstSwap;
+      if (calls > 0)
+        std::fprintf(byCall, "%.1f %s\n", static_cast<double>(calls) / (g_swaps - 1), sorted[i]->name);
+    }
+    std::fclose(byCall);
   }
 } g_report;
 
@@ -64,7 +98,9 @@ bool QueryWaits(GLenum pname) { return pname == GL_QUERY_RESULT; }
 #define STATE_CALL(name, params, args)              \
   extern "C" void name params {                     \
     static auto real = Real<void(*) params>(#name); \
+    static CCallCount* count = RegisterCall(#name); \
     ++g_total.states;                               \
+    ++count->total;                                 \
     real args;                                      \
   }
 
@@ -162,8 +198,13 @@ extern "C" void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum form
 
 extern "C" void SDL_GL_SwapWindow(void* window) {
   static auto real = Real<void (*)(void*)>("SDL_GL_SwapWindow");
-  if (g_swaps++ == 0) g_atFirstSwap = g_total;
+  const bool first = g_swaps++ == 0;
+  if (first) g_atFirstSwap = g_total;
   g_atLastSwap = g_total;
+  for (int i = 0; i < g_callCountNumber; ++i) {
+    if (first) g_callCounts[i]->atFirstSwap = g_callCounts[i]->total;
+    g_callCounts[i]->atLastSwap = g_callCounts[i]->total;
+  }
   real(window);
 }
 
@@ -173,7 +214,9 @@ namespace {
 #define EXTENSION_STATE_CALL(name, params, args)             \
   void Counting_##name params {                              \
     static auto real = RealExtension<void(*) params>(#name); \
+    static CCallCount* count = RegisterCall(#name);          \
     ++g_total.states;                                        \
+    ++count->total;                                          \
     real args;                                               \
   }
 
