@@ -8,7 +8,8 @@
 //              their parameters, matrices, texture environment and generation)
 //   flushes    points where the driver must finish or hand over its work before the call returns:
 //              glFlush, glFinish, glReadPixels, and waiting for a query's result (asked for
-//              before anything is drawn after a swap, the result is there and not waited for)
+//              with nothing drawn since the swap or the last wait, the result is there and not
+//              waited for)
 // ORVEL_GL_COUNTS_BY_CALL names a file that receives the state calls per frame, one line per entry
 // point, most frequent first: where the state changes come from.
 // Entry points the engine fetches by name (extensions) are reached through SDL_GL_GetProcAddress,
@@ -241,13 +242,18 @@ void Counting_glDrawRangeElementsEXT(GLenum mode, GLuint start, GLuint end, GLsi
   real(mode, start, end, count, type, indices);
 }
 
-// Nothing has been drawn since the swap, which finished the frame: the result is there. Counted
-// this way, not by asking the driver whether it is, the figure does not depend on timing.
-#define QUERY_RESULT_CALL(name, type)                                                \
-  void Counting_##name(GLuint id, GLenum pname, type* value) {                       \
-    static auto real = RealExtension<void (*)(GLuint, GLenum, type*)>(#name);        \
-    if (QueryWaits(pname) && g_total.draws != g_atLastSwap.draws) ++g_total.flushes; \
-    real(id, pname, value);                                                          \
+// Nothing has been drawn since the swap, which finished the frame, or since the last wait, which
+// finished everything before it: the result is there. Counted this way, not by asking the driver
+// whether it is, the figure does not depend on timing.
+long long g_drawsAtLastWait = 0;
+#define QUERY_RESULT_CALL(name, type)                                                                     \
+  void Counting_##name(GLuint id, GLenum pname, type* value) {                                            \
+    static auto real = RealExtension<void (*)(GLuint, GLenum, type*)>(#name);                             \
+    if (QueryWaits(pname) && g_total.draws != g_atLastSwap.draws && g_total.draws != g_drawsAtLastWait) { \
+      ++g_total.flushes;                                                                                  \
+      g_drawsAtLastWait = g_total.draws;                                                                  \
+    }                                                                                                     \
+    real(id, pname, value);                                                                               \
   }
 
 QUERY_RESULT_CALL(glGetQueryObjectuivARB, GLuint)

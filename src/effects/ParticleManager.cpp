@@ -1,6 +1,7 @@
 #include "effects/ParticleManager.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/Renderer.h"
 
 bool CParticleManager::AddSystem(CParticleSystem* system) {
   const bool added = systems.AddTail(system);
@@ -16,10 +17,27 @@ bool CParticleManager::AddEmitter(CParticleEmitter* emitter) {
 
 void CParticleManager::DrawAll(const CCamera& camera, bool skipParticles, float screenPixels, bool advance,
                                float frameSeconds) {
-  for (auto* node = systems.first; node != nullptr; node = node->next) {
-    glPushMatrix();
-    node->element->Draw(camera, skipParticles, screenPixels, advance, frameSeconds);
-    glPopMatrix();
+  if (CRenderer::Instance()->referenceDrawing) {
+    for (auto* node = systems.first; node != nullptr; node = node->next) {
+      glPushMatrix();
+      node->element->Draw(camera, skipParticles, screenPixels, advance, frameSeconds);
+      glPopMatrix();
+    }
+  } else {
+    // Every system counts its pixels before the first count is waited for: one wait a frame.
+    CParticleSystem* last = nullptr;
+    for (auto* node = systems.first; node != nullptr; node = node->next) {
+      glPushMatrix();
+      node->element->DrawParticles(camera, skipParticles, advance, frameSeconds);
+      glPopMatrix();
+      last = node->element;
+    }
+    for (auto* node = systems.first; node != nullptr; node = node->next) {
+      glPushMatrix();
+      node->element->DrawGlow(camera, screenPixels, frameSeconds);
+      glPopMatrix();
+    }
+    if (last) glBindTexture(GL_TEXTURE_2D, last->LastBoundTexture());
   }
   for (auto* node = emitters.first; node != nullptr; node = node->next) {
     node->element->Update(frameSeconds);

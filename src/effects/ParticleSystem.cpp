@@ -173,6 +173,12 @@ void CParticleSystem::Update(float time) {
 
 void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float screenPixels, bool advance,
                            float frameSeconds) {
+  DrawParticles(camera, skipParticles, advance, frameSeconds);
+  DrawGlow(camera, screenPixels, frameSeconds);
+}
+
+void CParticleSystem::DrawParticles(const CCamera& camera, bool skipParticles, bool advance,
+                                    float frameSeconds) {
   if (advance) {
     totalTime += frameSeconds;
     Update(totalTime);
@@ -197,32 +203,43 @@ void CParticleSystem::Draw(const CCamera& camera, bool skipParticles, float scre
   else
     DrawParticlesFromArray(up, right, skipParticles, minY, maxY);
   heightSpan = maxY - minY;
-  visibleSamples = 0;
-  if (queries) {
-    glEndOcclusionQueryNV();
-    // The glow of this very frame depends on the count, so wait for it: asking for the count
-    // waits until the renderer has it, without finishing everything else as glFinish would.
-    glGetOcclusionQueryivNV(occlusionQuery, GL_PIXEL_COUNT_NV, &visibleSamples);
-  }
+  drawnMinY = minY;
+  drawnMaxY = maxY;
+  if (queries) glEndOcclusionQueryNV();
+  // What drawing the glow leaves, apart from the glow's texture.
   if (glowEnabled) {
-    // A window of no pixels weighs nothing: no glow rather than a division by zero.
-    const float intensity = screenPixels > 0.0f
-                                ? 1.0f - std::exp(-20.0f * static_cast<float>(visibleSamples) / screenPixels)
-                                : 0.0f;
-    glColor3f((colourStart.x + colourEnd.x) * 0.5f * intensity,
-              (colourStart.y + colourEnd.y) * 0.5f * intensity,
-              (colourStart.z + colourEnd.z) * 0.5f * intensity);
-    glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    const CVector3 centre(position.x, (maxY + minY) * 0.5f - 1.0f, position.z);
-    const float halfWidth = std::sin(7.0f * frameSeconds) * std::cos(9.0f * frameSeconds) + 2.5f * heightSpan;
-    glBegin(GL_QUADS);
-    EmitBillboard(centre, up, right, halfWidth);
-    glEnd();
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
   }
   glDepthMask(GL_TRUE);
+  glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void CParticleSystem::DrawGlow(const CCamera& camera, float screenPixels, float frameSeconds) {
+  visibleSamples = 0;
+  // The glow of this very frame depends on the count, so wait for it.
+  if (occlusionQuery != 0 && glBeginOcclusionQueryNV != nullptr)
+    glGetOcclusionQueryivNV(occlusionQuery, GL_PIXEL_COUNT_NV, &visibleSamples);
+  if (!glowEnabled) return;
+  // A window of no pixels weighs nothing: no glow rather than a division by zero.
+  const float intensity = screenPixels > 0.0f
+                              ? 1.0f - std::exp(-20.0f * static_cast<float>(visibleSamples) / screenPixels)
+                              : 0.0f;
+  glColor3f((colourStart.x + colourEnd.x) * 0.5f * intensity,
+            (colourStart.y + colourEnd.y) * 0.5f * intensity,
+            (colourStart.z + colourEnd.z) * 0.5f * intensity);
+  // The depth test is off, so the depth buffer is left alone whatever its write mask.
+  glDisable(GL_DEPTH_TEST);
+  glBindTexture(GL_TEXTURE_2D, glowTexture);
+  const CVector3& up = camera.upCopy;
+  const CVector3& right = camera.rightCopy;
+  const CVector3 centre(position.x, (drawnMaxY + drawnMinY) * 0.5f - 1.0f, position.z);
+  const float halfWidth = std::sin(7.0f * frameSeconds) * std::cos(9.0f * frameSeconds) + 2.5f * heightSpan;
+  glBegin(GL_QUADS);
+  EmitBillboard(centre, up, right, halfWidth);
+  glEnd();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
   glColor3f(1.0f, 1.0f, 1.0f);
 }
 

@@ -40,6 +40,15 @@ class CParticleSystem {
   // Optionally advances by frameSeconds, then draws the particles (unless skipParticles) and the
   // glow. screenPixels is the window's area, against which the visible particle pixels are weighed.
   void Draw(const CCamera& camera, bool skipParticles, float screenPixels, bool advance, float frameSeconds);
+  // Draw in two halves, so that several systems can count their pixels before any of them waits
+  // for its count: DrawParticles advances and draws the particles inside the pixel count and leaves
+  // the state Draw leaves; DrawGlow then waits for the count and draws the glow, as Draw would have
+  // drawn it. Everything both halves add is added with saturation, so the glow of one system may
+  // follow the particles of the next with the same pixels.
+  void DrawParticles(const CCamera& camera, bool skipParticles, bool advance, float frameSeconds);
+  void DrawGlow(const CCamera& camera, float screenPixels, float frameSeconds);
+  // The texture Draw leaves bound: the glow's, or the particles' without a glow.
+  unsigned LastBoundTexture() const { return glowEnabled ? glowTexture : textures[0]; }
 
   // A new particle in slot index: 14 random draws in a fixed order.
   void InitParticle(int index);
@@ -68,6 +77,7 @@ class CParticleSystem {
   unsigned occlusionQuery = 0;
   int visibleSamples = 0;
   float heightSpan = 0.0f;
+  float drawnMinY = 0.0f, drawnMaxY = 0.0f;  // the live particles' heights at the last draw
   bool hasLight = false;
   char lightPath[kLightPathSize] = {};
   char glowPath[kGlowPathSize] = {};

@@ -12,6 +12,7 @@
 
 #include "EffectFiles.h"
 #include "EffectsGL.h"
+#include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PrecipitationEmitter.h"
 #include "effects/Water.h"
@@ -204,6 +205,62 @@ TEST(BatchedDrawingTest, ParticlesDrawTheSamePixelsFromTheArrayAsQuadByQuad) {
       }
     }
   }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Several systems draw all their particles before the first glow waits for its count: the glows
+// then follow other systems' particles, with the same pixels, counts and state left behind.
+TEST(BatchedDrawingTest, SystemsThatWaitForTheirCountsTogetherDrawTheSamePixels) {
+  ASSERT_GL_CONTEXT();
+  const unsigned texture = PatternTexture();
+  const unsigned glows[2] = {SolidTexture(90, 70, 40), SolidTexture(30, 80, 120)};
+  std::unique_ptr<CParticleSystem> systems[3] = {BurningSystem(texture, glows[0]),
+                                                 BurningSystem(texture, glows[1]), BurningSystem(texture, 0)};
+  // Side by side and overlapping; the last has no glow, so the texture it leaves is its own.
+  systems[0]->glowEnabled = true;
+  systems[1]->glowEnabled = true;
+  systems[1]->SetPosition(CVector3(4.0f, -8.0f, 62.0f));
+  systems[2]->SetPosition(CVector3(-5.0f, -12.0f, 58.0f));
+  for (auto& system : systems) {
+    glGenOcclusionQueriesNV(1, &system->occlusionQuery);
+    ASSERT_NE(system->occlusionQuery, 0u);
+  }
+  CParticleManager& manager = *new CParticleManager();  // its list outlives the test, as the level's does
+  for (auto& system : systems) ASSERT_TRUE(manager.AddSystem(system.get()));
+
+  for (const View& view : kViews) {
+    SCOPED_TRACE(::testing::Message() << "yaw " << view.yaw);
+    CCamera camera = CameraAt(CVector3(0.0f, 5.0f, 0.0f), view);
+    Picture pictures[2];
+    int samples[2][3] = {};
+    GLint bound[2] = {}, cull[2] = {}, depthTest[2] = {};
+    int call = 0;
+    DrawBothWays(
+        [&] {
+          LookFrom(camera);
+          glEnable(GL_CULL_FACE);
+          manager.DrawAll(camera, false, 256.0f * 256.0f, false, 0.016f);
+          for (int i = 0; i < 3; ++i) samples[call][i] = systems[i]->visibleSamples;
+          glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound[call]);
+          cull[call] = glIsEnabled(GL_CULL_FACE);
+          depthTest[call] = glIsEnabled(GL_DEPTH_TEST);
+          ++call;
+        },
+        pictures);
+    EXPECT_EQ(DifferingPixels(pictures), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(samples[0][i], samples[1][i]) << "system " << i;
+    // The first system's quads meet face culling as it comes in; the first glow turns culling off,
+    // so the others are seen in either order.
+    EXPECT_EQ(samples[1][0], 0);
+    EXPECT_GT(samples[1][1], 100);
+    EXPECT_GT(samples[1][2], 100);
+    EXPECT_TRUE(pictures[0].left == pictures[1].left);
+    EXPECT_EQ(bound[0], bound[1]);
+    EXPECT_EQ(bound[1], static_cast<GLint>(texture));
+    EXPECT_EQ(cull[0], cull[1]);
+    EXPECT_EQ(depthTest[0], depthTest[1]);
+  }
+  for (auto& system : systems) glDeleteOcclusionQueriesNV(1, &system->occlusionQuery);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
