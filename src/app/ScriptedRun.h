@@ -9,7 +9,8 @@
 //   --frames N             close the window after N frames, as if the user had
 //   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
 //   --input FILE           an input script (below)
-//   --stats                print frame statistics at exit
+//   --stats                print frame statistics at exit: frame times, the threads' processor
+//                          time per frame and how long each start-up step took
 //   --stats-csv FILE       also write every frame time to FILE
 //   --no-sound             run without the sound system, overriding "config.cfg"
 //   --profile FILE         write every frame's pass timings to FILE (CSV)
