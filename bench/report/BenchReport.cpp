@@ -362,6 +362,26 @@ FrameCpu ReadFrameCpu(const std::string& output) {
   return cpu;
 }
 
+MemorySplit ReadMemorySplit(const std::string& output) {
+  MemorySplit memory;
+  const std::string prefix = "Memory MiB: ";
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    MemorySplit read;
+    char tail = 0;
+    const bool parsed =
+        std::sscanf(line.c_str() + prefix.size(),
+                    "peak %lf, after the last frame %lf: driver libraries %lf, allocated %lf, other %lf%c",
+                    &read.peakMiB, &read.residentMiB, &read.driverLibrariesMiB, &read.allocatedMiB,
+                    &read.otherMiB, &tail) == 5 &&
+        read.peakMiB >= 0 && read.residentMiB >= 0 && read.driverLibrariesMiB >= 0 &&
+        read.allocatedMiB >= 0 && read.otherMiB >= 0;
+    memory = parsed ? read : MemorySplit();
+  }
+  return memory;
+}
+
 std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs) {
   if (cpu.mainMs < 0 || !(medianMs > 0)) return "-";
   const double perRasterizerThread = cpu.rasterizerThreads > 0 ? cpu.rasterizerMs / cpu.rasterizerThreads : 0;
@@ -450,6 +470,24 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
           << cpu.rasterizerThreads << ", "
           << Format("%.1f", cpu.rasterizerThreads > 0 ? cpu.rasterizerMs / cpu.rasterizerThreads : 0.0)
           << ") | " << FrameHeldBackBy(cpu, demo.frames.medianMs) << " |\n";
+    }
+    out << "\n";
+  }
+
+  bool anyMemory = false;
+  for (const DemoRun& demo : demos) anyMemory = anyMemory || demo.memory.peakMiB >= 0;
+  if (anyMemory) {
+    out << "### Where the memory goes\n\nWhat the program held after its last frame, from its own count, in "
+           "MiB: the GL driver's libraries (the software rasterizer and the compiler it generates code "
+           "with), the memory allocated by the program and the driver (textures included), and the rest "
+           "(code of the program and the other libraries).\n\n| size | peak | held | driver libraries | "
+           "allocated | other |\n|---|---|---|---|---|---|\n";
+    for (const DemoRun& demo : demos) {
+      const MemorySplit& m = demo.memory;
+      if (m.peakMiB < 0) continue;
+      out << "| " << demo.label << " | " << Format("%.0f", m.peakMiB) << " | "
+          << Format("%.0f", m.residentMiB) << " | " << Format("%.0f", m.driverLibrariesMiB) << " | "
+          << Format("%.0f", m.allocatedMiB) << " | " << Format("%.0f", m.otherMiB) << " |\n";
     }
     out << "\n";
   }

@@ -97,6 +97,15 @@ struct FrameCpu {
   double otherMs = 0;
 };
 FrameCpu ReadFrameCpu(const std::string& output);
+
+// The memory the program held after its last frame, from a demo run's line "Memory MiB: peak P,
+// after the last frame R: driver libraries D, allocated A, other O". A negative peakMiB when the
+// line is missing or damaged.
+struct MemorySplit {
+  double peakMiB = -1;
+  double residentMiB = 0, driverLibrariesMiB = 0, allocatedMiB = 0, otherMiB = 0;
+};
+MemorySplit ReadMemorySplit(const std::string& output);
 // What a median frame of that many milliseconds waited for, in a few words.
 std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs);
 
@@ -115,6 +124,7 @@ struct DemoRun {
   GLCounts counts;
   StartupSteps startup;
   FrameCpu cpu;
+  MemorySplit memory;
 };
 
 // The thrown-objects run: the median frame before the first throw against the median frame with

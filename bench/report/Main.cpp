@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     const std::string output = ReadText(stem + ".out");
     demo.startup = bench::ReadStartupSteps(output);
     demo.cpu = bench::ReadFrameCpu(output);
+    demo.memory = bench::ReadMemorySplit(output);
     int bad = 0;
     const std::vector<double> times = bench::ReadFrameTimes(ReadText(stem + ".csv"), kWarmUpFrames, bad);
     demo.badLines += bad;

@@ -65,7 +65,8 @@ const char* RunOptionsHelp() {
          "                         key NAME down|up, tap NAME, text CHARS, mouse DX DY,\n"
          "                         button B down|up, click B, wheel DELTA, focus lost|gained\n"
          "  --stats                print frame statistics at exit: frame times, the threads'\n"
-         "                         processor time per frame, the start-up's steps\n"
+         "                         processor time per frame, the memory held, the\n"
+         "                         start-up's steps\n"
          "  --stats-csv FILE       write every frame time (ms) to FILE\n"
          "  --no-sound             run without sound\n"
          "  --profile FILE         write every frame's pass timings to FILE (CSV)\n"
@@ -356,6 +357,7 @@ bool CScriptedRun::AfterFrame(int frame, float seconds, int objectCount) {
     if (frame == 1 && !platform::ReadThreadTimes(timesAfterFirst)) timedFrames = -1;
     if (done && frame > 1 && timedFrames == 0 && platform::ReadThreadTimes(timesAfterLast))
       timedFrames = frame - 1;
+    if (done) memoryRead = platform::ReadMemoryUse(memoryAfterLast);
   }
   return done;
 }
@@ -408,6 +410,13 @@ bool CScriptedRun::Report() const {
            (timesAfterLast.rasterizerSeconds - timesAfterFirst.rasterizerSeconds) * perFrame,
            timesAfterLast.rasterizerThreads,
            (timesAfterLast.otherSeconds - timesAfterFirst.otherSeconds) * perFrame);
+  }
+  if (memoryRead) {
+    const platform::MemoryUse& memory = memoryAfterLast;
+    printf(
+        "Memory MiB: peak %.1f, after the last frame %.1f: driver libraries %.1f, allocated %.1f, other "
+        "%.1f\n",
+        memory.peakMiB, memory.residentMiB, memory.driverLibrariesMiB, memory.allocatedMiB, memory.otherMiB);
   }
   // Where the start-up's time went, from the program's first moment to the end of its first frame.
   const CStartupTimeline& timeline = CStartupTimeline::Instance();

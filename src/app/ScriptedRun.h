@@ -10,7 +10,7 @@
 //   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
 //   --input FILE           an input script (below)
 //   --stats                print frame statistics at exit: frame times, the threads' processor
-//                          time per frame and how long each start-up step took
+//                          time per frame, the memory held and how long each start-up step took
 //   --stats-csv FILE       also write every frame time to FILE
 //   --no-sound             run without the sound system, overriding "config.cfg"
 //   --profile FILE         write every frame's pass timings to FILE (CSV)
@@ -39,6 +39,7 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
+#include "platform/MemoryUse.h"
 #include "platform/ThreadTimes.h"
 
 #include <string>
@@ -132,6 +133,9 @@ class CScriptedRun {
   platform::ThreadTimes timesAfterFirst;
   platform::ThreadTimes timesAfterLast;
   int timedFrames = 0;  // the frames between the two readings; 0 without both
+  // The memory held after the last frame of --frames.
+  platform::MemoryUse memoryAfterLast;
+  bool memoryRead = false;
 };
 
 // Reads the back buffer and writes it as a PNG file; false on failure.

@@ -65,6 +65,7 @@ TEST(ProgramRunTest, RunsScriptedFramesWritesTheLogsAndAScreenshotAndQuitsCleanl
   EXPECT_NE(out.find("median"), std::string::npos);
   // The frames' processor time, split between the drawing thread and the rasterizer's threads.
   EXPECT_NE(out.find("\nFrame CPU ms: main thread "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nMemory MiB: peak "), std::string::npos) << out;
   // The start-up's account names its steps, from the window to the first frame.
   const size_t startup = out.find("\nStart-up ms: ");
   ASSERT_NE(startup, std::string::npos) << out;

@@ -362,6 +362,34 @@ TEST(BenchReportTest, TheFramesProcessorTimeNamesWhatTheFrameWaitsFor) {
   EXPECT_NE(md.find("| 1024x768 | 22.0 | 12.5 | 300.0 (15, 20.0) | the rasterizer"), std::string::npos) << md;
 }
 
+TEST(BenchReportTest, TheMemorySplitComesFromTheRunsOutput) {
+  const MemorySplit memory = ReadMemorySplit(
+      "x\nMemory MiB: peak 241.0, after the last frame 239.6: driver libraries 66.7, allocated 153.4, other "
+      "19.6\n");
+  ASSERT_DOUBLE_EQ(memory.peakMiB, 241);
+  EXPECT_DOUBLE_EQ(memory.residentMiB, 239.6);
+  EXPECT_DOUBLE_EQ(memory.driverLibrariesMiB, 66.7);
+  EXPECT_DOUBLE_EQ(memory.allocatedMiB, 153.4);
+  EXPECT_DOUBLE_EQ(memory.otherMiB, 19.6);
+  const char* damaged[] = {
+      "",
+      "Memory MiB: peak 241.0\n",
+      "Memory MiB: peak 241.0, after the last frame 239.5: driver libraries -1, allocated 1, other 1\n",
+      "Memory MiB: peak 241.0, after the last frame 239.5: driver libraries 1, allocated 1, other 1 more\n",
+  };
+  for (const char* text : damaged) EXPECT_LT(ReadMemorySplit(text).peakMiB, 0) << text;
+
+  DemoRun demo;
+  demo.label = "1024x768";
+  demo.width = 1024;
+  demo.height = 768;
+  demo.ran = true;
+  demo.frames = Summarize({22});
+  demo.memory = memory;
+  const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
+  EXPECT_NE(md.find("| 1024x768 | 241 | 240 | 67 | 153 | 20 |"), std::string::npos) << md;
+}
+
 TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {
   BenchRun physics;
   physics.name = "physics_bench";
