@@ -4,11 +4,58 @@
 #include <cstring>
 
 #include "base/Report.h"
+#include "resources/MipmapUpload.h"
 
 namespace {
 
 const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_negx.tga", "_posy.tga",
                                                                 "_negy.tga", "_posz.tga", "_negz.tga"};
+
+// TGA rows are padded to 4 bytes.
+constexpr int kFaceRowAlignment = 4;
+
+// The upload and internal formats of a face read with `bpp` bits per pixel; false, and both left
+// as they are, for a face that was not read.
+bool FaceFormats(int bpp, GLenum& uploadFormat, GLenum& internalFormat) {
+  switch (bpp) {
+    case 32:
+      uploadFormat = GL_BGRA_EXT;
+      internalFormat = GL_RGBA;
+      return true;
+    case 24:
+      uploadFormat = GL_BGR_EXT;
+      internalFormat = GL_RGB;
+      return true;
+    case 16:
+      uploadFormat = internalFormat = GL_LUMINANCE_ALPHA;
+      return true;
+    case 8:
+      uploadFormat = internalFormat = GL_LUMINANCE;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The chains are built on the CPU only for a complete cube: six square faces of one size and one
+// internal format that can each be built. GL's generation of a cube with a missing or odd face is
+// left to GL as it was.
+bool CanBuildFaceChains(const CTexture (&faces)[CCubeMapTexture::kFaceCount]) {
+  GLenum firstInternalFormat = 0;
+  for (int face = 0; face < CCubeMapTexture::kFaceCount; ++face) {
+    const CTexture& image = faces[face];
+    GLenum uploadFormat = 0;
+    GLenum internalFormat = 0;
+    if (!FaceFormats(image.bpp, uploadFormat, internalFormat)) return false;
+    if (face == 0) firstInternalFormat = internalFormat;
+    if (internalFormat != firstInternalFormat || image.width != image.height || image.width != faces[0].width)
+      return false;
+    if (!CanBuildMipmapChain(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, uploadFormat, internalFormat, image.width,
+                             image.height, image.pixels.size(), kFaceRowAlignment))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -28,33 +75,16 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
     faces[face].LoadImageFile(facePaths[face]);
   }
 
+  const bool chainsOnCPU = hardwareMipmaps != MIPMAPS_BY_GLU && CanBuildFaceChains(faces);
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_CUBE_MAP, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, kFaceRowAlignment);
   for (int face = 0; face < kFaceCount; ++face) {
     const CTexture& image = faces[face];
-    switch (image.bpp) {
-      case 32:
-        uploadFormat = GL_BGRA_EXT;
-        internalFormat = GL_RGBA;
-        break;
-      case 24:
-        uploadFormat = GL_BGR_EXT;
-        internalFormat = GL_RGB;
-        break;
-      case 16:
-        uploadFormat = internalFormat = GL_LUMINANCE_ALPHA;
-        break;
-      case 8:
-        uploadFormat = internalFormat = GL_LUMINANCE;
-        break;
-      default:
-        // A face that could not be read is uploaded empty, in a format GL accepts.
-        if (uploadFormat == 0) {
-          uploadFormat = GL_BGR_EXT;
-          internalFormat = GL_RGB;
-        }
-        break;
+    if (!FaceFormats(image.bpp, uploadFormat, internalFormat) && uploadFormat == 0) {
+      // A face that could not be read is uploaded empty, in a format GL accepts.
+      uploadFormat = GL_BGR_EXT;
+      internalFormat = GL_RGB;
     }
     const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
     switch (minFilterMode) {
@@ -76,7 +106,10 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
     glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
     const void* data = image.pixels.empty() ? nullptr : image.pixels.data();
-    if (hardwareMipmaps != MIPMAPS_BY_GLU) {
+    if (chainsOnCPU) {
+      UploadMipmapChain(target, uploadFormat, internalFormat, image.width, image.height, image.pixels.data(),
+                        kFaceRowAlignment);
+    } else if (hardwareMipmaps != MIPMAPS_BY_GLU) {
       glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, 1);
       glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, uploadFormat, GL_UNSIGNED_BYTE,
                    data);

@@ -4,6 +4,7 @@
 
 #include "base/Report.h"
 #include "renderer/Renderer.h"
+#include "resources/MipmapUpload.h"
 
 namespace {
 
@@ -128,9 +129,15 @@ bool CTexture::Upload() {
     return true;
   }
   // BMP and TGA rows are padded to 4 bytes, GL's default; PNG and PCX rows are packed tightly.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, bpp != 0 ? 4 : 1);
+  const int rowAlignment = bpp != 0 ? 4 : 1;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
   const void* data = pixels.empty() ? nullptr : pixels.data();
-  if (hardwareMipmaps == MIPMAPS_BY_HARDWARE) {
+  if (hardwareMipmaps == MIPMAPS_BY_HARDWARE &&
+      CanBuildMipmapChain(GL_TEXTURE_2D, uploadFormat, internalFormat, width, height, pixels.size(),
+                          rowAlignment)) {
+    UploadMipmapChain(GL_TEXTURE_2D, uploadFormat, internalFormat, width, height, pixels.data(),
+                      rowAlignment);
+  } else if (hardwareMipmaps == MIPMAPS_BY_HARDWARE) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
   } else {

@@ -29,6 +29,7 @@ class CTexture {
   void SetUploadParams(TextureFilter minFilterMode, TextureWrap wrapMode, TextureMipmaps hardwareMipmaps,
                        float anisotropy);
   // Creates the GL texture from the record; it is left bound on the active unit. Always true.
+  // Hardware mipmaps of an image that UploadMipmapChain can build are uploaded level by level.
   bool Upload();
   // LoadImageFile, then SetUploadParams and Upload; a failed read makes no texture (id stays 0).
   bool Load(const char* path, TextureFilter minFilterMode, TextureWrap wrapMode,

@@ -1,0 +1,97 @@
+#include "resources/MipmapUpload.h"
+
+#include <utility>
+#include <vector>
+
+#include "renderer/Renderer.h"
+#include "resources/MipmapChain.h"
+
+namespace {
+
+int UploadFormatChannels(GLenum uploadFormat) {
+  switch (uploadFormat) {
+    case GL_LUMINANCE:
+      return 1;
+    case GL_LUMINANCE_ALPHA:
+      return 2;
+    case GL_RGB:
+    case GL_BGR_EXT:
+      return 3;
+    case GL_RGBA:
+    case GL_BGRA_EXT:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int InternalFormatChannels(GLenum internalFormat) {
+  switch (internalFormat) {
+    case GL_LUMINANCE:
+      return 1;
+    case GL_LUMINANCE_ALPHA:
+      return 2;
+    case GL_RGB:
+      return 3;
+    case GL_RGBA:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool IsCubeMapFace(GLenum target) {
+  return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+}
+
+size_t AlignedRowBytes(int width, int channels, int rowAlignment) {
+  const size_t packed = static_cast<size_t>(width) * channels;
+  const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
+  return (packed + alignment - 1) / alignment * alignment;
+}
+
+}  // namespace
+
+int MipmapChannels(GLenum uploadFormat, GLenum internalFormat) {
+  const int channels = UploadFormatChannels(uploadFormat);
+  return channels == InternalFormatChannels(internalFormat) ? channels : 0;
+}
+
+bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,
+                         size_t pixelBytes, int rowAlignment) {
+  if (CRenderer::Instance()->referenceDrawing) return false;
+  const int channels = MipmapChannels(uploadFormat, internalFormat);
+  if (channels == 0 || !IsPowerOfTwoSize(width, height)) return false;
+  // Past the limit GL refuses level 0 but would take the smaller levels.
+  GLint maxSide = 0;
+  glGetIntegerv(IsCubeMapFace(target) ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (width > maxSide || height > maxSide) return false;
+  // GL reads every row at its aligned stride, and of the last row only its texels.
+  const size_t needed =
+      AlignedRowBytes(width, channels, rowAlignment) * (height - 1) + static_cast<size_t>(width) * channels;
+  return pixelBytes >= needed;
+}
+
+void UploadMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,
+                       const uint8_t* pixels, int rowAlignment) {
+  const int channels = MipmapChannels(uploadFormat, internalFormat);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+  glTexImage2D(target, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, pixels);
+  // The smaller levels come out of HalveMipmapLevel packed tightly.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> level;
+  std::vector<uint8_t> nextLevel;
+  const uint8_t* source = pixels;
+  size_t sourceStride = AlignedRowBytes(width, channels, rowAlignment);
+  for (int levelIndex = 1; width > 1 || height > 1; ++levelIndex) {
+    HalveMipmapLevel(source, width, height, channels, sourceStride, nextLevel);
+    width = NextMipmapSide(width);
+    height = NextMipmapSide(height);
+    glTexImage2D(target, levelIndex, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE,
+                 nextLevel.data());
+    std::swap(level, nextLevel);
+    source = level.data();
+    sourceStride = static_cast<size_t>(width) * channels;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+}
