@@ -61,7 +61,7 @@ bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalForm
                          size_t pixelBytes, int rowAlignment) {
   if (CRenderer::Instance()->referenceDrawing) return false;
   const int channels = MipmapChannels(uploadFormat, internalFormat);
-  if (channels == 0 || !IsPowerOfTwoSize(width, height)) return false;
+  if (channels == 0 || !IsExactMipmapSize(width, height)) return false;
   // Past the limit GL refuses level 0 but would take the smaller levels.
   GLint maxSide = 0;
   glGetIntegerv(IsCubeMapFace(target) ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSide);

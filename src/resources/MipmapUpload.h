@@ -16,9 +16,9 @@
 int MipmapChannels(GLenum uploadFormat, GLenum internalFormat);
 
 // True when the chain of this image is built by UploadMipmapChain: not the reference drawing, a
-// pair of formats with MipmapChannels, power-of-two sides within the driver's limit for `target`
-// (GL_TEXTURE_2D or a cube-map face), and `pixelBytes` that hold every row GL would read with
-// rows aligned to `rowAlignment` bytes.
+// pair of formats with MipmapChannels, a size IsExactMipmapSize accepts within the driver's limit
+// for `target` (GL_TEXTURE_2D or a cube-map face), and `pixelBytes` that hold every row GL would
+// read with rows aligned to `rowAlignment` bytes.
 bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,
                          size_t pixelBytes, int rowAlignment);
 
