@@ -227,6 +227,7 @@ void CMD3Model::Clear() {
   renderData.clear();
   currentFrame = nextFrame = 0;
   blend = 0.0f;
+  prepared = false;
 }
 
 int CMD3Model::Load(const char* path) {
@@ -301,7 +302,8 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
     data.normals.resize(static_cast<size_t>(data.numVerts));
     data.tangents.resize(static_cast<size_t>(data.numVerts));
     data.binormals.resize(static_cast<size_t>(data.numVerts));
-    data.indices.reserve(static_cast<size_t>(data.numTriangles) * 3);
+    // The triangles never change, so their index list is made once.
+    data.indices.assign(surfaces[s].triangles.begin(), surfaces[s].triangles.end());
   }
   return kLoaded;
 }
@@ -418,13 +420,22 @@ bool CMD3Model::InterpolateTag(int tagIndex, CMatrix4& out) const {
   return true;
 }
 
-// Blends the two key frames and builds the tangent frame triangle by triangle. The tangent and
-// binormal carry over from one triangle (and surface) to the next: an axis whose texture mapping is
-// degenerate in one triangle keeps the previous triangle's value rather than dividing by nothing.
+// Blends the two key frames vertex by vertex, then builds the tangent frame triangle by triangle.
+// The tangent and binormal carry over from one triangle (and surface) to the next: an axis whose
+// texture mapping is degenerate in one triangle keeps the previous triangle's value rather than
+// dividing by nothing.
 void CMD3Model::PrepareSurfaces() {
   const int count = FrameCount();
   const int from = (currentFrame >= 0 && currentFrame < count) ? currentFrame : 0;
   const int to = (nextFrame >= 0 && nextFrame < count) ? nextFrame : 0;
+  uint32_t blendBits = 0;
+  std::memcpy(&blendBits, &blend, sizeof blendBits);
+  if (prepared && from == preparedFrom && to == preparedTo && blendBits == preparedBlendBits) return;
+  prepared = true;
+  preparedFrom = from;
+  preparedTo = to;
+  preparedBlendBits = blendBits;
+
   CVector3 tangent;
   CVector3 binormal;
   for (size_t s = 0; s < surfaces.size(); ++s) {
@@ -433,31 +444,31 @@ void CMD3Model::PrepareSurfaces() {
     const int numVerts = surface.header.numVerts;
     const CMD3Vertex* fromVertices = surface.vertices.data() + static_cast<size_t>(from) * numVerts;
     const CMD3Vertex* toVertices = surface.vertices.data() + static_cast<size_t>(to) * numVerts;
-    data.indices.clear();
+    for (int v = 0; v < numVerts; ++v) {
+      const CMD3Vertex& a = fromVertices[v];
+      const CMD3Vertex& b = toVertices[v];
+      CVector3& position = data.positions[v];
+      for (int c = 0; c < 3; ++c) {
+        const float pa = a.xyz[c] / 64.0f;
+        const float pb = b.xyz[c] / 64.0f;
+        (&position.x)[c] = pa + blend * (pb - pa);
+      }
+      const CVector3& na = NormalTableEntry(a.normal[0], a.normal[1]);
+      const CVector3& nb = NormalTableEntry(b.normal[0], b.normal[1]);
+      data.normals[v].Set(na.x + blend * (nb.x - na.x), na.y + blend * (nb.y - na.y),
+                          na.z + blend * (nb.z - na.z));
+    }
+    std::memcpy(data.texCoords.data(), surface.texCoords.data(), surface.texCoords.size() * sizeof(float));
     for (int t = 0; t < surface.header.numTriangles; ++t) {
       const int32_t* corner = &surface.triangles[static_cast<size_t>(t) * 3];
-      CVector3 p[3];
-      float st[3][2];
-      for (int k = 0; k < 3; ++k) {
-        const int v = corner[k];
-        const CMD3Vertex& a = fromVertices[v];
-        const CMD3Vertex& b = toVertices[v];
-        for (int c = 0; c < 3; ++c) {
-          const float pa = a.xyz[c] / 64.0f;
-          const float pb = b.xyz[c] / 64.0f;
-          (&p[k].x)[c] = pa + blend * (pb - pa);
-        }
-        const CVector3& na = NormalTableEntry(a.normal[0], a.normal[1]);
-        const CVector3& nb = NormalTableEntry(b.normal[0], b.normal[1]);
-        data.positions[v] = p[k];
-        data.normals[v].Set(na.x + blend * (nb.x - na.x), na.y + blend * (nb.y - na.y),
-                            na.z + blend * (nb.z - na.z));
-        st[k][0] = data.texCoords[v * 2] = surface.texCoords[static_cast<size_t>(v) * 2];
-        st[k][1] = data.texCoords[v * 2 + 1] = surface.texCoords[static_cast<size_t>(v) * 2 + 1];
-      }
+      const CVector3* p[3] = {&data.positions[corner[0]], &data.positions[corner[1]],
+                              &data.positions[corner[2]]};
+      const float* st[3] = {&surface.texCoords[static_cast<size_t>(corner[0]) * 2],
+                            &surface.texCoords[static_cast<size_t>(corner[1]) * 2],
+                            &surface.texCoords[static_cast<size_t>(corner[2]) * 2]};
       for (int c = 0; c < 3; ++c) {
-        const CVector3 edgeA((&p[1].x)[c] - (&p[0].x)[c], st[1][0] - st[0][0], st[1][1] - st[0][1]);
-        const CVector3 edgeB((&p[2].x)[c] - (&p[0].x)[c], st[2][0] - st[0][0], st[2][1] - st[0][1]);
+        const CVector3 edgeA((&p[1]->x)[c] - (&p[0]->x)[c], st[1][0] - st[0][0], st[1][1] - st[0][1]);
+        const CVector3 edgeB((&p[2]->x)[c] - (&p[0]->x)[c], st[2][0] - st[0][0], st[2][1] - st[0][1]);
         CVector3 cross;
         edgeA.Cross(cross, edgeB);
         if (std::fabs(cross.x) > 0.001f) {
@@ -476,7 +487,6 @@ void CMD3Model::PrepareSurfaces() {
         const int v = corner[k];
         data.tangents[v] = tangent;
         data.binormals[v].Set(-binormal.x, -binormal.y, -binormal.z);
-        data.indices.push_back(static_cast<uint32_t>(v));
       }
     }
   }

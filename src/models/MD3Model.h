@@ -91,7 +91,7 @@ struct CMD3Surface {
   CMD3SurfaceImage images[MD3_IMAGE_COUNT];
 };
 
-// What one surface hands to GL, rebuilt every draw.
+// What one surface hands to GL, rebuilt when the frames or the blend change.
 struct CMD3RenderData {
   std::vector<CVector3> positions;
   std::vector<float> texCoords;
@@ -143,8 +143,13 @@ class CMD3Model {
   // origins interpolated, as a column-major matrix. False when the tag does not exist.
   bool InterpolateTag(int tagIndex, CMatrix4& out) const;
 
-  // Recomputes every surface's render data for the current frames (the CPU half of drawing).
+  // Computes every surface's render data for the current frames (the CPU half of drawing). The
+  // result depends only on the two frames, the blend and the surfaces, so a call for the state
+  // already prepared returns at once; the arrays are the same as from a fresh model.
   void PrepareSurfaces();
+  // Makes the next PrepareSurfaces recompute: needed after the surfaces or render data are changed
+  // by hand.
+  void InvalidatePreparedSurfaces() { prepared = false; }
   // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child).
   void DrawTree();
 
@@ -173,4 +178,10 @@ class CMD3Model {
   bool LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName);
   void DrawSurfaces();
   void DrawTreeAtDepth(int depth);
+
+  // The state the render data was last computed for.
+  bool prepared = false;
+  int preparedFrom = 0;
+  int preparedTo = 0;
+  uint32_t preparedBlendBits = 0;  // compared bit for bit: -0 and 0 blend normals differently
 };

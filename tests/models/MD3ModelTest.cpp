@@ -121,6 +121,121 @@ TEST_F(MD3ModelTest, SetFrameKeepsOnlyBlendsBetweenZeroAndOne) {
   EXPECT_EQ(model.nextFrame, 2);
 }
 
+// A 3 x 3 grid bent differently in each of three frames, its normals tilted per frame; the second
+// surface has one triangle whose texture mapping is degenerate, so its tangent frame is carried
+// over from the first surface.
+std::vector<uint8_t> BendingGrid() {
+  writers::MD3Model model;
+  model.frameCount = 3;
+  writers::MD3Surface grid;
+  grid.name = "grid";
+  grid.shaders = {"shader"};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      grid.texCoords.push_back(column * 0.5f);
+      grid.texCoords.push_back(row * 0.5f + column * 0.1f);
+    }
+  }
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      const int corner = row * 3 + column;
+      grid.indices.insert(grid.indices.end(),
+                          {corner, corner + 1, corner + 4, corner, corner + 4, corner + 3});
+    }
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<float> positions, normals;
+    for (int v = 0; v < 9; ++v) {
+      const float x = static_cast<float>(v % 3), y = static_cast<float>(v / 3);
+      positions.insert(positions.end(),
+                       {x * 3.0f + frame, y * 2.5f - frame * 0.75f, std::sin(x + frame) * 1.7f});
+      normals.insert(normals.end(), {0.3f * frame - 0.2f * x, 0.1f * y, 1.0f});
+    }
+    grid.framePositions.push_back(positions);
+    grid.frameNormals.push_back(normals);
+  }
+  writers::MD3Surface flat = fixtures::Square("flat", 3, 1.5f, 4, -2, 0.5f);
+  flat.texCoords = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 1, 1};
+  model.surfaces = {grid, flat};
+  return writers::BuildMD3(model);
+}
+
+// Bit-for-bit equality of everything the draw hands to GL.
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+void ExpectSameRenderData(const CMD3Model& got, const CMD3Model& want, const std::string& state) {
+  ASSERT_EQ(got.renderData.size(), want.renderData.size()) << state;
+  for (size_t s = 0; s < got.renderData.size(); ++s) {
+    const CMD3RenderData& a = got.renderData[s];
+    const CMD3RenderData& b = want.renderData[s];
+    EXPECT_TRUE(SameBits(a.positions, b.positions)) << state << " surface " << s;
+    EXPECT_TRUE(SameBits(a.normals, b.normals)) << state << " surface " << s;
+    EXPECT_TRUE(SameBits(a.tangents, b.tangents)) << state << " surface " << s;
+    EXPECT_TRUE(SameBits(a.binormals, b.binormals)) << state << " surface " << s;
+    EXPECT_TRUE(SameBits(a.texCoords, b.texCoords)) << state << " surface " << s;
+    EXPECT_TRUE(SameBits(a.indices, b.indices)) << state << " surface " << s;
+  }
+}
+
+TEST_F(MD3ModelTest, PreparedArraysAfterRepeatsAndChangesMatchAFreshModel) {
+  const std::vector<uint8_t> bytes = BendingGrid();
+  struct State {
+    int current, next;
+    float blend;
+  };
+  // Repeats, a change of either frame, of the blend alone, a zero of the other sign, and frames the
+  // model does not have (which show frame 0, the state before them).
+  const State states[] = {{0, 1, 0.25f}, {0, 1, 0.25f}, {0, 1, 0.6f},  {1, 2, 0.6f},
+                          {1, 0, 0.6f},  {2, 0, 0.0f},  {2, 0, -0.0f}, {2, 0, 0.0f},
+                          {0, 0, 1.0f},  {9, -1, 1.0f}, {0, 1, 0.25f}, {0, 1, 0.25f}};
+  CMD3Model reused;
+  ASSERT_EQ(reused.LoadFromMemory(bytes.data(), bytes.size(), "grid.md3"), CMD3Model::kLoaded);
+  for (const State& state : states) {
+    reused.SetFrame(state.current, state.next, state.blend);
+    reused.PrepareSurfaces();
+    CMD3Model fresh;
+    ASSERT_EQ(fresh.LoadFromMemory(bytes.data(), bytes.size(), "grid.md3"), CMD3Model::kLoaded);
+    fresh.SetFrame(state.current, state.next, state.blend);
+    fresh.PrepareSurfaces();
+    ExpectSameRenderData(reused, fresh,
+                         std::to_string(state.current) + "," + std::to_string(state.next) + "," +
+                             std::to_string(state.blend) + (std::signbit(state.blend) ? " (-0)" : ""));
+  }
+}
+
+TEST_F(MD3ModelTest, PreparingAgainAfterInvalidatingSeesChangedVertices) {
+  const std::vector<uint8_t> bytes = BendingGrid();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "grid.md3"), CMD3Model::kLoaded);
+  model.SetFrame(0, 1, 0.5f);
+  model.PrepareSurfaces();
+  const float before = model.renderData[0].positions[4].x;
+  for (CMD3Vertex& vertex : model.surfaces[0].vertices)
+    vertex.xyz[0] = static_cast<int16_t>(vertex.xyz[0] + 64);
+  model.PrepareSurfaces();
+  EXPECT_EQ(model.renderData[0].positions[4].x, before);
+  model.InvalidatePreparedSurfaces();
+  model.PrepareSurfaces();
+  EXPECT_FLOAT_EQ(model.renderData[0].positions[4].x, before + 1.0f);
+}
+
+TEST_F(MD3ModelTest, ReloadingPreparesTheNewFileEvenInTheSameState) {
+  const std::vector<uint8_t> grid = BendingGrid();
+  const std::vector<uint8_t> square = MovingSquare();
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(grid.data(), grid.size(), "grid.md3"), CMD3Model::kLoaded);
+  model.PrepareSurfaces();
+  ASSERT_EQ(model.LoadFromMemory(square.data(), square.size(), "square.md3"), CMD3Model::kLoaded);
+  model.PrepareSurfaces();
+  CMD3Model fresh;
+  ASSERT_EQ(fresh.LoadFromMemory(square.data(), square.size(), "square.md3"), CMD3Model::kLoaded);
+  fresh.PrepareSurfaces();
+  ExpectSameRenderData(model, fresh, "reloaded");
+}
+
 TEST_F(MD3ModelTest, TagsSlerpTheirAxesAndInterpolateTheirOrigins) {
   const std::vector<uint8_t> bytes = MovingSquare();
   CMD3Model model;
