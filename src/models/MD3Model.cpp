@@ -294,6 +294,11 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
   header.numFrames -= 1;
   renderData.resize(surfaces.size());
   for (size_t s = 0; s < surfaces.size(); ++s) {
+    CMD3Surface& surface = surfaces[s];
+    surface.normals.resize(surface.vertices.size());
+    for (size_t v = 0; v < surface.vertices.size(); ++v) {
+      surface.normals[v] = NormalTableEntry(surface.vertices[v].normal[0], surface.vertices[v].normal[1]);
+    }
     CMD3RenderData& data = renderData[s];
     data.numVerts = surfaces[s].header.numVerts;
     data.numTriangles = surfaces[s].header.numTriangles;
@@ -444,6 +449,8 @@ void CMD3Model::PrepareSurfaces() {
     const int numVerts = surface.header.numVerts;
     const CMD3Vertex* fromVertices = surface.vertices.data() + static_cast<size_t>(from) * numVerts;
     const CMD3Vertex* toVertices = surface.vertices.data() + static_cast<size_t>(to) * numVerts;
+    const CVector3* fromNormals = surface.normals.data() + static_cast<size_t>(from) * numVerts;
+    const CVector3* toNormals = surface.normals.data() + static_cast<size_t>(to) * numVerts;
     for (int v = 0; v < numVerts; ++v) {
       const CMD3Vertex& a = fromVertices[v];
       const CMD3Vertex& b = toVertices[v];
@@ -453,8 +460,8 @@ void CMD3Model::PrepareSurfaces() {
         const float pb = b.xyz[c] / 64.0f;
         (&position.x)[c] = pa + blend * (pb - pa);
       }
-      const CVector3& na = NormalTableEntry(a.normal[0], a.normal[1]);
-      const CVector3& nb = NormalTableEntry(b.normal[0], b.normal[1]);
+      const CVector3& na = fromNormals[v];
+      const CVector3& nb = toNormals[v];
       data.normals[v].Set(na.x + blend * (nb.x - na.x), na.y + blend * (nb.y - na.y),
                           na.z + blend * (nb.z - na.z));
     }

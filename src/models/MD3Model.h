@@ -88,6 +88,9 @@ struct CMD3Surface {
   std::vector<int32_t> triangles;    // three vertex indices each, all below numVerts
   std::vector<float> texCoords;      // s, t per vertex
   std::vector<CMD3Vertex> vertices;  // numFrames x numVerts, frame-major
+  // The vertices' normal-table entries in the same order, looked up once at load: blending then
+  // reads them in sequence instead of scattered over the large table.
+  std::vector<CVector3> normals;
   CMD3SurfaceImage images[MD3_IMAGE_COUNT];
 };
 
@@ -147,8 +150,8 @@ class CMD3Model {
   // result depends only on the two frames, the blend and the surfaces, so a call for the state
   // already prepared returns at once; the arrays are the same as from a fresh model.
   void PrepareSurfaces();
-  // Makes the next PrepareSurfaces recompute: needed after the surfaces or render data are changed
-  // by hand.
+  // Makes the next PrepareSurfaces recompute: needed after the surfaces' positions or decoded
+  // normals, or the render data, are changed by hand.
   void InvalidatePreparedSurfaces() { prepared = false; }
   // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child).
   void DrawTree();
