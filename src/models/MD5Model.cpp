@@ -77,6 +77,7 @@ void CMD5Model::Release() {
   animationCount = 0;
   currentAnimation = 0;
   loaded = false;
+  posedAnimation = -1;
 }
 
 bool CMD5Model::LoadMesh(const char* path) {
@@ -328,11 +329,28 @@ bool CMD5Model::LoadAnimationText(const std::string& text, const std::string& na
     }
   }
 
+  // A channel whose parent joint is moved only by the same or a later channel reads the parent's
+  // matrix from the previous pose.
+  animation.posesOnlyFromFrame = true;
+  std::vector<bool> placed(joints.size(), false);
+  std::vector<bool> moved(joints.size(), false);
+  for (const CMD5JointChannel& channel : animation.channels) {
+    if (channel.joint) moved[static_cast<size_t>(channel.joint - joints.data())] = true;
+  }
+  for (const CMD5JointChannel& channel : animation.channels) {
+    if (channel.joint && channel.parent) {
+      const size_t parent = static_cast<size_t>(channel.parent - joints.data());
+      if (moved[parent] && !placed[parent]) animation.posesOnlyFromFrame = false;
+    }
+    if (channel.joint) placed[static_cast<size_t>(channel.joint - joints.data())] = true;
+  }
+
   // Loading leaves the skeleton in this animation's base frame.
   for (const CMD5JointChannel& channel : animation.channels) {
     if (channel.joint)
       PlaceJoint(*channel.joint, channel.parent, channel.basePosition, channel.baseOrientation);
   }
+  posedAnimation = -1;
   animations.push_back(std::move(animation));
   animationCount = static_cast<int>(animations.size());
   return true;
@@ -344,6 +362,7 @@ void CMD5Model::Animate(int frame) {
   int f = frame % animation.frameCount;
   // A negative frame number (a clock before zero) counts back from the end.
   if (f < 0) f += animation.frameCount;
+  if (animation.posesOnlyFromFrame && posedAnimation == currentAnimation && posedFrame == f) return;
   for (const CMD5JointChannel& channel : animation.channels) {
     if (!channel.joint) continue;
     if (channel.flags == 0) {
@@ -354,10 +373,17 @@ void CMD5Model::Animate(int frame) {
     PlaceJoint(*channel.joint, channel.parent, CVector3(values[0], values[1], values[2]),
                CQuaternion(values[3], values[4], values[5], values[6]));
   }
-  Skin();
+  SkinMeshes();
+  posedAnimation = currentAnimation;
+  posedFrame = f;
 }
 
 void CMD5Model::Skin() {
+  posedAnimation = -1;
+  SkinMeshes();
+}
+
+void CMD5Model::SkinMeshes() {
   for (CMD5Mesh& mesh : meshes) {
     for (CMD5Vertex& vertex : mesh.vertices) {
       CVector3 position;

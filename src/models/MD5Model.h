@@ -75,6 +75,9 @@ struct CMD5Animation {
   int jointCount = 0;
   int frameCount = 0;
   int frameRate = 0;
+  // True when every channel's parent is either left alone by the animation or placed by an earlier
+  // channel: a pose then depends on the frame alone, not on the pose before it.
+  bool posesOnlyFromFrame = false;
 };
 
 class CMD5Model {
@@ -93,6 +96,8 @@ class CMD5Model {
   bool LoadAnimationText(const std::string& text, const std::string& name);
 
   // Poses the current animation at the whole frame (wrapped to the animation's length) and skins.
+  // Posing again the frame the model already shows does nothing when the pose depends on the frame
+  // alone; after joints or meshes are changed by hand, Skin makes the next call pose again.
   void Animate(int frame);
   // Skins every mesh in the joints' current matrices: positions, normals, tangent frames.
   void Skin();
@@ -117,5 +122,11 @@ class CMD5Model {
 
  private:
   void Release();
+  void SkinMeshes();
   void DrawMeshes(bool ambientPass);
+
+  // The animation and wrapped frame the meshes were last skinned in by Animate; -1 when the joints
+  // or meshes have been set some other way since.
+  int posedAnimation = -1;
+  int posedFrame = -1;
 };

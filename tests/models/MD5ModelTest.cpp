@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,101 @@ TEST_F(MD5ModelTest, FramesWrapByTheAnimationLengthAndDoNotBlend) {
   ExpectPosition(model, 2, 119, 10, 0);
   // The root is not animated and stays in the bind pose.
   ExpectPosition(model, 1, 10, 0, 0);
+}
+
+// The root rises to (0, f, 0) and the arm slides to (f, 0, 0) under it; reversed lists the arm's
+// channel before its parent's, so that the arm is placed from the root's previous matrix.
+writers::MD5AnimFile RisingRootAndArm(bool reversed) {
+  writers::MD5AnimFile anim;
+  writers::MD5AnimJoint root;
+  root.name = "root";
+  root.flags = writers::kMD5PositionX | writers::kMD5PositionY | writers::kMD5PositionZ;
+  writers::MD5AnimJoint arm;
+  arm.name = "arm";
+  arm.parent = 0;
+  arm.flags = root.flags;
+  anim.joints = reversed ? std::vector<writers::MD5AnimJoint>{arm, root}
+                         : std::vector<writers::MD5AnimJoint>{root, arm};
+  for (int f = 0; f < 8; ++f) {
+    const std::vector<float> rootValues = {0.0f, static_cast<float>(f), 0.0f};
+    const std::vector<float> armValues = {static_cast<float>(f) * 1.5f, 0.25f, 0.0f};
+    std::vector<float> values = reversed ? armValues : rootValues;
+    const std::vector<float>& second = reversed ? rootValues : armValues;
+    values.insert(values.end(), second.begin(), second.end());
+    anim.frames.push_back(values);
+  }
+  return anim;
+}
+
+// Bit-for-bit equality of every skinned vertex: position, normals and tangent frame.
+void ExpectSameSkin(const CMD5Model& got, const CMD5Model& want, const std::string& what) {
+  ASSERT_EQ(got.meshes.size(), want.meshes.size()) << what;
+  for (size_t m = 0; m < got.meshes.size(); ++m) {
+    const std::vector<CMD5Vertex>& a = got.meshes[m].vertices;
+    const std::vector<CMD5Vertex>& b = want.meshes[m].vertices;
+    ASSERT_EQ(a.size(), b.size()) << what;
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(CMD5Vertex)), 0) << what << " mesh " << m;
+  }
+}
+
+TEST_F(MD5ModelTest, PosingAFrameAgainGivesWhatAFreshModelGives) {
+  const std::string anim = writers::BuildMD5Anim(RisingRootAndArm(false));
+  CMD5Model reused;
+  LoadTwoJoints(reused);
+  ASSERT_TRUE(reused.LoadAnimationText(anim, "rise"));
+  for (int frame : {3, 3, 5, 5 + 8, 3, -5, 3}) {
+    reused.Animate(frame);
+    CMD5Model fresh;
+    LoadTwoJoints(fresh);
+    ASSERT_TRUE(fresh.LoadAnimationText(anim, "rise"));
+    fresh.Animate(frame);
+    ExpectSameSkin(reused, fresh, "frame " + std::to_string(frame));
+  }
+  // Loading another animation puts the skeleton in its base frame; the same frame is posed again.
+  ASSERT_TRUE(reused.LoadAnimationText(anim, "again"));
+  reused.Animate(3);
+  CMD5Model fresh;
+  LoadTwoJoints(fresh);
+  ASSERT_TRUE(fresh.LoadAnimationText(anim, "rise"));
+  fresh.Animate(3);
+  ExpectSameSkin(reused, fresh, "after loading an animation");
+  ExpectPosition(reused, 2, 4.5f, 13.25f, 0);
+}
+
+TEST_F(MD5ModelTest, SkinningHandPlacedJointsMakesTheNextAnimatePoseAgain) {
+  const std::string anim = writers::BuildMD5Anim(RisingRootAndArm(false));
+  CMD5Model model;
+  LoadTwoJoints(model);
+  ASSERT_TRUE(model.LoadAnimationText(anim, "rise"));
+  model.Animate(2);
+  model.joints[1].matrix.m[12] += 100.0f;
+  model.Skin();
+  model.Animate(2);
+  CMD5Model fresh;
+  LoadTwoJoints(fresh);
+  ASSERT_TRUE(fresh.LoadAnimationText(anim, "rise"));
+  fresh.Animate(2);
+  ExpectSameSkin(model, fresh, "frame 2");
+}
+
+TEST_F(MD5ModelTest, ChildListedBeforeItsParentIsPlacedAgainOnARepeatedFrame) {
+  const std::string anim = writers::BuildMD5Anim(RisingRootAndArm(true));
+  // The first pose of frame 3 after frame 5 hangs the arm on the root of frame 5; posing frame 3
+  // again hangs it on the root of frame 3, as two poses of frame 3 from the start do.
+  CMD5Model model;
+  LoadTwoJoints(model);
+  ASSERT_TRUE(model.LoadAnimationText(anim, "rise"));
+  model.Animate(5);
+  model.Animate(3);
+  ExpectPosition(model, 2, 4.5f, 15.25f, 0);
+  model.Animate(3);
+  ExpectPosition(model, 2, 4.5f, 13.25f, 0);
+  CMD5Model twice;
+  LoadTwoJoints(twice);
+  ASSERT_TRUE(twice.LoadAnimationText(anim, "rise"));
+  twice.Animate(3);
+  twice.Animate(3);
+  ExpectSameSkin(model, twice, "frame 3 twice");
 }
 
 TEST_F(MD5ModelTest, OrientationOnlyChannelReadsThreeNumbersAndKeepsItsBasePosition) {
