@@ -25,6 +25,18 @@ void CFlag::BuildMesh() {
     stripIndices[2 * k] = static_cast<unsigned short>(k + kColumns);
     stripIndices[2 * k + 1] = static_cast<unsigned short>(k);
   }
+  // Triangle i of a strip is (i, i + 1, i + 2) with the first two swapped for odd i: the order GL
+  // itself takes them in, so the same triangles reach the rasteriser.
+  int next = 0;
+  for (int r = 0; r < kRows - 1; ++r) {
+    const int rowStart = r * kColumns;
+    for (int i = 0; i + 2 < kStripIndexCount; ++i) {
+      const int odd = i & 1;
+      gridIndices[next++] = static_cast<unsigned short>(rowStart + stripIndices[i + odd]);
+      gridIndices[next++] = static_cast<unsigned short>(rowStart + stripIndices[i + 1 - odd]);
+      gridIndices[next++] = static_cast<unsigned short>(rowStart + stripIndices[i + 2]);
+    }
+  }
   // Row 0 is the top edge.
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
@@ -144,13 +156,21 @@ void CFlag::DrawCloth(int useCallerPrograms) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  // One index list serves every pair of rows; only the array pointers move.
-  for (int r = 0; r < kRows - 1; ++r) {
-    const CFlagVertex* row = &vertices[r * kColumns];
-    glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &row->position);
-    glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &row->normal);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &row->u);
-    glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
+  if (renderer->referenceDrawing) {
+    // One index list serves every pair of rows; only the array pointers move.
+    for (int r = 0; r < kRows - 1; ++r) {
+      const CFlagVertex* row = &vertices[r * kColumns];
+      glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &row->position);
+      glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &row->normal);
+      glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &row->u);
+      glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
+    }
+  } else {
+    // All the strips in one draw: the driver sets up and copies the grid once, not per row.
+    glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].position);
+    glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &vertices[0].normal);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].u);
+    glDrawElements(GL_TRIANGLES, kGridIndexCount, GL_UNSIGNED_SHORT, gridIndices);
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);

@@ -1,7 +1,8 @@
 #pragma once
 // A cloth flag on a pole. The cloth is a fixed 48 x 42 vertex grid moved in place by the cloth
-// simulation, with the pole column pinned, and drawn straight from its vertex array as triangle
-// strips through an ARB program pair; the pole is a textured cylinder.
+// simulation, with the pole column pinned, and drawn straight from its vertex array through an ARB
+// program pair, as one list of the strips' triangles (row by row as strips in the reference
+// drawing); the pole is a textured cylinder.
 
 #include <string>
 
@@ -25,6 +26,8 @@ class CFlag {
   static constexpr int kRows = 42;
   static constexpr int kVertexCount = kColumns * kRows;
   static constexpr int kStripIndexCount = 2 * kColumns;
+  static constexpr int kGridIndexCount = (kRows - 1) * (kStripIndexCount - 2) * 3;
+  static_assert(kVertexCount <= 65536, "the grid's indices are 16-bit");
 
   explicit CFlag(const char* path);
   CFlag(const CFlag&) = delete;
@@ -51,6 +54,8 @@ class CFlag {
 
   CFlagVertex vertices[kVertexCount];
   unsigned short stripIndices[kStripIndexCount] = {};
+  // Every row pair's strip as separate triangles, in the strip's order and winding.
+  unsigned short gridIndices[kGridIndexCount] = {};
   bool gusty = false;
   float windStrength = 0.0f;
   CClothSimulation sim;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "EffectFiles.h"
 #include "EffectsGL.h"
+#include "effects/Flag.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PrecipitationEmitter.h"
@@ -357,6 +360,61 @@ TEST(BatchedDrawingTest, WaterDrawsTheSameStripsFromTheArrayAsVertexByVertex) {
           EXPECT_GT(DrawnPixels(pictures[1]), 2000);
         }
       }
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A cloth blown out of its plane, so that neighbouring triangles of the strips face different ways.
+std::unique_ptr<CFlag> BlownFlag() {
+  std::srand(31);
+  auto flag = std::make_unique<CFlag>("Data//Flags//absent.bfi");
+  flag->clothVertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kNormalVertexProgram);
+  flag->clothFragmentProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kColourFragmentProgram);
+  flag->clothTexture = PatternTexture();
+  flag->gusty = true;
+  flag->windDirection.Set(0.4f, 0.1f, 0.9f);
+  for (int step = 0; step < 40; ++step) flag->Simulate(0.01f);
+  flag->Translate(0.0f, 0.0f, 400.0f);
+  return flag;
+}
+
+TEST(BatchedDrawingTest, ClothDrawsTheSameTrianglesInOneListAsRowByRowStrips) {
+  ASSERT_GL_CONTEXT();
+  auto flag = BlownFlag();
+  float depthRange = 0.0f;
+  for (const CFlagVertex& vertex : flag->vertices)
+    depthRange = std::max(depthRange, std::fabs(vertex.position.z));
+  ASSERT_GT(depthRange, 5.0f) << "the cloth should be out of its plane";
+
+  // Culling shows each triangle's winding and flat shading its last vertex, both of which the
+  // strips alternate.
+  struct Case {
+    bool cull;
+    GLenum frontFace;
+    GLenum shading;
+  } cases[] = {{false, GL_CCW, GL_SMOOTH}, {true, GL_CW, GL_SMOOTH}, {true, GL_CW, GL_FLAT}};
+  for (const Case& c : cases) {
+    for (const View& view : kViews) {
+      SCOPED_TRACE(::testing::Message() << "cull " << c.cull << ", front " << c.frontFace << ", shading "
+                                        << c.shading << ", yaw " << view.yaw);
+      CCamera camera = CameraAt(CVector3(150.0f, 130.0f, 0.0f), {view.yaw * 0.5f, view.pitch * 0.5f});
+      Picture pictures[2];
+      DrawBothWays(
+          [&] {
+            if (c.cull) glEnable(GL_CULL_FACE);
+            glFrontFace(c.frontFace);
+            glShadeModel(c.shading);
+            LookFrom(camera);
+            flag->Draw(CVector3(), CVector3(), false, 0);
+            glDisable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            glShadeModel(GL_SMOOTH);
+          },
+          pictures);
+      EXPECT_EQ(DifferingPixels(pictures), 0);
+      EXPECT_TRUE(pictures[0].left == pictures[1].left);
+      EXPECT_GT(DrawnPixels(pictures[1]), c.cull ? 1000 : 5000);
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
