@@ -3,19 +3,27 @@
 #include "renderer/GLExtensions.h"
 #include "renderer/RenderPass.h"
 #include "scene/Polygon.h"
+#include "scene/SharedVertices.h"
 #include "scene/TangentSpace.h"
 
 namespace {
 
-void Append(std::vector<float>& values, const CVector3& v, int size) {
-  values.push_back(v.x);
-  values.push_back(v.y);
-  if (size == 3) values.push_back(v.z);
+// One vertex's attributes side by side, in the order of the arrays: position, texture coordinates,
+// tangent, negated binormal, frame normal, face normal.
+constexpr int kAttributeFloats = 3 + 2 + 3 + 3 + 3 + 3;
+
+float* Put(float* to, const CVector3& v, int size) {
+  to[0] = v.x;
+  to[1] = v.y;
+  if (size == 3) to[2] = v.z;
+  return to + size;
 }
 
 }  // namespace
 
 CLevelVertexArrays::CLevelVertexArrays(const std::vector<const CPolygon*>& triangles) {
+  CSharedVertices<kAttributeFloats> shared;
+  triangleVertices.reserve(3 * triangles.size());
   for (const CPolygon* polygon : triangles) {
     const std::vector<CVector3>& v = polygon->vertices;
     const std::vector<CVector3>& uv = polygon->texCoords;
@@ -23,12 +31,27 @@ CLevelVertexArrays::CLevelVertexArrays(const std::vector<const CPolygon*>& trian
     ComputeTangentSpace(v.data(), uv.data(), polygon->normal, tangent, binormal, frameNormal);
     const CVector3 negatedBinormal(-binormal.x, -binormal.y, -binormal.z);
     for (int i = 0; i < 3; ++i) {
-      Append(positions, v[i], 3);
-      Append(texCoords, uv[i], 2);
-      Append(tangents, tangent, 3);
-      Append(binormals, negatedBinormal, 3);
-      Append(frameNormals, frameNormal, 3);
-      Append(faceNormals, polygon->normal, 3);
+      float attributes[kAttributeFloats] = {};
+      float* next = Put(attributes, v[i], 3);
+      next = Put(next, uv[i], 2);
+      next = Put(next, tangent, 3);
+      next = Put(next, negatedBinormal, 3);
+      next = Put(next, frameNormal, 3);
+      Put(next, polygon->normal, 3);
+      triangleVertices.push_back(shared.Add(attributes));
+    }
+  }
+  std::vector<float>* arrays[6] = {&positions, &texCoords,    &tangents,
+                                   &binormals, &frameNormals, &faceNormals};
+  const int sizes[6] = {3, 2, 3, 3, 3, 3};
+  const unsigned count = shared.Count();
+  for (int a = 0; a < 6; ++a) arrays[a]->reserve(static_cast<size_t>(count) * sizes[a]);
+  const std::vector<float>& values = shared.Values();
+  for (size_t first = 0; first < values.size(); first += kAttributeFloats) {
+    const float* attribute = &values[first];
+    for (int a = 0; a < 6; ++a) {
+      arrays[a]->insert(arrays[a]->end(), attribute, attribute + sizes[a]);
+      attribute += sizes[a];
     }
   }
 }
@@ -68,10 +91,8 @@ const void* CLevelVertexArrays::Source(const std::vector<float>& values) const {
 }
 
 void CLevelVertexArrays::Add(int triangle) {
-  const unsigned first = 3u * static_cast<unsigned>(triangle);
-  pending.push_back(first);
-  pending.push_back(first + 1);
-  pending.push_back(first + 2);
+  const unsigned* corners = &triangleVertices[3 * static_cast<size_t>(triangle)];
+  pending.insert(pending.end(), corners, corners + 3);
 }
 
 void CLevelVertexArrays::SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit) {
@@ -140,7 +161,7 @@ void CLevelVertexArrays::End(int lastTriangle) {
   // What immediate drawing leaves current: the last vertex's attributes. Later drawers that send
   // no normal or texture coordinates of their own go on seeing the same values.
   if (lastTriangle >= 0) {
-    const unsigned last = 3u * static_cast<unsigned>(lastTriangle) + 2u;
+    const unsigned last = triangleVertices[3 * static_cast<size_t>(lastTriangle) + 2];
     for (int unit = 0; unit < 3; ++unit)
       if (units[unit].used) SetCurrent(*units[unit].values, last, units[unit].size, unit);
     const float* n = &Normals(currentPass)[static_cast<size_t>(last) * 3];

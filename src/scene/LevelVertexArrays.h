@@ -8,6 +8,10 @@
 // values are the same floats the immediate drawing sends, so the pixels are the same. A pass is
 // Begin, then Add and Flush for each run, then End.
 //
+// Triangle corners whose attributes are all equal to the bit, in every array any pass reads, share
+// one vertex: the driver then runs the vertex program once for the corners of a run that meet
+// there. The runs send the same triangles, corners in the same order, so the pixels stay the same.
+//
 // The arrays go into one buffer object on the first Begin, so that no run sends them again: from
 // client memory, the driver would copy every array's span of the run's indices for every run.
 
@@ -39,6 +43,11 @@ class CLevelVertexArrays {
   // drawing leaves them after the last vertex of triangle number lastTriangle (none when negative).
   void End(int lastTriangle);
 
+  // The shared vertices, and the vertex of each corner: three per triangle, in triangle order.
+  unsigned VertexCount() const { return static_cast<unsigned>(positions.size() / 3); }
+  const std::vector<unsigned>& TriangleVertices() const { return triangleVertices; }
+  const std::vector<float>& Positions() const { return positions; }
+
  private:
   static void SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit);
   struct CUnitArray {
@@ -55,13 +64,14 @@ class CLevelVertexArrays {
 
   RenderPass currentPass = RENDER_PASS_NONE;  // the pass between Begin and End
 
-  std::vector<float> positions;     // 3 per vertex
-  std::vector<float> texCoords;     // 2 per vertex, unit 0
-  std::vector<float> tangents;      // 3 per vertex, unit 1
-  std::vector<float> binormals;     // 3 per vertex, unit 2, negated as the programs expect
-  std::vector<float> frameNormals;  // 3 per vertex: the tangent frame's normal (ambient pass)
-  std::vector<float> faceNormals;   // 3 per vertex: the polygon's plane normal (other passes)
-  std::vector<unsigned> pending;    // vertex indices, three per queued triangle
+  std::vector<float> positions;            // 3 per vertex
+  std::vector<float> texCoords;            // 2 per vertex, unit 0
+  std::vector<float> tangents;             // 3 per vertex, unit 1
+  std::vector<float> binormals;            // 3 per vertex, unit 2, negated as the programs expect
+  std::vector<float> frameNormals;         // 3 per vertex: the tangent frame's normal (ambient pass)
+  std::vector<float> faceNormals;          // 3 per vertex: the polygon's plane normal (other passes)
+  std::vector<unsigned> triangleVertices;  // three per triangle
+  std::vector<unsigned> pending;           // vertex indices, three per queued triangle
 
   bool uploaded = false;
   unsigned buffer = 0;  // 0: drawn from client memory
