@@ -99,6 +99,41 @@ TEST(LevelShadowVolumeTest, EveryCastingTriangleDrawsAllThreeSidesEvenOnASharedE
   }
 }
 
+// A prism's six corners are stored once, and casting triangles that meet at a corner equal to the
+// bit share it and its pushed copy; a corner one bit apart is a corner of its own.
+TEST(LevelShadowVolumeTest, CastingTrianglesShareTheirCornersAndThePushedCopies) {
+  const float bumped = std::nextafter(1.0f, 2.0f);
+  struct Case {
+    const char* what;
+    CVector3 second[3];
+    size_t corners;
+  } cases[] = {
+      {"two halves of a square", {kA, kC, kD}, 2 * 4},
+      {"a triangle repeated", {kA, kB, kC}, 2 * 3},
+      {"a corner one bit apart", {kA, CVector3(bumped, 0, 1), kD}, 2 * 5},
+      {"the second half facing the light", {kA, kD, kC}, 2 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Triangles set;
+    set.Add(kA, kB, kC);
+    set.Add(c.second[0], c.second[1], c.second[2]);
+    CLevelShadowVolume volume(set.list);
+    const CVector3 light = LightBehind(*set.list[0]);
+    const int drawn = volume.Build(light);
+    EXPECT_EQ(volume.SharedVertices().size(), 3 * c.corners);
+    ASSERT_EQ(volume.Indices().size(), static_cast<size_t>(drawn));
+    for (unsigned index : volume.Indices()) ASSERT_LT(index, c.corners);
+    // Each prism still names six different corners, its triangle's and their pushed copies.
+    for (size_t first = 0; first < volume.Indices().size(); first += CLevelShadowVolume::kPrismVertices) {
+      std::vector<unsigned> prism(volume.Indices().begin() + first,
+                                  volume.Indices().begin() + first + CLevelShadowVolume::kPrismVertices);
+      std::sort(prism.begin(), prism.end());
+      EXPECT_EQ(std::unique(prism.begin(), prism.end()) - prism.begin(), 6);
+    }
+  }
+}
+
 TEST(LevelShadowVolumeTest, ALightInFrontOfEveryTriangleGivesNoVolume) {
   Triangles set;
   set.Add(kA, kB, kC);
