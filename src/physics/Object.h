@@ -64,9 +64,11 @@ class CObject {
   struct CachedShadowVolume {
     CVector3 light;
     float matrix[16] = {};
-    std::vector<float> vertices;  // x, y, z, w: the side quads, then the cap triangles
-    int quadVertices = 0;
-    int triangleVertices = 0;
+    std::vector<float> sides;       // x, y, z, w: the side quads, four corners each
+    std::vector<float> vertices;    // x, y, z, w: the caps' corners, each stored once
+    std::vector<unsigned> indices;  // the cap triangles' corners
+    int sideVertices = 0;
+    int capIndices = 0;
     unsigned long long lastUse = 0;
   };
   // Lights whose volumes are kept at once; one more light takes the entry used longest ago.
@@ -121,9 +123,14 @@ class CObject {
  private:
   void ComputeNeighbours();
   void Clear();
+  void FindShadowCorners();
 
   std::string name;
   std::vector<CachedShadowVolume> shadowVolumes;
+  // Each shadow vertex's number among the mesh's distinct positions, and work space of a build.
+  std::vector<unsigned> shadowCornerOf;
+  unsigned shadowCornerCount = 0;
+  std::vector<unsigned> shadowCornerSlots;
   unsigned long long shadowVolumeUses = 0;
   int shadowVolumeBuilds = 0;
 };

@@ -7,6 +7,7 @@
 #include "math/Matrix4.h"
 #include "physics/Object.h"
 #include "renderer/GLExtensions.h"
+#include "scene/SharedVertices.h"
 
 namespace {
 
@@ -82,39 +83,76 @@ void CObject::DrawShadowVolume(const CVector3& lightPosition, int caps) {
 
 namespace {
 
+// (v - l) x 10000 with w = 1, not l plus that vector: the far cap lies a little off the exact rays
+// from the light, which the stencil count does not notice as long as the sides use the same points.
+void PushedVertex(const float* p, const CVector3& objectLight, float (&pushed)[4]) {
+  pushed[0] = (p[0] - objectLight.x) * kVolumeExtrusion;
+  pushed[1] = (p[1] - objectLight.y) * kVolumeExtrusion;
+  pushed[2] = (p[2] - objectLight.z) * kVolumeExtrusion;
+  pushed[3] = 1.0f;
+}
+
 // Immediate-mode output of the volume geometry: what the reference drawing sends.
 struct ImmediateVolume {
+  const CVector3& objectLight;
   void Begin(GLenum mode) { glBegin(mode); }
   void End() { glEnd(); }
-  void Vertex(const float* p) { glVertex3fv(p); }
-  void Vertex(float x, float y, float z, float w) { glVertex4f(x, y, z, w); }
+  void Near(int, const float* p) { glVertex3fv(p); }
+  void Far(int, const float* p) {
+    float pushed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    PushedVertex(p, objectLight, pushed);
+    glVertex4f(pushed[0], pushed[1], pushed[2], pushed[3]);
+  }
 };
+
+constexpr unsigned kNoIndex = ~0u;
 
 // The same vertices, written into a cached volume: four floats each, w = 1 where glVertex3fv would
 // have supplied it, so that GL sees exactly the points of the immediate-mode drawing.
+//
+// The caps go in as indices into shared vertices: a mesh vertex, and every other one at the same
+// position to the bit, is stored once as it is and once pushed, so that the indexed draw shades it
+// once. The side quads stay an unindexed array: the driver splits the quads of an indexed draw, and
+// those it clips, along other diagonals than those of an unindexed one, which moves pixels, and no
+// split into triangles matches them all.
 struct RecordedVolume {
   CObject::CachedShadowVolume& volume;
+  const CVector3& objectLight;
+  const std::vector<unsigned>& cornerOf;  // each mesh vertex's distinct position
+  std::vector<unsigned>& slots;           // per distinct position: its index near, then pushed
   GLenum mode = GL_TRIANGLES;
-  size_t begin = 0;
-  void Begin(GLenum newMode) {
-    mode = newMode;
-    begin = volume.vertices.size();
-  }
+  void Begin(GLenum newMode) { mode = newMode; }
   void End() {
-    const int count = static_cast<int>((volume.vertices.size() - begin) / 4);
-    (mode == GL_QUADS ? volume.quadVertices : volume.triangleVertices) = count;
+    volume.sideVertices = static_cast<int>(volume.sides.size() / 4);
+    volume.capIndices = static_cast<int>(volume.indices.size());
   }
-  void Vertex(const float* p) { Vertex(p[0], p[1], p[2], 1.0f); }
-  void Vertex(float x, float y, float z, float w) {
-    volume.vertices.insert(volume.vertices.end(), {x, y, z, w});
+  void Near(int vertex, const float* p) {
+    const float point[4] = {p[0], p[1], p[2], 1.0f};
+    Put(2 * static_cast<size_t>(cornerOf[vertex]), point);
+  }
+  void Far(int vertex, const float* p) {
+    const size_t slot = 2 * static_cast<size_t>(cornerOf[vertex]) + 1;
+    // Pushed the first time only: the same position gives the same pushed point.
+    float pushed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (mode == GL_QUADS || slots[slot] == kNoIndex) PushedVertex(p, objectLight, pushed);
+    Put(slot, pushed);
+  }
+  void Put(size_t slotIndex, const float* point) {
+    if (mode == GL_QUADS) {
+      volume.sides.insert(volume.sides.end(), point, point + 4);
+      return;
+    }
+    unsigned& slot = slots[slotIndex];
+    if (slot == kNoIndex) {
+      slot = static_cast<unsigned>(volume.vertices.size() / 4);
+      volume.vertices.insert(volume.vertices.end(), point, point + 4);
+    }
+    volume.indices.push_back(slot);
   }
 };
 
-// The pushed points are (v - l) x 10000 with w = 1, not l plus that vector: the far cap lies a
-// little off the exact rays from the light, which the stencil count does not notice as long as
-// the sides use the same points.
 template <typename Output>
-void EmitVolumeGeometry(const CObject& object, const CVector3& objectLight, int caps, Output& out) {
+void EmitVolumeGeometry(const CObject& object, int caps, Output& out) {
   const int faces = ShadowFaceCount(object);
   const int vertices = ShadowVertexCount(object);
   const std::vector<int>& indices = object.indices;
@@ -122,10 +160,6 @@ void EmitVolumeGeometry(const CObject& object, const CVector3& objectLight, int 
   const std::vector<unsigned char>& edgeFlags = object.edgeFlags;
   auto position = [&object](int vertex) {
     return &object.shadowVertices[kShadowVertexFloats * static_cast<size_t>(vertex)];
-  };
-  auto pushed = [&](const float* p) {
-    out.Vertex((p[0] - objectLight.x) * kVolumeExtrusion, (p[1] - objectLight.y) * kVolumeExtrusion,
-               (p[2] - objectLight.z) * kVolumeExtrusion, 1.0f);
   };
   auto faceInRange = [&](int f) {
     for (int c = 0; c < 3; ++c) {
@@ -140,12 +174,12 @@ void EmitVolumeGeometry(const CObject& object, const CVector3& objectLight, int 
     if (!faceFlags[f] || !faceInRange(f)) continue;
     for (int j = 0; j < 3; ++j) {
       if (!edgeFlags[3 * f + j]) continue;
-      const float* a = position(indices[3 * f + j]);
-      const float* b = position(indices[3 * f + (j + 1) % 3]);
-      out.Vertex(b);
-      out.Vertex(a);
-      pushed(a);
-      pushed(b);
+      const int a = indices[3 * f + j];
+      const int b = indices[3 * f + (j + 1) % 3];
+      out.Near(b, position(b));
+      out.Near(a, position(a));
+      out.Far(a, position(a));
+      out.Far(b, position(b));
     }
   }
   out.End();
@@ -161,15 +195,15 @@ void EmitVolumeGeometry(const CObject& object, const CVector3& objectLight, int 
   for (int f = 0; f < faces; ++f) {
     if (!faceInRange(f)) continue;
     for (int c = 0; c < 3; ++c) {
-      const float* p = position(indices[3 * f + c]);
+      const int vertex = indices[3 * f + c];
       if (faceFlags[f]) {
-        out.Vertex(p);
+        out.Near(vertex, position(vertex));
       } else if (!open) {
-        pushed(p);
+        out.Far(vertex, position(vertex));
       }
     }
     if (open && faceFlags[f]) {
-      for (int c = 2; c >= 0; --c) pushed(position(indices[3 * f + c]));
+      for (int c = 2; c >= 0; --c) out.Far(indices[3 * f + c], position(indices[3 * f + c]));
     }
   }
   out.End();
@@ -182,13 +216,26 @@ bool SamePoint(const CVector3& a, const CVector3& b) { return a.x == b.x && a.y 
 }  // namespace
 
 void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
-  ImmediateVolume out;
-  EmitVolumeGeometry(*this, objectLight, caps, out);
+  ImmediateVolume out{objectLight};
+  EmitVolumeGeometry(*this, caps, out);
 }
 
 void CObject::InvalidateShadowVolumes() {
   shadowVolumes.clear();
   shadowVolumes.shrink_to_fit();
+  shadowCornerOf.clear();
+  shadowCornerCount = 0;
+}
+
+// Numbers the distinct positions of the shadow vertices, to the bit, once for the mesh.
+void CObject::FindShadowCorners() {
+  const int vertices = ShadowVertexCount(*this);
+  if (shadowCornerOf.size() == static_cast<size_t>(vertices)) return;
+  CSharedVertices<3> distinct;
+  shadowCornerOf.resize(static_cast<size_t>(vertices));
+  for (int v = 0; v < vertices; ++v)
+    shadowCornerOf[v] = distinct.Add(&shadowVertices[kShadowVertexFloats * static_cast<size_t>(v)]);
+  shadowCornerCount = distinct.Count();
 }
 
 // The volume depends on nothing but the mesh, the shape's matrix and the light's world position,
@@ -221,26 +268,34 @@ const CObject::CachedShadowVolume* CObject::CachedShadowVolumeFor(const CVector3
   entry->light = lightPosition;
   std::memcpy(entry->matrix, shape->matrix.m, sizeof entry->matrix);
   entry->lastUse = shadowVolumeUses;
+  entry->sides.clear();
   entry->vertices.clear();
-  entry->quadVertices = entry->triangleVertices = 0;
+  entry->indices.clear();
+  entry->sideVertices = entry->capIndices = 0;
   ComputeSilhouette(lightPosition);
   CVector3 objectLight;
   ObjectSpaceLight(*this, lightPosition, objectLight);
-  RecordedVolume out{*entry};
-  EmitVolumeGeometry(*this, objectLight, 1, out);
+  FindShadowCorners();
+  shadowCornerSlots.assign(2 * static_cast<size_t>(shadowCornerCount), kNoIndex);
+  RecordedVolume out{*entry, objectLight, shadowCornerOf, shadowCornerSlots};
+  EmitVolumeGeometry(*this, 1, out);
   ++shadowVolumeBuilds;
   return entry;
 }
 
-// The caller has GL_VERTEX_ARRAY enabled and no array buffer bound.
+// The caller has GL_VERTEX_ARRAY enabled and no array or element array buffer bound.
 void CObject::DrawCachedShadowVolume(const CVector3& lightPosition) {
   const CachedShadowVolume* volume = CachedShadowVolumeFor(lightPosition);
-  if (volume == nullptr || volume->vertices.empty()) return;
+  if (volume == nullptr || (volume->sideVertices == 0 && volume->capIndices == 0)) return;
   glPushMatrix();
   glMultMatrixf(shape->matrix.m);
-  glVertexPointer(4, GL_FLOAT, 0, volume->vertices.data());
-  if (volume->quadVertices > 0) glDrawArrays(GL_QUADS, 0, volume->quadVertices);
-  if (volume->triangleVertices > 0)
-    glDrawArrays(GL_TRIANGLES, volume->quadVertices, volume->triangleVertices);
+  if (volume->sideVertices > 0) {
+    glVertexPointer(4, GL_FLOAT, 0, volume->sides.data());
+    glDrawArrays(GL_QUADS, 0, volume->sideVertices);
+  }
+  if (volume->capIndices > 0) {
+    glVertexPointer(4, GL_FLOAT, 0, volume->vertices.data());
+    glDrawElements(GL_TRIANGLES, volume->capIndices, GL_UNSIGNED_INT, volume->indices.data());
+  }
   glPopMatrix();
 }
