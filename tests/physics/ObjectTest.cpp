@@ -251,6 +251,41 @@ TEST(ObjectTest, ClosedMeshHasThreeNeighboursPerFaceAndAnOpenEdgeHasNone) {
   EXPECT_EQ(openEdges, 4);
 }
 
+// A light straight above a closed box parts the top's two triangles from the other ten: one side is
+// the near cap, the other pushed away the far one, and the top's four edges are the silhouette. Each of the
+// box's corners is stored once near and once pushed, and the caps' indices give back every corner of every
+// face in the face order.
+TEST(ObjectTest, CachedShadowCapsStoreEachCornerOnceNearAndOncePushed) {
+  CObject box;
+  ASSERT_TRUE(BuildBox(box, Definition("BOX", "WOOD"), -1, -1, -1, 1, 1, 1));
+  ASSERT_NE(box.shape, nullptr);
+  box.shape->matrix.Identity();
+  const CVector3 light(0.0f, 50.0f, 0.0f);
+  const CObject::CachedShadowVolume* volume = box.CachedShadowVolumeFor(light);
+  ASSERT_NE(volume, nullptr);
+  int flagged = 0;
+  for (int face = 0; face < box.faceCount; ++face) flagged += box.faceFlags[face];
+  ASSERT_TRUE(flagged == 2 || flagged == 10) << flagged;
+  // The top's four outer edges, four corners each.
+  EXPECT_EQ(volume->sideVertices, 16);
+  EXPECT_EQ(volume->sides.size(), 4u * 16);
+  EXPECT_EQ(volume->capIndices, 3 * box.faceCount);
+  EXPECT_EQ(volume->vertices.size(), 4u * (4 + 8));
+  for (int corner = 0; corner < volume->capIndices; ++corner) {
+    const int face = corner / 3;
+    const unsigned index = volume->indices[corner];
+    ASSERT_LT(index, volume->vertices.size() / 4);
+    const float* stored = &volume->vertices[4 * static_cast<size_t>(index)];
+    const float* position = &box.shadowVertices[6 * static_cast<size_t>(box.indices[corner])];
+    const float pushed[3] = {(position[0] - light.x) * 10000.0f, (position[1] - light.y) * 10000.0f,
+                             (position[2] - light.z) * 10000.0f};
+    const float* expected = box.faceFlags[face] ? position : pushed;
+    EXPECT_TRUE(stored[0] == expected[0] && stored[1] == expected[1] && stored[2] == expected[2] &&
+                stored[3] == 1.0f)
+        << "corner " << corner;
+  }
+}
+
 TEST(ObjectTest, FacePlanesPassThroughTheirFaces) {
   CObject object;
   ASSERT_TRUE(BuildBox(object, Definition("BOX", "WOOD", "2000 1000 1000 1000"), -1, -1, -1, 1, 1, 1));
