@@ -10,6 +10,21 @@
 
 using namespace bench;
 
+namespace {
+
+// A demo run that ran, with its frame times.
+DemoRun RanDemo(const std::string& label, int width, int height, const std::vector<double>& frameMs) {
+  DemoRun demo;
+  demo.label = label;
+  demo.width = width;
+  demo.height = height;
+  demo.ran = true;
+  demo.frames = Summarize(frameMs);
+  return demo;
+}
+
+}  // namespace
+
 TEST(BenchReportTest, SummaryTakesTheMedianAndTheNearestRankPercentile) {
   struct Case {
     std::vector<double> values;
@@ -237,12 +252,7 @@ TEST(BenchReportTest, EachSizeIsHeldToItsOwnFrameTargetWithTheLoadBesideIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    DemoRun demo;
-    demo.label = c.label;
-    demo.width = c.width;
-    demo.height = c.height;
-    demo.ran = true;
-    demo.frames = Summarize({c.medianMs});
+    DemoRun demo = RanDemo(c.label, c.width, c.height, {c.medianMs});
     demo.load = "3.1 2.0 1.5";
     const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
     if (c.line)
@@ -270,12 +280,7 @@ TEST(BenchReportTest, GLCountsAreShownPerFrameAndDamagedCountFilesAreLeftOut) {
   };
   for (const char* text : damaged) EXPECT_FALSE(ReadGLCounts(ReadInfo(text)).present) << text;
 
-  DemoRun demo;
-  demo.label = "160x120";
-  demo.width = 160;
-  demo.height = 120;
-  demo.ran = true;
-  demo.frames = Summarize({10});
+  DemoRun demo = RanDemo("160x120", 160, 120, {10});
   demo.counts = counts;
   const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
   EXPECT_NE(md.find("| 160x120 | 400 | 250 | 50000 | 10000 | 10.0 |"), std::string::npos) << md;
@@ -305,12 +310,7 @@ TEST(BenchReportTest, StartUpStepsComeFromTheRunsOutputLongestFirst) {
   };
   for (const char* text : damaged) EXPECT_LT(ReadStartupSteps(text).totalMs, 0) << text;
 
-  DemoRun demo;
-  demo.label = "1024x768";
-  demo.width = 1024;
-  demo.height = 768;
-  demo.ran = true;
-  demo.frames = Summarize({10});
+  DemoRun demo = RanDemo("1024x768", 1024, 768, {10});
   demo.startup = steps;
   const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
   EXPECT_NE(md.find("| 1024x768 | 901 | first frame 400, level 301, window 200 |"), std::string::npos) << md;
@@ -351,12 +351,7 @@ TEST(BenchReportTest, TheFramesProcessorTimeNamesWhatTheFrameWaitsFor) {
     EXPECT_EQ(FrameHeldBackBy(frame, c.medianMs).rfind(c.startsWith, 0), 0u) << c.medianMs;
   }
 
-  DemoRun demo;
-  demo.label = "1024x768";
-  demo.width = 1024;
-  demo.height = 768;
-  demo.ran = true;
-  demo.frames = Summarize({22});
+  DemoRun demo = RanDemo("1024x768", 1024, 768, {22});
   demo.cpu = cpu;
   const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
   EXPECT_NE(md.find("| 1024x768 | 22.0 | 12.5 | 300.0 (15, 20.0) | the rasterizer"), std::string::npos) << md;
@@ -379,12 +374,7 @@ TEST(BenchReportTest, TheMemorySplitComesFromTheRunsOutput) {
   };
   for (const char* text : damaged) EXPECT_LT(ReadMemorySplit(text).peakMiB, 0) << text;
 
-  DemoRun demo;
-  demo.label = "1024x768";
-  demo.width = 1024;
-  demo.height = 768;
-  demo.ran = true;
-  demo.frames = Summarize({22});
+  DemoRun demo = RanDemo("1024x768", 1024, 768, {22});
   demo.memory = memory;
   const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
   EXPECT_NE(md.find("| 1024x768 | 241 | 240 | 67 | 153 | 20 |"), std::string::npos) << md;
@@ -444,12 +434,7 @@ TEST(BenchReportTest, CanvasClipsEverythingDrawnOutsideIt) {
 
 // The chart shows the frame-time bars, the target line and the pass split in their colours.
 TEST(BenchReportTest, ChartDrawsBarsTargetAndPassesAndWritesAPNG) {
-  DemoRun demo;
-  demo.label = "1024x768";
-  demo.width = 1024;
-  demo.height = 768;
-  demo.ran = true;
-  demo.frames = Summarize({20, 30, 60});
+  DemoRun demo = RanDemo("1024x768", 1024, 768, {20, 30, 60});
   demo.hasProfile = true;
   demo.profile = ReadProfile("1,frame,-1,30,\n1,skybox,0,10,\n1,ambient,0,20,\n", 0, demo.badLines);
   BenchRun run;

@@ -8,9 +8,11 @@
 
 namespace gldraw {
 
-// The bound 2D texture over the window, texture (0, 0) at the bottom left, colours replaced.
-inline void DrawTexturedQuad() {
+// The bound 2D texture over the window, texture (0, 0) at the bottom left, colours replaced; with a
+// size, over that corner of the window only, where a shrunk texture's small levels are sampled.
+inline void DrawTexturedQuad(int width = 0, int height = 0) {
   GLTestContext::Reset();
+  if (width > 0 && height > 0) glViewport(0, 0, width, height);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glBegin(GL_QUADS);
@@ -24,6 +26,7 @@ inline void DrawTexturedQuad() {
   glVertex2f(-1, 1);
   glEnd();
   glDisable(GL_TEXTURE_2D);
+  glViewport(0, 0, GLTestContext::Width(), GLTestContext::Height());
 }
 
 inline std::array<int, 3> ColorAt(int x, int y) {

@@ -195,25 +195,9 @@ void FillRecord(CTexture& texture, const RecordCase& c) {
 
 class MipmapRecordUpload : public testing::TestWithParam<RecordCase> {};
 
-// The bound texture drawn onto an 8 x 8 corner of the window, where its small levels are sampled
-// (drawn by hand: DrawTexturedQuad resets the viewport to the window).
+// The bound texture drawn onto an 8 x 8 corner of the window, where its small levels are sampled.
 std::vector<unsigned char> DrawBoundMinified() {
-  GLTestContext::Reset();
-  glViewport(0, 0, 8, 8);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(-1, -1);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, -1);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 1);
-  glTexCoord2f(0, 1);
-  glVertex2f(-1, 1);
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
-  glViewport(0, 0, GLTestContext::Width(), GLTestContext::Height());
+  gldraw::DrawTexturedQuad(8, 8);
   std::vector<unsigned char> pixels(8 * 8 * 4, 0);
   glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
