@@ -576,6 +576,30 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     deferredNotes << ": on a software renderer, mostly the time to fill their pixels.\n";
   }
 
+  // Where the memory target is missed, what the memory is.
+  for (const DemoRun& demo : demos) {
+    const MemorySplit& m = demo.memory;
+    if (demo.peakRssMiB < 0 || demo.peakRssMiB <= targets.peakRssMiB || m.peakMiB < 0) continue;
+    deferredNotes << "\n"
+                  << demo.label << " misses the memory target. Of the " << Format("%.0f", m.residentMiB)
+                  << " MiB held after the last frame, the GL driver's libraries hold "
+                  << Format("%.0f", m.driverLibrariesMiB) << " MiB, allocations "
+                  << Format("%.0f", m.allocatedMiB)
+                  << " MiB (textures, buffers, the driver's compiled code, the program's data) and the rest "
+                  << Format("%.0f", m.otherMiB) << " MiB.\n";
+  }
+  // Where the thrown objects cost too much, what the run's frames spent.
+  for (const ThrowRun& run : throws) {
+    const double ratio = run.beforeMs > 0 ? run.restMs / run.beforeMs : 0;
+    if (!run.ran || ratio <= targets.thrownObjectsRatio || run.cpu.mainMs < 0) continue;
+    deferredNotes << "\n"
+                  << run.label << " misses the thrown-objects target. Averaged over the run, a frame spends "
+                  << Format("%.1f", run.cpu.mainMs) << " ms of CPU on the drawing thread and "
+                  << Format("%.1f", run.cpu.rasterizerMs) << " ms on the rasterizer's "
+                  << run.cpu.rasterizerThreads
+                  << " threads: the objects' shadow volumes and passes fill their pixels.\n";
+  }
+
   for (const BenchRun& run : benches) {
     Overhead largest;
     if (!LargestOverhead(run.points, largest)) continue;

@@ -139,6 +139,7 @@ struct ThrowRun {
   double beforeMs = 0, restMs = 0;
   std::string load;
   int badLines = 0;
+  FrameCpu cpu;  // averaged over the whole run
 };
 
 // "FIRST-LAST" as two frame numbers; false unless 1 <= FIRST <= LAST.

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
                         bench::ParseFrameRange(info.at("before_frames"), run.beforeFirst, run.beforeLast) &&
                         bench::ParseFrameRange(info.at("rest_frames"), run.restFirst, run.restLast);
     if (ranges && run.exitCode == 0) bench::SummarizeThrows(ReadText(stem + ".csv"), run);
+    run.cpu = bench::ReadFrameCpu(ReadText(stem + ".out"));
     throws.push_back(run);
   }
 

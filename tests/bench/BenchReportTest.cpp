@@ -220,6 +220,17 @@ TEST(BenchReportTest, ThrownObjectsTargetComparesTheMedianFramesOfItsTwoRanges) 
         std::string(c.restMs < 15 ? "14.5" : "15.5") +
         " ms / 10.0 ms = " + (c.restMs < 15 ? "1.45" : "1.55") + " x (load 3.0) | " + c.met + " |";
     EXPECT_NE(md.find(row), std::string::npos) << md;
+    // A missed target says what the run's frames spent, when the run reported it.
+    run.cpu.mainMs = 50;
+    run.cpu.rasterizerMs = 900;
+    run.cpu.rasterizerThreads = 15;
+    const bool said =
+        WriteMarkdown({}, {}, "m", "", Targets(), {run})
+            .find(
+                "misses the thrown-objects target. Averaged over the run, a frame spends 50.0 ms "
+                "of CPU on the drawing thread and 900.0 ms on the rasterizer's 15 threads") !=
+        std::string::npos;
+    EXPECT_EQ(said, c.restMs > 15);
   }
 
   ThrowRun empty;
@@ -378,6 +389,16 @@ TEST(BenchReportTest, TheMemorySplitComesFromTheRunsOutput) {
   demo.memory = memory;
   const std::string md = WriteMarkdown({demo}, {}, "m", "", Targets());
   EXPECT_NE(md.find("| 1024x768 | 241 | 240 | 67 | 153 | 20 |"), std::string::npos) << md;
+  demo.peakRssMiB = 241;
+  EXPECT_NE(
+      WriteMarkdown({demo}, {}, "m", "", Targets())
+          .find(
+              "1024x768 misses the memory target. Of the 240 MiB held after the last frame, the GL driver's "
+              "libraries hold 67 MiB, allocations 153 MiB"),
+      std::string::npos);
+  demo.peakRssMiB = 190;
+  EXPECT_EQ(WriteMarkdown({demo}, {}, "m", "", Targets()).find("misses the memory target"),
+            std::string::npos);
 }
 
 TEST(BenchReportTest, ThePhysicsTargetTakesTheLargestOverheadOfEveryPhaseAndCount) {
