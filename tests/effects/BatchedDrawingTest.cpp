@@ -228,7 +228,7 @@ TEST(BatchedDrawingTest, SystemsThatWaitForTheirCountsTogetherDrawTheSamePixels)
     glGenOcclusionQueriesNV(1, &system->occlusionQuery);
     ASSERT_NE(system->occlusionQuery, 0u);
   }
-  CParticleManager& manager = *new CParticleManager();  // its list outlives the test, as the level's does
+  CParticleManager manager;  // after the systems, so that it lets go of them first
   for (auto& system : systems) ASSERT_TRUE(manager.AddSystem(system.get()));
 
   for (const View& view : kViews) {
