@@ -1,5 +1,6 @@
 #include "models/MD3Model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -465,7 +466,7 @@ void CMD3Model::PrepareSurfaces() {
       data.normals[v].Set(na.x + blend * (nb.x - na.x), na.y + blend * (nb.y - na.y),
                           na.z + blend * (nb.z - na.z));
     }
-    std::memcpy(data.texCoords.data(), surface.texCoords.data(), surface.texCoords.size() * sizeof(float));
+    std::copy(surface.texCoords.begin(), surface.texCoords.end(), data.texCoords.begin());
     for (int t = 0; t < surface.header.numTriangles; ++t) {
       const int32_t* corner = &surface.triangles[static_cast<size_t>(t) * 3];
       const CVector3* p[3] = {&data.positions[corner[0]], &data.positions[corner[1]],
