@@ -21,6 +21,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// What follows the prefix on the last line that starts with it; false when no line does.
+bool LastLineAfter(const std::string& text, const std::string& prefix, std::string& rest) {
+  bool found = false;
+  for (const std::string& line : Lines(text)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    rest = line.substr(prefix.size());
+    found = true;
+  }
+  return found;
+}
+
 // Splits on commas, keeping empty fields (a trailing comma gives a last empty field).
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields(1);
@@ -309,16 +320,8 @@ void SummarizeThrows(const std::string& csv, ThrowRun& run) {
 
 StartupSteps ReadStartupSteps(const std::string& output) {
   StartupSteps result;
-  const std::string prefix = "Start-up ms: ";
   std::string line;
-  bool found = false;
-  std::istringstream lines(output);
-  for (std::string candidate; std::getline(lines, candidate);) {
-    if (candidate.compare(0, prefix.size(), prefix) != 0) continue;
-    line = candidate.substr(prefix.size());
-    found = true;
-  }
-  if (!found) return result;
+  if (!LastLineAfter(output, "Start-up ms: ", line)) return result;
   char* after = nullptr;
   const double total = std::strtod(line.c_str(), &after);
   const size_t open = line.find('(');
@@ -344,42 +347,30 @@ StartupSteps ReadStartupSteps(const std::string& output) {
 }
 
 FrameCpu ReadFrameCpu(const std::string& output) {
-  FrameCpu cpu;
-  const std::string prefix = "Frame CPU ms: ";
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    FrameCpu read;
-    char tail = 0;
-    if (std::sscanf(line.c_str() + prefix.size(),
-                    "main thread %lf, rasterizer %lf over %d threads, other threads %lf%c", &read.mainMs,
-                    &read.rasterizerMs, &read.rasterizerThreads, &read.otherMs, &tail) == 4 &&
-        read.mainMs >= 0 && read.rasterizerMs >= 0 && read.rasterizerThreads >= 0 && read.otherMs >= 0)
-      cpu = read;
-    else
-      cpu = FrameCpu();
-  }
-  return cpu;
+  FrameCpu read;
+  std::string line;
+  char tail = 0;
+  if (!LastLineAfter(output, "Frame CPU ms: ", line) ||
+      std::sscanf(line.c_str(), "main thread %lf, rasterizer %lf over %d threads, other threads %lf%c",
+                  &read.mainMs, &read.rasterizerMs, &read.rasterizerThreads, &read.otherMs, &tail) != 4 ||
+      !(read.mainMs >= 0 && read.rasterizerMs >= 0 && read.rasterizerThreads >= 0 && read.otherMs >= 0))
+    return FrameCpu();
+  return read;
 }
 
 MemorySplit ReadMemorySplit(const std::string& output) {
-  MemorySplit memory;
-  const std::string prefix = "Memory MiB: ";
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    MemorySplit read;
-    char tail = 0;
-    const bool parsed =
-        std::sscanf(line.c_str() + prefix.size(),
-                    "peak %lf, after the last frame %lf: driver libraries %lf, allocated %lf, other %lf%c",
-                    &read.peakMiB, &read.residentMiB, &read.driverLibrariesMiB, &read.allocatedMiB,
-                    &read.otherMiB, &tail) == 5 &&
-        read.peakMiB >= 0 && read.residentMiB >= 0 && read.driverLibrariesMiB >= 0 &&
-        read.allocatedMiB >= 0 && read.otherMiB >= 0;
-    memory = parsed ? read : MemorySplit();
-  }
-  return memory;
+  MemorySplit read;
+  std::string line;
+  char tail = 0;
+  if (!LastLineAfter(output, "Memory MiB: ", line) ||
+      std::sscanf(line.c_str(),
+                  "peak %lf, after the last frame %lf: driver libraries %lf, allocated %lf, other %lf%c",
+                  &read.peakMiB, &read.residentMiB, &read.driverLibrariesMiB, &read.allocatedMiB,
+                  &read.otherMiB, &tail) != 5 ||
+      !(read.peakMiB >= 0 && read.residentMiB >= 0 && read.driverLibrariesMiB >= 0 &&
+        read.allocatedMiB >= 0 && read.otherMiB >= 0))
+    return MemorySplit();
+  return read;
 }
 
 std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs) {

@@ -14,29 +14,6 @@ const char* const kFaceSuffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_n
 // TGA rows are padded to 4 bytes.
 constexpr int kFaceRowAlignment = 4;
 
-// The upload and internal formats of a face read with `bpp` bits per pixel; false, and both left
-// as they are, for a face that was not read.
-bool FaceFormats(int bpp, GLenum& uploadFormat, GLenum& internalFormat) {
-  switch (bpp) {
-    case 32:
-      uploadFormat = GL_BGRA_EXT;
-      internalFormat = GL_RGBA;
-      return true;
-    case 24:
-      uploadFormat = GL_BGR_EXT;
-      internalFormat = GL_RGB;
-      return true;
-    case 16:
-      uploadFormat = internalFormat = GL_LUMINANCE_ALPHA;
-      return true;
-    case 8:
-      uploadFormat = internalFormat = GL_LUMINANCE;
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The chains are built on the CPU only for a complete cube: six square faces of one size and one
 // internal format that can each be built. GL's generation of a cube with a missing or odd face is
 // left to GL as it was.
@@ -46,7 +23,7 @@ bool CanBuildFaceChains(const CTexture (&faces)[CCubeMapTexture::kFaceCount]) {
     const CTexture& image = faces[face];
     GLenum uploadFormat = 0;
     GLenum internalFormat = 0;
-    if (!FaceFormats(image.bpp, uploadFormat, internalFormat)) return false;
+    if (!CTexture::FormatsForDepth(image.bpp, uploadFormat, internalFormat)) return false;
     if (face == 0) firstInternalFormat = internalFormat;
     if (internalFormat != firstInternalFormat || image.width != image.height || image.width != faces[0].width)
       return false;
@@ -81,7 +58,7 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
   glPixelStorei(GL_UNPACK_ALIGNMENT, kFaceRowAlignment);
   for (int face = 0; face < kFaceCount; ++face) {
     const CTexture& image = faces[face];
-    if (!FaceFormats(image.bpp, uploadFormat, internalFormat) && uploadFormat == 0) {
+    if (!CTexture::FormatsForDepth(image.bpp, uploadFormat, internalFormat) && uploadFormat == 0) {
       // A face that could not be read is uploaded empty, in a format GL accepts.
       uploadFormat = GL_BGR_EXT;
       internalFormat = GL_RGB;

@@ -52,32 +52,34 @@ bool CTexture::LoadImageFile(const char* fileName) {
   return false;
 }
 
+bool CTexture::FormatsForDepth(int bpp, GLenum& uploadFormat, GLenum& internalFormat) {
+  switch (bpp) {
+    case 32:
+      uploadFormat = GL_BGRA_EXT;
+      internalFormat = GL_RGBA;
+      return true;
+    case 24:
+      uploadFormat = GL_BGR_EXT;
+      internalFormat = GL_RGB;
+      return true;
+    case 16:
+      uploadFormat = internalFormat = GL_LUMINANCE_ALPHA;
+      return true;
+    case 8:
+      uploadFormat = internalFormat = GL_LUMINANCE;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CTexture::SetUploadParams(TextureFilter newMinFilterMode, TextureWrap newWrapMode,
                                TextureMipmaps newHardwareMipmaps, float newAnisotropy) {
   minFilterMode = newMinFilterMode;
   wrapMode = newWrapMode;
   hardwareMipmaps = newHardwareMipmaps;
   anisotropy = newAnisotropy;
-  switch (bpp) {
-    case 32:
-      uploadFormat = GL_BGRA_EXT;
-      internalFormat = GL_RGBA;
-      return;
-    case 24:
-      uploadFormat = GL_BGR_EXT;
-      internalFormat = GL_RGB;
-      return;
-    case 16:
-      uploadFormat = GL_LUMINANCE_ALPHA;
-      internalFormat = GL_LUMINANCE_ALPHA;
-      return;
-    case 8:
-      uploadFormat = GL_LUMINANCE;
-      internalFormat = GL_LUMINANCE;
-      return;
-    default:
-      break;
-  }
+  if (FormatsForDepth(bpp, uploadFormat, internalFormat)) return;
   // PNG and PCX rows come in red-green-blue(-alpha) order and leave bpp unset.
   if (compressed) return;
   if (fileFormat == GL_RGBA8) {

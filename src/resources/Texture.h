@@ -25,6 +25,9 @@ class CTexture {
   // Forgets the previous image, records the path and reads the file with the reader chosen by the
   // path's last three characters (all capitals or all small letters only). False on any failure.
   bool LoadImageFile(const char* path);
+  // The upload and internal formats of a BMP or TGA image of `bpp` bits per pixel (32, 24, 16 or
+  // 8); false, and both left as they are, for any other depth.
+  static bool FormatsForDepth(int bpp, GLenum& uploadFormat, GLenum& internalFormat);
   // Stores the upload settings and picks the GL formats from what was read; call it after reading.
   void SetUploadParams(TextureFilter minFilterMode, TextureWrap wrapMode, TextureMipmaps hardwareMipmaps,
                        float anisotropy);
