@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,10 @@ std::string Read(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+// Other tests' windows come and go on the shared display: one destroyed between listing the
+// windows and reading its property must not end this test, as Xlib's default handler would.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 // The process that made a window, from the _NET_WM_PID property SDL sets; 0 when unknown.
 long WindowProcess(Display* display, Window window) {
@@ -67,10 +72,21 @@ TEST(WindowClosedOutsideTest, ADestroyedWindowEndsTheProgramAsAClose) {
   const std::filesystem::path folder = std::filesystem::absolute("closedoutside");
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  XSetErrorHandler(IgnoreXError);
+  // The program's output goes to files and nothing keeps the test's own output open, so a
+  // failing test ends at once instead of when the program's timeout ends it.
   const std::string command = "cd " + folder.string() + " && (timeout 300 " + ORVEL_BINARY_DIR +
                               "/orvel --windowed --width 320 --height 240 --no-sound --frames 1000000"
-                              " > out.txt 2> err.txt; echo $? > status.txt) &";
+                              " > out.txt 2> err.txt & echo $! > pid.txt; wait $!; echo $? > status.txt)"
+                              " < /dev/null > /dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
+  struct StopProgram {
+    std::filesystem::path pidFile;
+    ~StopProgram() {
+      const long pid = std::atol(Read(pidFile.string()).c_str());
+      if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);  // gone already when the test passed
+    }
+  } stopProgram{folder / "pid.txt"};
 
   Window window = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
