@@ -54,7 +54,11 @@ size_t AlignedRowBytes(int width, int channels, int rowAlignment) {
 
 int MipmapChannels(GLenum uploadFormat, GLenum internalFormat) {
   const int channels = UploadFormatChannels(uploadFormat);
-  return channels == InternalFormatChannels(internalFormat) ? channels : 0;
+  const int stored = InternalFormatChannels(internalFormat);
+  // A grey colour image kept as luminance (resources/GreyStorage.h): GL keeps the red and alpha
+  // channels of each level, which the chain halves as it halves the others.
+  const bool greyColour = (channels == 3 && stored == 1) || (channels == 4 && stored == 2);
+  return channels == stored || greyColour ? channels : 0;
 }
 
 bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,

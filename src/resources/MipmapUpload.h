@@ -12,7 +12,8 @@
 #include "renderer/GLExtensions.h"
 
 // Bytes per texel of an upload whose chain can be built here: an 8-bit-per-channel upload format
-// with as many channels as the internal format keeps. 0 for every other pair.
+// with as many channels as the internal format keeps, or a colour one kept as luminance (with
+// alpha for RGBA). 0 for every other pair.
 int MipmapChannels(GLenum uploadFormat, GLenum internalFormat);
 
 // True when the chain of this image is built by UploadMipmapChain: not the reference drawing, a

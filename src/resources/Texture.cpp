@@ -4,6 +4,7 @@
 
 #include "base/Report.h"
 #include "renderer/Renderer.h"
+#include "resources/GreyStorage.h"
 #include "resources/MipmapUpload.h"
 
 namespace {
@@ -134,14 +135,15 @@ bool CTexture::Upload() {
   const int rowAlignment = bpp != 0 ? 4 : 1;
   glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
   const void* data = pixels.empty() ? nullptr : pixels.data();
+  const GLenum storedFormat = GreyStorageFormat(uploadFormat, internalFormat, width, height, pixels.data(),
+                                                pixels.size(), rowAlignment);
   if (hardwareMipmaps == MIPMAPS_BY_HARDWARE &&
-      CanBuildMipmapChain(GL_TEXTURE_2D, uploadFormat, internalFormat, width, height, pixels.size(),
+      CanBuildMipmapChain(GL_TEXTURE_2D, uploadFormat, storedFormat, width, height, pixels.size(),
                           rowAlignment)) {
-    UploadMipmapChain(GL_TEXTURE_2D, uploadFormat, internalFormat, width, height, pixels.data(),
-                      rowAlignment);
+    UploadMipmapChain(GL_TEXTURE_2D, uploadFormat, storedFormat, width, height, pixels.data(), rowAlignment);
   } else if (hardwareMipmaps == MIPMAPS_BY_HARDWARE) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
   } else {
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, uploadFormat, GL_UNSIGNED_BYTE, data);
   }

@@ -10,9 +10,16 @@ namespace gldraw {
 
 // The bound 2D texture over the window, texture (0, 0) at the bottom left, colours replaced; with a
 // size, over that corner of the window only, where a shrunk texture's small levels are sampled.
-inline void DrawTexturedQuad(int width = 0, int height = 0) {
+// Blended by its alpha over a blue window, the texture's alpha shows in the colours too.
+inline void DrawTexturedQuad(int width = 0, int height = 0, bool blendByAlpha = false) {
   GLTestContext::Reset();
   if (width > 0 && height > 0) glViewport(0, 0, width, height);
+  if (blendByAlpha) {
+    glClearColor(0.1f, 0.5f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glBegin(GL_QUADS);
@@ -26,6 +33,7 @@ inline void DrawTexturedQuad(int width = 0, int height = 0) {
   glVertex2f(-1, 1);
   glEnd();
   glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
   glViewport(0, 0, GLTestContext::Width(), GLTestContext::Height());
 }
 

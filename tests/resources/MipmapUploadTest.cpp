@@ -247,6 +247,76 @@ INSTANTIATE_TEST_SUITE_P(Records, MipmapRecordUpload,
                                          RecordCase{"PNG RGBA 7 x 9 left to GL", 7, 9, 0, 4, false}),
                          NamedByWhat());
 
+// Random grey texels with random alpha: red, green and blue agree in each texel.
+std::vector<uint8_t> RandomGreyImage(int width, int height, int channels, size_t stride, unsigned seed) {
+  std::vector<uint8_t> pixels = RandomImage(width, height, channels, stride, seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* texel = &pixels[y * stride + static_cast<size_t>(x) * channels];
+      texel[1] = texel[2] = texel[0];
+    }
+  }
+  return pixels;
+}
+
+// The bound texture blended by its alpha over the window (magnified) and over an 8 x 8 corner
+// (its small levels), side by side.
+std::vector<unsigned char> DrawBoundBlended() {
+  std::vector<unsigned char> pixels(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height() * 4,
+                                    0);
+  gldraw::DrawTexturedQuad(0, 0, true);
+  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  std::vector<unsigned char> corner(8 * 8 * 4, 0);
+  gldraw::DrawTexturedQuad(8, 8, true);
+  glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
+  pixels.insert(pixels.end(), corner.begin(), corner.end());
+  return pixels;
+}
+
+// A grey TGA record is kept as luminance, in a quarter or half of the memory, and shows what the
+// same bytes kept in colour show, magnified and minified; both where the chain is built here and
+// where GL builds it.
+TEST(GreyStorageUpload, GreyImagesLookAsTheyDoKeptInColour) {
+  ASSERT_GL_CONTEXT();
+  struct Case {
+    const char* what;
+    int width, height, bpp;
+  } cases[] = {
+      {"24 bits 64 x 32", 64, 32, 24}, {"32 bits 32 x 32", 32, 32, 32}, {"24 bits 20 x 12", 20, 12, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int channels = c.bpp / 8;
+    CTexture grey;
+    grey.width = c.width;
+    grey.height = c.height;
+    grey.bpp = c.bpp;
+    grey.stride = static_cast<int>(PaddedStride(c.width, channels, 4));
+    grey.pixels = RandomGreyImage(c.width, c.height, channels, grey.stride, c.width + c.bpp);
+    grey.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 0.0f);
+    ASSERT_TRUE(grey.Upload());
+    GLint luminanceBits = 0, redBits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_LUMINANCE_SIZE, &luminanceBits);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &redBits);
+    EXPECT_EQ(luminanceBits, 8);
+    EXPECT_EQ(redBits, 0);
+    const std::vector<unsigned char> greyPictures = DrawBoundBlended();
+
+    GLuint colour = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, channels == 3 ? GL_RGB : GL_RGBA, c.width, c.height, 0,
+                 channels == 3 ? GL_BGR_EXT : GL_BGRA_EXT, GL_UNSIGNED_BYTE, grey.pixels.data());
+    EXPECT_EQ(DrawBoundBlended(), greyPictures);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLuint names[2] = {grey.id, colour};
+    glDeleteTextures(2, names);
+  }
+}
+
 // Six random faces written as TGA files under `base`.
 void WriteFaces(const std::string& base, int size, int channels, unsigned seed) {
   const char* suffixes[CCubeMapTexture::kFaceCount] = {"_posx.tga", "_negx.tga", "_posy.tga",
