@@ -38,6 +38,24 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
   if (ambientPass) BindPrograms(vertex, fragment);
 }
 
+// The frustum tests are exact to within rounding; a box grown by a unit keeps every character
+// whose triangles could reach a pixel.
+bool PlacedBoxInView(const CCamera& camera, CBoundingBox box) {
+  constexpr float kMargin = 1.0f;
+  return camera.frustum.BoxInside(box.minX - kMargin, box.maxX + kMargin, box.minY - kMargin,
+                                  box.maxY + kMargin, box.minZ - kMargin, box.maxZ + kMargin);
+}
+
+// A character wholly outside the view sends no triangles in any of the frame's passes, which
+// changes no pixel; its state changes stay, so that what is drawn after it is drawn the same. The
+// reference drawing draws both whatever the view.
+void MarkCharactersInView(const CCamera& camera) {
+  const bool cull = !CRenderer::Instance()->referenceDrawing;
+  CBoundingBox box;
+  g_player.SetInView(!cull || !g_player.PlacedBounds(box) || PlacedBoxInView(camera, box));
+  g_creature.inView = !cull || !g_creature.PlacedBounds(box) || PlacedBoxInView(camera, box);
+}
+
 }  // namespace
 
 // One frame in its fixed order. The colour buffer is never cleared (the skybox covers it); depth
@@ -67,6 +85,7 @@ void CApplication::Frame(float dt) {
   g_camera.mouseDX = menu.menuShown ? 0 : controls.mouseDX;
   g_camera.mouseDY = menu.menuShown ? 0 : controls.mouseDY;
   g_camera.Update(dt);
+  MarkCharactersInView(g_camera);
 
   {
     CProfileScope section("skybox");

@@ -10,6 +10,15 @@ void CBoundingBox::Set(float newMinX, float newMinY, float newMinZ, float newMax
   maxZ = newMaxZ;
 }
 
+void CBoundingBox::Enclose(const CVector3& point) {
+  if (point.x < minX) minX = point.x;
+  if (point.x > maxX) maxX = point.x;
+  if (point.y < minY) minY = point.y;
+  if (point.y > maxY) maxY = point.y;
+  if (point.z < minZ) minZ = point.z;
+  if (point.z > maxZ) maxZ = point.z;
+}
+
 bool CBoundingBox::FromMeshes(std::vector<CMeshVertices> meshes) {
   bool started = false;
   for (const CMeshVertices& mesh : meshes) {

@@ -529,7 +529,7 @@ void CMD3Model::DrawSurfaces() {
     }
     glNormalPointer(GL_FLOAT, 12, data.normals.data());
     glVertexPointer(3, GL_FLOAT, 12, data.positions.data());
-    glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
+    if (inView) glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
     for (int i = 2; i >= 0; --i) {
       glActiveTextureARB(units[i].unit);
       glClientActiveTextureARB(units[i].unit);
@@ -543,6 +543,27 @@ void CMD3Model::DrawSurfaces() {
 }
 
 void CMD3Model::DrawTree() { DrawTreeAtDepth(0); }
+
+void CMD3Model::EncloseTree(CMatrix4& placement, CBoundingBox& box, bool& found, int depth) {
+  if (depth >= kMaxTreeDepth) return;
+  PrepareSurfaces();
+  for (const CMD3RenderData& data : renderData) {
+    for (const CVector3& position : data.positions) {
+      CVector3 placed;
+      CMatrix4::TransformPoint(placed, placement, position);
+      if (!found) box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
+      box.Enclose(placed);
+      found = true;
+    }
+  }
+  for (int i = 0; i < static_cast<int>(links.size()); ++i) {
+    if (!links[i]) continue;
+    CMatrix4 tag;
+    if (!InterpolateTag(i, tag)) continue;
+    placement.PostMultiply(tag);
+    links[i]->EncloseTree(placement, box, found, depth + 1);
+  }
+}
 
 void CMD3Model::DrawTreeAtDepth(int depth) {
   if (depth >= kMaxTreeDepth) return;

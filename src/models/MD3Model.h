@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "math/BoundingBox.h"
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
 #include "resources/Texture.h"
@@ -155,6 +156,10 @@ class CMD3Model {
   void InvalidatePreparedSurfaces() { prepared = false; }
   // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child).
   void DrawTree();
+  // Grows `box` (started at the first vertex when `found` is false) by the vertices DrawTree would
+  // draw, placed as DrawTree places them when the GL matrix is `placement`; `placement` is left as
+  // DrawTree leaves the GL matrix. Prepares the surfaces it looks at.
+  void EncloseTree(CMatrix4& placement, CBoundingBox& box, bool& found, int depth = 0);
 
   // Key frames actually held (the header's numFrames is one less after loading).
   int FrameCount() const { return static_cast<int>(frames.size()); }
@@ -163,6 +168,9 @@ class CMD3Model {
   int currentFrame = 0;
   int nextFrame = 0;
   float blend = 0.0f;
+  // False: DrawTree sets its state as usual but sends no triangles, for a part out of view; what
+  // is drawn after it then sees the same GL state.
+  bool inView = true;
   int textureCount = 0;
   CTexture textures[kTextureCapacity];
   unsigned textureNames[kTextureCapacity] = {};

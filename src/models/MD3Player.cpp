@@ -177,6 +177,15 @@ void CMD3Player::Draw() {
   glPopMatrix();
 }
 
+bool CMD3Player::PlacedBounds(CBoundingBox& box) {
+  CMatrix4 placement = world;
+  bool found = false;
+  lower.EncloseTree(placement, box, found);
+  return found;
+}
+
+void CMD3Player::SetInView(bool inView) { lower.inView = upper.inView = head.inView = inView; }
+
 void CMD3Player::Scale(float x, float y, float z) {
   scale.Set(x, y, z);
   world.Scale(x, y, z);

@@ -56,6 +56,11 @@ class CMD3Player {
   // Update's per-frame work plus the CPU half of drawing for all three parts (no GL).
   void PrepareDraw();
   void Draw();
+  // The box of the vertices Draw draws, in the coordinates the player is placed in (world times
+  // the parts at their tags); false when no part has a vertex.
+  bool PlacedBounds(CBoundingBox& box);
+  // Whether Draw sends the parts' triangles (see CMD3Model::inView).
+  void SetInView(bool inView);
 
   void Scale(float x, float y, float z);
   void Rotate(float ax, float ay, float az);

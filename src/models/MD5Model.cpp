@@ -490,7 +490,7 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
     }
     glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), base + 16);
     glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), base + 28);
-    glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
+    if (inView) glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
   }
   for (int unit = unitCount - 1; unit >= 0; --unit) {
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
@@ -500,6 +500,21 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
   glDisableClientState(GL_VERTEX_ARRAY);
   renderer->ResetTextureUnits();
   renderer->DisablePrograms();
+}
+
+bool CMD5Model::PlacedBounds(CBoundingBox& box) const {
+  bool found = false;
+  for (int m = 0; m < meshCount && m < static_cast<int>(meshes.size()); ++m) {
+    if (m == kHiddenMesh) continue;
+    for (const CMD5Vertex& vertex : meshes[m].vertices) {
+      CVector3 placed;
+      CMatrix4::TransformPoint(placed, world, vertex.position);
+      if (!found) box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
+      box.Enclose(placed);
+      found = true;
+    }
+  }
+  return found;
 }
 
 void CMD5Model::Scale(float x, float y, float z) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "math/BoundingBox.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
@@ -102,6 +103,8 @@ class CMD5Model {
   // Skins every mesh in the joints' current matrices: positions, normals, tangent frames.
   void Skin();
   void Draw(bool ambientPass);
+  // The box of the skinned vertices placed by `world`; false when no mesh has a vertex.
+  bool PlacedBounds(CBoundingBox& box) const;
 
   void Scale(float x, float y, float z);
   void Rotate(float ax, float ay, float az);
@@ -110,6 +113,9 @@ class CMD5Model {
   CMatrix4 world;
   CVector3 scale;
   bool animate = true;
+  // False: Draw sets its state as usual but sends no triangles, for a model out of view; what is
+  // drawn after it then sees the same GL state.
+  bool inView = true;
   std::vector<CMD5Mesh> meshes;
   int meshCount = 0;
   std::vector<CMD5Joint> joints;

@@ -69,4 +69,34 @@ TEST_F(MD3DrawTest, WorldTransformAndNormalImageOnUnitOne) {
   EXPECT_COLOUR(0.0f, 0.0f, 0, 0, 0);
 }
 
+// The box of the placed parts is the box of what Draw draws; out of view, Draw draws nothing and
+// leaves the same images bound.
+TEST_F(MD3DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
+  fixtures::PlayerFiles files = fixtures::MakePlayer(2);
+  files.lower.frameTags[1][0].origin[0] = 16.0f;
+  const std::string folder = WriteColouredPlayer("draw_bounds", files);
+  CMD3Player player;
+  player.Load(folder.c_str(), "default");
+  player.lower.SetFrame(0, 1, 0.5f);
+  player.Translate(-10.0f, -15.0f, 0.0f);
+  CBoundingBox box;
+  ASSERT_TRUE(player.PlacedBounds(box));
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  player.Draw();
+  drawing::ExpectDrawingFillsBox(box.minX, box.maxX, box.minY, box.maxY);
+  GLint boundInView = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundInView);
+
+  player.SetInView(false);
+  drawing::StartFrame();
+  player.Draw();
+  EXPECT_TRUE(drawing::NothingDrawn());
+  GLint boundOutOfView = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundOutOfView);
+  EXPECT_EQ(boundOutOfView, boundInView);
+  EXPECT_NE(boundInView, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

@@ -77,4 +77,26 @@ TEST_F(MD5DrawTest, WorldTransformMovesTheModel) {
   EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
 }
 
+// The box of the placed, skinned meshes is the box of what Draw draws; out of view, Draw draws
+// nothing.
+TEST_F(MD5DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
+  CMD5Model model;
+  LoadModel("md5_bounds", model);
+  // In frame 10 the arm holds the square's right side, whose edges then meet the box's sides.
+  model.Animate(10);
+  model.Translate(-20.0f, -10.0f, 0.0f);
+  CBoundingBox box;
+  ASSERT_TRUE(model.PlacedBounds(box));
+  drawing::StartFrame();
+  drawing::BindProgramsShowingUnit(0);
+  model.Draw(true);
+  drawing::ExpectDrawingFillsBox(box.minX, box.maxX, box.minY, box.maxY);
+
+  model.inView = false;
+  drawing::StartFrame();
+  model.Draw(true);
+  EXPECT_TRUE(drawing::NothingDrawn());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

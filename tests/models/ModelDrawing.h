@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,39 @@ inline void WriteSolidImage(const std::string& path, unsigned char r, unsigned c
   std::vector<uint8_t> pixels;
   for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b});
   writers::WriteTGA(path.c_str(), 4, 4, 3, pixels);
+}
+
+// The drawn (not black) pixels lie within the box's x and y extents, and reach each of its four
+// sides, to within a pixel: a box that is the one of what was drawn.
+inline void ExpectDrawingFillsBox(float minX, float maxX, float minY, float maxY) {
+  const std::vector<unsigned char> pixels = GLTestContext::ReadPixels();
+  const int width = GLTestContext::Width(), height = GLTestContext::Height();
+  const float unitsPerPixel = 2 * kViewHalfSize / width;
+  float drawnMinX = 1e9f, drawnMaxX = -1e9f, drawnMinY = 1e9f, drawnMaxY = -1e9f;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* rgba = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      if (rgba[0] + rgba[1] + rgba[2] == 0) continue;
+      const float worldX = (x + 0.5f) * unitsPerPixel - kViewHalfSize;
+      const float worldY = (y + 0.5f) * unitsPerPixel - kViewHalfSize;
+      drawnMinX = std::min(drawnMinX, worldX);
+      drawnMaxX = std::max(drawnMaxX, worldX);
+      drawnMinY = std::min(drawnMinY, worldY);
+      drawnMaxY = std::max(drawnMaxY, worldY);
+    }
+  }
+  EXPECT_NEAR(drawnMinX, minX, unitsPerPixel);
+  EXPECT_NEAR(drawnMaxX, maxX, unitsPerPixel);
+  EXPECT_NEAR(drawnMinY, minY, unitsPerPixel);
+  EXPECT_NEAR(drawnMaxY, maxY, unitsPerPixel);
+}
+
+inline bool NothingDrawn() {
+  const std::vector<unsigned char> pixels = GLTestContext::ReadPixels();
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    if (pixels[i] + pixels[i + 1] + pixels[i + 2] != 0) return false;
+  }
+  return true;
 }
 
 #define EXPECT_COLOUR(x, y, r, g, b)                                   \
