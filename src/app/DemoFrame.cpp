@@ -46,14 +46,15 @@ bool PlacedBoxInView(const CCamera& camera, CBoundingBox box) {
                                   box.maxY + kMargin, box.minZ - kMargin, box.maxZ + kMargin);
 }
 
-// A character wholly outside the view sends no triangles in any of the frame's passes, which
-// changes no pixel; its state changes stay, so that what is drawn after it is drawn the same. The
-// reference drawing draws both whatever the view.
-void MarkCharactersInView(const CCamera& camera) {
+// A character or the flag's cloth wholly outside the view sends no triangles in any of the
+// frame's passes, which changes no pixel; its state changes stay, so that what is drawn after it
+// is drawn the same. The reference drawing draws them whatever the view.
+void MarkModelsInView(const CCamera& camera, CFlag& flag) {
   const bool cull = !CRenderer::Instance()->referenceDrawing;
   CBoundingBox box;
   g_player.SetInView(!cull || !g_player.PlacedBounds(box) || PlacedBoxInView(camera, box));
   g_creature.inView = !cull || !g_creature.PlacedBounds(box) || PlacedBoxInView(camera, box);
+  flag.clothInView = !cull || PlacedBoxInView(camera, flag.PlacedClothBounds());
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ void CApplication::Frame(float dt) {
   g_camera.mouseDX = menu.menuShown ? 0 : controls.mouseDX;
   g_camera.mouseDY = menu.menuShown ? 0 : controls.mouseDY;
   g_camera.Update(dt);
-  MarkCharactersInView(g_camera);
+  MarkModelsInView(g_camera, *scene.flag);
 
   {
     CProfileScope section("skybox");

@@ -163,14 +163,14 @@ void CFlag::DrawCloth(int useCallerPrograms) {
       glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &row->position);
       glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &row->normal);
       glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &row->u);
-      glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
+      if (clothInView) glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
     }
   } else {
     // All the strips in one draw: the driver sets up and copies the grid once, not per row.
     glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].position);
     glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &vertices[0].normal);
     glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].u);
-    glDrawElements(GL_TRIANGLES, kGridIndexCount, GL_UNSIGNED_SHORT, gridIndices);
+    if (clothInView) glDrawElements(GL_TRIANGLES, kGridIndexCount, GL_UNSIGNED_SHORT, gridIndices);
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -181,6 +181,18 @@ void CFlag::DrawCloth(int useCallerPrograms) {
     glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
   }
   renderer->DisablePrograms();
+}
+
+CBoundingBox CFlag::PlacedClothBounds() const {
+  CBoundingBox box;
+  CVector3 placed;
+  CMatrix4::TransformPoint(placed, model, vertices[0].position);
+  box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
+  for (const CFlagVertex& vertex : vertices) {
+    CMatrix4::TransformPoint(placed, model, vertex.position);
+    box.Enclose(placed);
+  }
+  return box;
 }
 
 void CFlag::DrawPole(int useCallerPrograms) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effects/ClothSimulation.h"
+#include "math/BoundingBox.h"
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
 
@@ -48,6 +49,8 @@ class CFlag {
   // The two vectors are accepted for the caller's convenience and not used.
   void Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms);
   void DrawCloth(int useCallerPrograms);
+  // The box of the cloth's vertices placed by `model`.
+  CBoundingBox PlacedClothBounds() const;
   void DrawPole(int useCallerPrograms);
   void BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fragmentProgram, int partParameter,
                  unsigned texture);
@@ -67,6 +70,9 @@ class CFlag {
   unsigned clothVertexProgram = 0, clothFragmentProgram = 0, clothFragmentProgram2 = 0;
   unsigned poleVertexProgram = 0, poleFragmentProgram = 0, poleFragmentProgram2 = 0;
   int clothParameter = 0, poleParameter = 0;
+  // False: DrawCloth sets its state as usual but sends no triangles, for a cloth out of view; what
+  // is drawn after it then sees the same GL state.
+  bool clothInView = true;
 
   // What the definition named, kept between reading and loading.
   std::string clothProgramKind, clothPrograms[3];

@@ -61,6 +61,39 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   EXPECT_EQ(Brightness(), 0);
 }
 
+// The cloth's placed box goes with the cloth: the camera's view holds it where the cloth shows
+// and not where it is moved away. Marked out of view, the cloth draws nothing; the pole still does.
+TEST(FlagDrawTest, ClothOutOfViewSendsNoTrianglesAndThePoleStays) {
+  ASSERT_GL_CONTEXT();
+  std::srand(2);
+  auto flag = std::make_unique<CFlag>("Data//Flags//absent.bfi");
+  flag->clothVertexProgram = flag->poleVertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
+  flag->clothFragmentProgram = flag->poleFragmentProgram =
+      MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
+  flag->clothTexture = SolidTexture(255, 0, 0);
+  flag->poleTexture = SolidTexture(0, 0, 255);
+  flag->Translate(0.0f, 0.0f, 400.0f);
+  flag->Simulate(0.01f);
+  CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
+  FrameState();
+  LookFrom(camera);
+  const CBoundingBox box = flag->PlacedClothBounds();
+  EXPECT_TRUE(camera.frustum.BoxInside(box));
+  EXPECT_LT(box.minZ, 400.0f + 1.0f);
+  EXPECT_GT(box.maxZ, 400.0f - 1.0f);
+
+  flag->clothInView = false;
+  flag->Draw(CVector3(), CVector3(), true, 0);
+  EXPECT_EQ(CentrePixel().r, 0);
+  int poleColumns = 0;
+  for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 200;
+  EXPECT_GT(poleColumns, 2);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+
+  flag->Translate(5000.0f, 0.0f, 0.0f);
+  EXPECT_FALSE(camera.frustum.BoxInside(flag->PlacedClothBounds()));
+}
+
 // Six faces in six colours: the face ahead fills the view wherever the camera is.
 class SkyboxDrawTest : public testing::Test {
  protected:
