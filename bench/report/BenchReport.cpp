@@ -383,6 +383,16 @@ std::string FrameHeldBackBy(const FrameCpu& cpu, double medianMs) {
          "rasterizer for the next frame's drawing";
 }
 
+std::string WhatTheMissedFrameIsSpentOn(const FrameCpu& cpu) {
+  const double perRasterizerThread = cpu.rasterizerThreads > 0 ? cpu.rasterizerMs / cpu.rasterizerThreads : 0;
+  if (cpu.mainMs < 0 || perRasterizerThread >= cpu.mainMs)
+    return "on a software renderer, mostly the time to fill their pixels";
+  // With few pixels to share out, the rasterizer threads wait for the passes to be issued.
+  return "mostly the time to issue them, since the drawing thread takes " + Format("%.1f", cpu.mainMs) +
+         " ms of processor time a frame and each rasterizer thread " + Format("%.1f", perRasterizerThread) +
+         " ms (the engine and the driver's work per draw, state change and vertex, on the drawing thread)";
+}
+
 GLCounts ReadGLCounts(const std::map<std::string, std::string>& info) {
   GLCounts counts;
   double totals[5] = {0, 0, 0, 0, 0};
@@ -564,7 +574,7 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
                   << "costliest passes are";
     for (size_t i = 0; i < passes.size() && i < 4; ++i)
       deferredNotes << (i ? ", " : " ") << passes[i].pass << " " << Milliseconds(passes[i].cpuMs) << " ms";
-    deferredNotes << ": on a software renderer, mostly the time to fill their pixels.\n";
+    deferredNotes << ": " << WhatTheMissedFrameIsSpentOn(demo.cpu) << ".\n";
   }
 
   // Where the memory target is missed, what the memory is.

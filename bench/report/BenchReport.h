@@ -98,6 +98,11 @@ struct FrameCpu {
 };
 FrameCpu ReadFrameCpu(const std::string& output);
 
+// Why the passes of a frame that misses its target take their time: filling pixels when a
+// rasterizer thread spends at least as much processor time a frame as the drawing thread, issuing
+// them when the drawing thread spends more.
+std::string WhatTheMissedFrameIsSpentOn(const FrameCpu& cpu);
+
 // The memory the program held after its last frame, from a demo run's line "Memory MiB: peak P,
 // after the last frame R: driver libraries D, allocated A, other O". A negative peakMiB when the
 // line is missing or damaged.

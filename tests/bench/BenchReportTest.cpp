@@ -180,6 +180,31 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   EXPECT_NE(md.find("![chart](chart.png)"), std::string::npos);
 }
 
+// A missed frame is put down to filling pixels unless the drawing thread is the busier one.
+TEST(BenchReportTest, MissedFrameIsPutDownToTheBusierThread) {
+  struct Case {
+    double mainMs, rasterizerMs;
+    int threads;
+    const char* says;
+  };
+  const Case cases[] = {
+      {10.9, 23.7, 15,
+       "mostly the time to issue them, since the drawing thread takes 10.9 ms of processor "
+       "time a frame and each rasterizer thread 1.6 ms"},
+      {13.1, 339.6, 15, "mostly the time to fill their pixels"},
+      {-1, 0, 0, "mostly the time to fill their pixels"},  // no thread times in the output
+      {5.0, 0, 0, "mostly the time to issue them"},
+  };
+  for (const Case& c : cases) {
+    FrameCpu cpu;
+    cpu.mainMs = c.mainMs;
+    cpu.rasterizerMs = c.rasterizerMs;
+    cpu.rasterizerThreads = c.threads;
+    EXPECT_NE(WhatTheMissedFrameIsSpentOn(cpu).find(c.says), std::string::npos)
+        << c.mainMs << ": " << WhatTheMissedFrameIsSpentOn(cpu);
+  }
+}
+
 // The thrown-objects target compares the two frame ranges' medians; frames outside them, damaged
 // lines and a run without frames in a range do not count.
 TEST(BenchReportTest, ThrownObjectsTargetComparesTheMedianFramesOfItsTwoRanges) {
