@@ -204,20 +204,29 @@ void Slerp(const float from[4], const float toIn[4], float t, float out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = fromWeight * from[i] + toWeight * to[i];
 }
 
+// kNormalTableSize x kNormalTableSize normals, built once for the program.
+const std::vector<CVector3>& NormalTable() {
+  static const std::vector<CVector3> table = [] {
+    // k from the single-precision pi, as the stored normal bytes were made with it.
+    const double k = 2.0 * static_cast<double>(kPi) / 255.0;
+    std::vector<CVector3> normals(CMD3Model::kNormalTableSize * CMD3Model::kNormalTableSize);
+    for (int a = 0; a < CMD3Model::kNormalTableSize; ++a) {
+      for (int b = 0; b < CMD3Model::kNormalTableSize; ++b) {
+        normals[a * CMD3Model::kNormalTableSize + b].Set(
+            static_cast<float>(std::cos(b * k) * std::sin(a * k)),
+            static_cast<float>(std::sin(b * k) * std::sin(a * k)), static_cast<float>(std::cos(a * k)));
+      }
+    }
+    return normals;
+  }();
+  return table;
+}
+
 }  // namespace
 
-CMD3Model::CMD3Model() {
-  // k from the single-precision pi, as the stored normal bytes were made with it.
-  const double k = 2.0 * static_cast<double>(kPi) / 255.0;
-  normalTable.resize(kNormalTableSize * kNormalTableSize);
-  for (int a = 0; a < kNormalTableSize; ++a) {
-    for (int b = 0; b < kNormalTableSize; ++b) {
-      normalTable[a * kNormalTableSize + b].Set(static_cast<float>(std::cos(b * k) * std::sin(a * k)),
-                                                static_cast<float>(std::sin(b * k) * std::sin(a * k)),
-                                                static_cast<float>(std::cos(a * k)));
-    }
-  }
-}
+CMD3Model::CMD3Model() = default;
+
+const CVector3& CMD3Model::NormalTableEntry(int a, int b) { return NormalTable()[a * kNormalTableSize + b]; }
 
 void CMD3Model::Clear() {
   header = CMD3Header();

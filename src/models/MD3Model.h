@@ -163,7 +163,8 @@ class CMD3Model {
 
   // Key frames actually held (the header's numFrames is one less after loading).
   int FrameCount() const { return static_cast<int>(frames.size()); }
-  const CVector3& NormalTableEntry(int a, int b) const { return normalTable[a * kNormalTableSize + b]; }
+  // The unit normal of the stored latitude and longitude bytes, from a table all models share.
+  static const CVector3& NormalTableEntry(int a, int b);
 
   int currentFrame = 0;
   int nextFrame = 0;
@@ -179,8 +180,7 @@ class CMD3Model {
   std::vector<CMD3Frame> frames;
   std::vector<CMD3Tag> tags;  // numFrames x numTags, frame-major
   std::vector<CMD3Surface> surfaces;
-  std::vector<CMD3Model*> links;      // one per tag
-  std::vector<CVector3> normalTable;  // kNormalTableSize x kNormalTableSize
+  std::vector<CMD3Model*> links;  // one per tag
   std::vector<CMD3RenderData> renderData;
 
  private:
