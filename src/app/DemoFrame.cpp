@@ -38,7 +38,7 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
   if (ambientPass) BindPrograms(vertex, fragment);
 }
 
-// The frustum tests are exact to within rounding; a box grown by a unit keeps every character
+// The frustum tests are exact to within rounding; a box grown by a unit keeps every model
 // whose triangles could reach a pixel.
 bool PlacedBoxInView(const CCamera& camera, CBoundingBox box) {
   constexpr float kMargin = 1.0f;
