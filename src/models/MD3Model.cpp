@@ -342,6 +342,8 @@ bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsig
   }
   CTexture& record = textures[textureCount];
   record.Load(path.c_str(), TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 16.0f);
+  // Its texture is made; nothing reads the decoded pixels again, of the record or of its copy.
+  record.ReleaseImage();
   textureNames[textureCount] = LoadModelTexture(path.c_str());
   slotCopy = record;
   glName = textureNames[textureCount];

@@ -37,6 +37,19 @@ TEST_F(MD3DrawTest, PlayerDrawsItsThreePartsWithTheirSkinsAtTheTags) {
   EXPECT_COLOUR(0.0f, 20.0f, 0, 0, 255);
   EXPECT_COLOUR(0.0f, 27.0f, 0, 0, 0);
   EXPECT_COLOUR(-20.0f, 0.0f, 0, 0, 0);
+  // Once the textures are made, no part keeps the decoded pixels of its skin images.
+  for (const CMD3Model* part : {&player.lower, &player.upper, &player.head}) {
+    int made = 0;  // the colour and normal images; the others are not written
+    for (int i = 0; i < part->textureCount; ++i) {
+      if (part->textures[i].width == 0) continue;
+      ++made;
+      EXPECT_NE(part->textures[i].id, 0u);
+      EXPECT_TRUE(part->textures[i].pixels.empty());
+    }
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(part->surfaces[0].images[MD3_IMAGE_COLOR].texture.width, 4);
+    EXPECT_TRUE(part->surfaces[0].images[MD3_IMAGE_COLOR].texture.pixels.empty());
+  }
 }
 
 TEST_F(MD3DrawTest, TorsoAndHeadFollowTheLegsTagBetweenFrames) {
