@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/BoundingBox.h"
+#include "math/Frustum.h"
 #include "math/Plane.h"
 #include "math/Vector3.h"
 #include "physics/PhysicsShape.h"
@@ -79,6 +80,11 @@ class CObject {
   // Draws the cached volume in the shape's matrix from a vertex array; the caller enables
   // GL_VERTEX_ARRAY and leaves no array buffer bound.
   void DrawCachedShadowVolume(const CVector3& lightPosition);
+  // True when the volume for the light can reach no pixel of the frustum's view: its corners all
+  // lie beyond one side or the near plane. Every corner of the volume is a convex combination of
+  // the corners of the shadow vertices' box or of those corners pushed away from the light, so
+  // those sixteen points are tested, with a margin far above rounding. Without a shape, false.
+  bool ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum);
   // Forgets every cached volume; whoever changes the mesh's shadow arrays calls it.
   void InvalidateShadowVolumes();
   // Volumes built since the object was made, for tests and benchmarks.
@@ -133,6 +139,9 @@ class CObject {
   std::vector<unsigned> shadowCornerSlots;
   unsigned long long shadowVolumeUses = 0;
   int shadowVolumeBuilds = 0;
+  // The box of the shadow vertices in object space, found once for the mesh.
+  CBoundingBox shadowBounds;
+  bool shadowBoundsFound = false;
 };
 
 // The collision shape code of a definition keyword, or 0 when it matches none.

@@ -62,7 +62,8 @@ class CObjectManager {
 
  private:
   // Each pair of operations above is one operation on one list with its queries and flags.
-  void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager);
+  void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
+                         const CFrustum& frustum);
   void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                        unsigned char* visible);
   // Returns how many list entries were reached (the number to collect).

@@ -7,6 +7,7 @@
 #include "lighting/LightManager.h"
 #include "lighting/ShadowVolumes.h"
 #include "physics/ObjectManager.h"
+#include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/Renderer.h"
 
@@ -35,12 +36,12 @@ CObjectManager::CObjectManager() {
   std::fill(staticVisible, staticVisible + kMaxObjects, 1);
 }
 
-void CObjectManager::DrawDynamicShadowVolumes(const CCamera&, CLightManager* lightManager) {
-  DrawShadowVolumes(dynamicObjects, dynamicCount, lightManager);
+void CObjectManager::DrawDynamicShadowVolumes(const CCamera& camera, CLightManager* lightManager) {
+  DrawShadowVolumes(dynamicObjects, dynamicCount, lightManager, camera.frustum);
 }
 
-void CObjectManager::DrawStaticShadowVolumes(const CCamera&, CLightManager* lightManager) {
-  DrawShadowVolumes(staticObjects, staticCount, lightManager);
+void CObjectManager::DrawStaticShadowVolumes(const CCamera& camera, CLightManager* lightManager) {
+  DrawShadowVolumes(staticObjects, staticCount, lightManager, camera.frustum);
 }
 
 void CObjectManager::QueryDynamicVisibility() {
@@ -62,8 +63,10 @@ int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, RenderPass
 // The visible flags are not read: an object hidden from the camera can still throw its shadow
 // onto what the camera sees. The reference drawing finds every silhouette before the first volume
 // is drawn and sends each volume vertex by vertex; otherwise each object draws the volume it keeps
-// for this light and its present matrix, which is the same geometry.
-void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager) {
+// for this light and its present matrix, which is the same geometry, unless that volume lies
+// wholly outside the view, where it would count no pixel.
+void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
+                                       const CFrustum& frustum) {
   if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
   const CVector3 light = lightManager->currentLight->position;
   const std::vector<CObject*>& objects = ListedObjects(list, count, passObjects);
@@ -86,7 +89,7 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
       if (object == nullptr) continue;
       CShadowVolumes::SetObjectStencil(mode, pass);
       if (cached) {
-        object->DrawCachedShadowVolume(light);
+        if (!object->ShadowVolumeOutOfView(light, frustum)) object->DrawCachedShadowVolume(light);
       } else {
         object->DrawShadowVolume(light, 1);
       }

@@ -2,6 +2,7 @@
 // planes and edge neighbours, then quads over it closed by two caps, all in object space.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "math/Matrix4.h"
@@ -220,7 +221,52 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
   EmitVolumeGeometry(*this, caps, out);
 }
 
+bool CObject::ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum) {
+  if (shape == nullptr) return false;
+  if (!shadowBoundsFound) {
+    const int count = ShadowVertexCount(*this);
+    if (count == 0) return false;
+    const float* first = shadowVertices.data();
+    shadowBounds.Set(first[0], first[1], first[2], first[0], first[1], first[2]);
+    for (int v = 1; v < count; ++v) {
+      const float* p = first + v * kShadowVertexFloats;
+      shadowBounds.Enclose(CVector3(p[0], p[1], p[2]));
+    }
+    shadowBoundsFound = true;
+  }
+  CVector3 objectLight;
+  ObjectSpaceLight(*this, lightPosition, objectLight);
+  CVector3 corners[16];
+  for (int c = 0; c < 8; ++c) {
+    const CVector3 corner(c & 1 ? shadowBounds.maxX : shadowBounds.minX,
+                          c & 2 ? shadowBounds.maxY : shadowBounds.minY,
+                          c & 4 ? shadowBounds.maxZ : shadowBounds.minZ);
+    const float near[3] = {corner.x, corner.y, corner.z};
+    float pushed[4];
+    PushedVertex(near, objectLight, pushed);
+    CMatrix4::TransformPoint(corners[c], shape->matrix, corner);
+    CMatrix4::TransformPoint(corners[8 + c], shape->matrix, CVector3(pushed[0], pushed[1], pushed[2]));
+  }
+  // The far plane is left out: the pushed corners may lie beyond it, and the near cap before it.
+  const int planes[] = {FRUSTUM_RIGHT, FRUSTUM_LEFT, FRUSTUM_TOP, FRUSTUM_BOTTOM, FRUSTUM_NEAR};
+  for (int plane : planes) {
+    const CPlane& p = frustum.planes[plane];
+    bool allBeyond = true;
+    for (const CVector3& corner : corners) {
+      const float size = std::max({std::fabs(corner.x), std::fabs(corner.y), std::fabs(corner.z)});
+      const float margin = 1.0f + 1e-4f * size;
+      if (p.Distance(corner) > -margin) {
+        allBeyond = false;
+        break;
+      }
+    }
+    if (allBeyond) return true;
+  }
+  return false;
+}
+
 void CObject::InvalidateShadowVolumes() {
+  shadowBoundsFound = false;
   shadowVolumes.clear();
   shadowVolumes.shrink_to_fit();
   shadowCornerOf.clear();

@@ -286,6 +286,50 @@ TEST(ObjectTest, CachedShadowCapsStoreEachCornerOnceNearAndOncePushed) {
   }
 }
 
+// A view from the origin down -z, 90 degrees wide and high, from z = -1 to z = -10000.
+CFrustum ViewDownMinusZ() {
+  const float h = std::sqrt(0.5f);
+  CFrustum frustum;
+  frustum.planes[FRUSTUM_RIGHT] = CPlane(-h, 0, -h, 0);
+  frustum.planes[FRUSTUM_LEFT] = CPlane(h, 0, -h, 0);
+  frustum.planes[FRUSTUM_TOP] = CPlane(0, -h, -h, 0);
+  frustum.planes[FRUSTUM_BOTTOM] = CPlane(0, h, -h, 0);
+  frustum.planes[FRUSTUM_FAR] = CPlane(0, 0, 1, 10000);
+  frustum.planes[FRUSTUM_NEAR] = CPlane(0, 0, -1, -1);
+  return frustum;
+}
+
+// A volume is out of view only when the box and its shadow, pushed away from the light, both lie
+// beyond one plane: a box beside or behind the view still counts when its light throws the shadow
+// into it.
+TEST(ObjectTest, ShadowVolumeIsOutOfViewOnlyWhenItsShadowIsToo) {
+  struct Case {
+    const char* what;
+    CVector3 place, light;
+    bool outOfView;
+  } cases[] = {
+      {"ahead, lit from above", {0, 0, -100}, {0, 200, -100}, false},
+      {"left of the view, light to its right", {-1000, 0, -100}, {-500, 0, -100}, true},
+      {"left of the view, light further left", {-1000, 0, -100}, {-3000, 0, -100}, false},
+      {"behind, light ahead", {0, 0, 100}, {0, 0, -100}, true},
+      {"behind, light further behind", {0, 0, 100}, {0, 0, 500}, false},
+      {"far beyond the far plane, light behind the camera", {0, 0, -20000}, {0, 0, 100}, false},
+  };
+  const CFrustum frustum = ViewDownMinusZ();
+  for (const Case& c : cases) {
+    CObject box;
+    ASSERT_TRUE(BuildBox(box, Definition("BOX", "WOOD"), -1, -1, -1, 1, 1, 1));
+    ASSERT_NE(box.shape, nullptr);
+    box.shape->matrix.Identity();
+    box.shape->matrix.m[12] = c.place.x;
+    box.shape->matrix.m[13] = c.place.y;
+    box.shape->matrix.m[14] = c.place.z;
+    EXPECT_EQ(box.ShadowVolumeOutOfView(c.light, frustum), c.outOfView) << c.what;
+  }
+  CObject shapeless;
+  EXPECT_FALSE(shapeless.ShadowVolumeOutOfView(CVector3(), frustum));
+}
+
 TEST(ObjectTest, FacePlanesPassThroughTheirFaces) {
   CObject object;
   ASSERT_TRUE(BuildBox(object, Definition("BOX", "WOOD", "2000 1000 1000 1000"), -1, -1, -1, 1, 1, 1));
