@@ -241,9 +241,9 @@ bool CObject::ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustu
     const CVector3 corner(c & 1 ? shadowBounds.maxX : shadowBounds.minX,
                           c & 2 ? shadowBounds.maxY : shadowBounds.minY,
                           c & 4 ? shadowBounds.maxZ : shadowBounds.minZ);
-    const float near[3] = {corner.x, corner.y, corner.z};
+    const float nearCorner[3] = {corner.x, corner.y, corner.z};
     float pushed[4];
-    PushedVertex(near, objectLight, pushed);
+    PushedVertex(nearCorner, objectLight, pushed);
     CMatrix4::TransformPoint(corners[c], shape->matrix, corner);
     CMatrix4::TransformPoint(corners[8 + c], shape->matrix, CVector3(pushed[0], pushed[1], pushed[2]));
   }
