@@ -49,7 +49,7 @@ TEST_F(GUITest, TheSkinLoadsFromItsBackslashPaths) {
   EXPECT_NE(desktop->skin.button.pressed, desktop->skin.button.focused);
   EXPECT_NE(desktop->skin.scrollBarV, 0u);
   ASSERT_NE(desktop->fontNormal, nullptr);
-  EXPECT_EQ(desktop->fontNormal->glyphs['O'].width, 24);
+  EXPECT_EQ(desktop->fontNormal->glyphs[int{'O'}].width, 24);
   EXPECT_EQ(desktop->baseWindow->id, 0);
   EXPECT_STREQ(desktop->baseWindow->title, "Base GUI Window");
   EXPECT_FALSE(desktop->baseWindow->drawFrame);

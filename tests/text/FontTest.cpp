@@ -85,7 +85,7 @@ TEST(Font, OutlineTextIsCentredOnTheOrigin) {
   GLTestContext::Reset();
   CFont font("DejaVu Sans", 24, FONT_OUTLINE, 0.2f, 400, 0, 0, 0, nullptr);
   ASSERT_NE(font.listBase, 0u);
-  EXPECT_GT(font.glyphMetrics['W'].gmfCellIncX, font.glyphMetrics['i'].gmfCellIncX);
+  EXPECT_GT(font.glyphMetrics[int{'W'}].gmfCellIncX, font.glyphMetrics[int{'i'}].gmfCellIncX);
   glMatrixMode(GL_PROJECTION);
   gluPerspective(60.0, 1.0, 0.1, 10.0);
   glMatrixMode(GL_MODELVIEW);

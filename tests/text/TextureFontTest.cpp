@@ -26,13 +26,13 @@ class TextureFontTest : public ::testing::Test {
 };
 
 TEST_F(TextureFontTest, GlyphWidthsComeFromTheAlphaChannel) {
-  EXPECT_EQ(font->glyphs['a'].left, 6);
-  EXPECT_EQ(font->glyphs['a'].width, 20);
-  EXPECT_EQ(font->glyphs['b'].left, 0);
-  EXPECT_EQ(font->glyphs['b'].width, 10);
-  EXPECT_EQ(font->glyphs['y'].width, 32);
-  EXPECT_EQ(font->glyphs['c'].left, 32);
-  EXPECT_EQ(font->glyphs['c'].width, 0);
+  EXPECT_EQ(font->glyphs[int{'a'}].left, 6);
+  EXPECT_EQ(font->glyphs[int{'a'}].width, 20);
+  EXPECT_EQ(font->glyphs[int{'b'}].left, 0);
+  EXPECT_EQ(font->glyphs[int{'b'}].width, 10);
+  EXPECT_EQ(font->glyphs[int{'y'}].width, 32);
+  EXPECT_EQ(font->glyphs[int{'c'}].left, 32);
+  EXPECT_EQ(font->glyphs[int{'c'}].width, 0);
   EXPECT_NE(font->texture, 0u);
   EXPECT_NE(font->listBase, 0u);
 }
