@@ -119,7 +119,7 @@ Vec3 KneeBind(float side) { return {side * kHipX, 0.0f, kHipZ - kThigh}; }
 Vec3 AnkleBind(float side) { return {side * kHipX, 0.0f, kAnkleZ}; }
 
 // Texture rows of the legs' sheet: trousers above, boots below.
-constexpr float kTrouserTop = 0.0f, kTrouserBottom = 0.72f, kBootTop = 0.76f;
+constexpr float kTrouserBottom = 0.72f, kBootTop = 0.76f;
 
 CSkinnedBody BuildLegs() {
   CSkinnedBody body;
