@@ -185,12 +185,11 @@ void CFlag::DrawCloth(int useCallerPrograms) {
 
 CBoundingBox CFlag::PlacedClothBounds() const {
   CBoundingBox box;
-  CVector3 placed;
-  CMatrix4::TransformPoint(placed, model, vertices[0].position);
-  box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
+  bool started = false;
   for (const CFlagVertex& vertex : vertices) {
+    CVector3 placed;
     CMatrix4::TransformPoint(placed, model, vertex.position);
-    box.Enclose(placed);
+    box.Enclose(placed, started);
   }
   return box;
 }

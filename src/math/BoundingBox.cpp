@@ -10,7 +10,12 @@ void CBoundingBox::Set(float newMinX, float newMinY, float newMinZ, float newMax
   maxZ = newMaxZ;
 }
 
-void CBoundingBox::Enclose(const CVector3& point) {
+void CBoundingBox::Enclose(const CVector3& point, bool& started) {
+  if (!started) {
+    Set(point.x, point.y, point.z, point.x, point.y, point.z);
+    started = true;
+    return;
+  }
   if (point.x < minX) minX = point.x;
   if (point.x > maxX) maxX = point.x;
   if (point.y < minY) minY = point.y;

@@ -21,8 +21,9 @@ class CBoundingBox {
   void Set(float newMinX, float newMinY, float newMinZ, float newMaxX, float newMaxY, float newMaxZ);
   void Copy(const CBoundingBox& source) { *this = source; }
 
-  // Grows the box to hold the point; a box Set to a single point holds that point alone.
-  void Enclose(const CVector3& point);
+  // Grows the box to hold the point; while `started` is false the box becomes that point alone,
+  // and `started` turns true.
+  void Enclose(const CVector3& point, bool& started);
 
   // The box of every vertex of every mesh, starting from the first vertex found. A list without
   // any vertex (empty, or only empty meshes) leaves the box unchanged and returns false.

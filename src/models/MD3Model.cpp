@@ -561,9 +561,7 @@ void CMD3Model::EncloseTree(CMatrix4& placement, CBoundingBox& box, bool& found,
     for (const CVector3& position : data.positions) {
       CVector3 placed;
       CMatrix4::TransformPoint(placed, placement, position);
-      if (!found) box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
-      box.Enclose(placed);
-      found = true;
+      box.Enclose(placed, found);
     }
   }
   for (int i = 0; i < static_cast<int>(links.size()); ++i) {

@@ -509,9 +509,7 @@ bool CMD5Model::PlacedBounds(CBoundingBox& box) const {
     for (const CMD5Vertex& vertex : meshes[m].vertices) {
       CVector3 placed;
       CMatrix4::TransformPoint(placed, world, vertex.position);
-      if (!found) box.Set(placed.x, placed.y, placed.z, placed.x, placed.y, placed.z);
-      box.Enclose(placed);
-      found = true;
+      box.Enclose(placed, found);
     }
   }
   return found;

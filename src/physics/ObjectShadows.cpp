@@ -224,15 +224,11 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
 bool CObject::ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum) {
   if (shape == nullptr) return false;
   if (!shadowBoundsFound) {
-    const int count = ShadowVertexCount(*this);
-    if (count == 0) return false;
-    const float* first = shadowVertices.data();
-    shadowBounds.Set(first[0], first[1], first[2], first[0], first[1], first[2]);
-    for (int v = 1; v < count; ++v) {
-      const float* p = first + v * kShadowVertexFloats;
-      shadowBounds.Enclose(CVector3(p[0], p[1], p[2]));
+    for (int v = 0; v < ShadowVertexCount(*this); ++v) {
+      const float* p = &shadowVertices[static_cast<size_t>(v) * kShadowVertexFloats];
+      shadowBounds.Enclose(CVector3(p[0], p[1], p[2]), shadowBoundsFound);
     }
-    shadowBoundsFound = true;
+    if (!shadowBoundsFound) return false;
   }
   CVector3 objectLight;
   ObjectSpaceLight(*this, lightPosition, objectLight);

@@ -1,5 +1,7 @@
 #include "resources/GreyStorage.h"
 
+#include "resources/PixelRows.h"
+
 namespace {
 
 // Texel size of the colour uploads that have a luminance form, with the form; 0 for the others.
@@ -22,10 +24,9 @@ GLenum GreyStorageFormat(GLenum uploadFormat, GLenum internalFormat, int width, 
   GLenum greyFormat = internalFormat;
   const int channels = ColourChannels(uploadFormat, internalFormat, greyFormat);
   if (channels == 0 || width <= 0 || height <= 0 || !pixels) return internalFormat;
+  if (pixelBytes < ImageBytesRead(width, height, channels, rowAlignment)) return internalFormat;
   const size_t rowTexelBytes = static_cast<size_t>(width) * channels;
-  const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
-  const size_t stride = (rowTexelBytes + alignment - 1) / alignment * alignment;
-  if (pixelBytes < stride * (height - 1) + rowTexelBytes) return internalFormat;
+  const size_t stride = AlignedRowBytes(width, channels, rowAlignment);
   for (int y = 0; y < height; ++y) {
     const uint8_t* texel = pixels + stride * y;
     for (const uint8_t* end = texel + rowTexelBytes; texel != end; texel += channels) {

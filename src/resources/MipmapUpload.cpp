@@ -5,6 +5,7 @@
 
 #include "renderer/Renderer.h"
 #include "resources/MipmapChain.h"
+#include "resources/PixelRows.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ bool IsCubeMapFace(GLenum target) {
   return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
 }
 
-size_t AlignedRowBytes(int width, int channels, int rowAlignment) {
-  const size_t packed = static_cast<size_t>(width) * channels;
-  const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
-  return (packed + alignment - 1) / alignment * alignment;
-}
-
 }  // namespace
 
 int MipmapChannels(GLenum uploadFormat, GLenum internalFormat) {
@@ -70,10 +65,7 @@ bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalForm
   GLint maxSide = 0;
   glGetIntegerv(IsCubeMapFace(target) ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSide);
   if (width > maxSide || height > maxSide) return false;
-  // GL reads every row at its aligned stride, and of the last row only its texels.
-  const size_t needed =
-      AlignedRowBytes(width, channels, rowAlignment) * (height - 1) + static_cast<size_t>(width) * channels;
-  return pixelBytes >= needed;
+  return pixelBytes >= ImageBytesRead(width, height, channels, rowAlignment);
 }
 
 void UploadMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,
