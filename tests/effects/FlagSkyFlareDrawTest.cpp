@@ -19,8 +19,9 @@ const char* const kVertexProgram =
 const char* const kFragmentProgram =
     "!!ARBfp1.0\nTEX result.color, fragment.texcoord[0], texture[0], 2D;\nEND\n";
 
-TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
-  ASSERT_GL_CONTEXT();
+// A red cloth on a blue pole placed at z = 400, drawn through the programs above, simulated once
+// for its normals.
+std::unique_ptr<CFlag> RedClothBluePole() {
   std::srand(2);
   auto flag = std::make_unique<CFlag>("Data//Flags//absent.bfi");
   flag->clothVertexProgram = flag->poleVertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
@@ -30,6 +31,12 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   flag->poleTexture = SolidTexture(0, 0, 255);
   flag->Translate(0.0f, 0.0f, 400.0f);
   flag->Simulate(0.01f);  // normals
+  return flag;
+}
+
+TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
+  ASSERT_GL_CONTEXT();
+  auto flag = RedClothBluePole();
 
   FrameState();
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
@@ -65,15 +72,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
 // and not where it is moved away. Marked out of view, the cloth draws nothing; the pole still does.
 TEST(FlagDrawTest, ClothOutOfViewSendsNoTrianglesAndThePoleStays) {
   ASSERT_GL_CONTEXT();
-  std::srand(2);
-  auto flag = std::make_unique<CFlag>("Data//Flags//absent.bfi");
-  flag->clothVertexProgram = flag->poleVertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
-  flag->clothFragmentProgram = flag->poleFragmentProgram =
-      MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
-  flag->clothTexture = SolidTexture(255, 0, 0);
-  flag->poleTexture = SolidTexture(0, 0, 255);
-  flag->Translate(0.0f, 0.0f, 400.0f);
-  flag->Simulate(0.01f);
+  auto flag = RedClothBluePole();
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
   FrameState();
   LookFrom(camera);
