@@ -105,13 +105,19 @@ bool CConsole::Init() {
   return loaded;
 }
 
+// A key-up changes nothing: the key-down message already queued its one event.
 void CConsole::OnKey(unsigned virtualKey, bool down) {
   int entry = PendingEntryOf(virtualKey);
-  if (entry >= 0) pending[entry] = down ? 1 : 0;
+  if (entry >= 0 && down) Queue(entry);
 }
 
 void CConsole::OnChar(unsigned code) {
-  if (code < kPendingCount) pending[code] = 1;
+  if (code < 256) Queue(static_cast<int>(code));
+}
+
+void CConsole::Queue(int entry) {
+  if (pendingCount >= kPendingCapacity) return;
+  pending[pendingCount++] = static_cast<unsigned short>(entry);
 }
 
 void CConsole::Print(const char* format, ...) {
@@ -186,16 +192,16 @@ void CConsole::Submit() {
   ClearInput();
 }
 
-// The input line holds at most 49 characters. A character typed into a full line submits the line
-// unanswered and is dropped. The line counts as full by its length as well as by the caret, so that
-// inserting in the middle of a 49-character line cannot push the terminator out of the buffer.
+// The input line holds at most 49 characters. A character typed into a full line is refused and
+// the line stays as it is, to be edited or entered; the console says so once, not for every
+// refused character.
 void CConsole::InsertCharacter(char character) {
-  if (cursor > kMaxLineCharacters - 1 || inputLength >= kMaxLineCharacters) {
-    AppendHistory(input);
-    AppendOutput(input);
-    ClearInput();
+  if (inputLength >= kMaxLineCharacters) {
+    if (!lineFullSaid) Print("^6The line is full (%d characters)", kMaxLineCharacters);
+    lineFullSaid = true;
     return;
   }
+  lineFullSaid = false;
   if (cursor < inputLength)
     std::memmove(input + cursor + 1, input + cursor, static_cast<size_t>(inputLength - cursor));
   input[cursor] = character;
@@ -210,76 +216,84 @@ void CConsole::SetInputFromHistory() {
   cursor = inputLength;
 }
 
+// The events are taken in the order they came. The toggle characters open and close the console
+// wherever they fall; what comes after an opening toggle waits until the slide has ended, and
+// what is typed while the console is closed or closing belongs to the scene, not to the line.
 void CConsole::ProcessInput() {
-  const int toggles[2] = {kOpenToggle, kToggle};
-  for (int toggle : toggles) {
-    if (pending[toggle]) {
-      pending[toggle] = 0;
+  int kept = 0;
+  for (int i = 0; i < pendingCount; ++i) {
+    const int entry = pending[i];
+    if (entry == kOpenToggle || entry == kToggle) {
       open = !open;
       animating = 1;
-      return;
+      if (!open) kept = 0;
+      continue;
     }
+    if (!open) continue;
+    if (animating) {
+      pending[kept++] = static_cast<unsigned short>(entry);
+      continue;
+    }
+    Act(entry);
   }
-  if (!open || animating) return;
+  pendingCount = kept;
+}
 
-  for (int entry = 0; entry < kPendingCount; ++entry) {
-    if (!pending[entry]) continue;
-    pending[entry] = 0;
-    switch (entry) {
-      case 8:
-        if (cursor > 0) {
-          std::memmove(input + cursor - 1, input + cursor, static_cast<size_t>(inputLength - cursor + 1));
-          --cursor;
-          --inputLength;
-        }
-        break;
-      case 9:
-        // A beep on Windows; there is nothing to sound here.
-        break;
-      case 10:
-      case 13:
-        Submit();
-        break;
-      case PENDING_LEFT:
-        if (cursor > 0) --cursor;
-        break;
-      case PENDING_RIGHT:
-        if (cursor < inputLength) ++cursor;
-        break;
-      case PENDING_UP:
-        if (historyCursor > 0) {
-          --historyCursor;
-          SetInputFromHistory();
-        }
-        break;
-      case PENDING_DOWN:
-        if (historyCursor < historyCount - 1) {
-          ++historyCursor;
-          SetInputFromHistory();
-        }
-        break;
-      case PENDING_DELETE:
-        if (cursor < inputLength) {
-          std::memmove(input + cursor, input + cursor + 1, static_cast<size_t>(inputLength - cursor));
-          --inputLength;
-        }
-        break;
-      case PENDING_HOME:
-        cursor = 0;
-        break;
-      case PENDING_END:
-        cursor = inputLength;
-        break;
-      case PENDING_PAGE_UP:
-        if (scrollOffset < outputCount - kPageLines) ++scrollOffset;
-        break;
-      case PENDING_PAGE_DOWN:
-        if (scrollOffset > 0) --scrollOffset;
-        break;
-      default:
-        if (entry < 256 && std::isprint(entry)) InsertCharacter(static_cast<char>(entry));
-        break;
-    }
+void CConsole::Act(int entry) {
+  switch (entry) {
+    case 8:
+      if (cursor > 0) {
+        std::memmove(input + cursor - 1, input + cursor, static_cast<size_t>(inputLength - cursor + 1));
+        --cursor;
+        --inputLength;
+      }
+      break;
+    case 9:
+      // A beep on Windows; there is nothing to sound here.
+      break;
+    case 10:
+    case 13:
+      Submit();
+      break;
+    case PENDING_LEFT:
+      if (cursor > 0) --cursor;
+      break;
+    case PENDING_RIGHT:
+      if (cursor < inputLength) ++cursor;
+      break;
+    case PENDING_UP:
+      if (historyCursor > 0) {
+        --historyCursor;
+        SetInputFromHistory();
+      }
+      break;
+    case PENDING_DOWN:
+      if (historyCursor < historyCount - 1) {
+        ++historyCursor;
+        SetInputFromHistory();
+      }
+      break;
+    case PENDING_DELETE:
+      if (cursor < inputLength) {
+        std::memmove(input + cursor, input + cursor + 1, static_cast<size_t>(inputLength - cursor));
+        --inputLength;
+      }
+      break;
+    case PENDING_HOME:
+      cursor = 0;
+      break;
+    case PENDING_END:
+      cursor = inputLength;
+      break;
+    case PENDING_PAGE_UP:
+      if (scrollOffset < outputCount - kPageLines) ++scrollOffset;
+      break;
+    case PENDING_PAGE_DOWN:
+      if (scrollOffset > 0) --scrollOffset;
+      break;
+    default:
+      if (entry < 256 && std::isprint(entry)) InsertCharacter(static_cast<char>(entry));
+      break;
   }
 }
 

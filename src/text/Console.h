@@ -1,8 +1,9 @@
 #pragma once
 // The drop-down console: a scroll-back of output lines and an editable input line with a history,
-// sliding in over the top of the screen. The window procedure only records key and character events
-// in the pending table; the frame consumes them, so typing while the console slides is kept until
-// it has opened. A plain entered line is answered as invalid; a line that starts with a backslash
+// sliding in over the top of the screen. The window procedure only queues key and character events
+// in the order they come; the frame consumes them, so typing while the console slides open is kept
+// until it has opened, and typing while it is closed is not for it. A plain entered line is
+// answered as invalid; a line that starts with a backslash
 // runs a command from the table the application registers, and with no table it is only kept in
 // the history.
 
@@ -25,8 +26,11 @@ class CConsole {
  public:
   static constexpr int kLineCount = 50;   // lines of output and entries of history
   static constexpr int kLineLength = 50;  // bytes per line, terminator included
-  static constexpr int kPendingCount = 265;
-  // Pending entries past the 256 characters: the edit keys, in the order they are processed.
+  // A pending event is a character code (0 to 255) or one of the edit keys below.
+  static constexpr int kEntryCount = 265;
+  // Events queued between two frames; past this many the newest are refused.
+  static constexpr int kPendingCapacity = 256;
+  // Pending entries past the 256 characters: the edit keys.
   enum {
     PENDING_LEFT = 256,
     PENDING_RIGHT,
@@ -48,9 +52,10 @@ class CConsole {
   // image is missing; the console then draws with whatever textures exist.
   bool Init();
 
-  // WM_KEYDOWN (down true) and WM_KEYUP with a Windows virtual-key code.
+  // WM_KEYDOWN (down true) and WM_KEYUP with a Windows virtual-key code. Each key-down message
+  // of an edit key is one event, so a held key repeats at the keyboard's rate, not every frame.
   void OnKey(unsigned virtualKey, bool down);
-  // WM_CHAR with a character code.
+  // WM_CHAR with a character code; every character counts, repeats too.
   void OnChar(unsigned code);
   // The commands that backslash lines run, in the order \help lists them.
   void SetCommands(const std::vector<CConsoleCommand>& table) { commands = table; }
@@ -75,7 +80,8 @@ class CConsole {
   char input[kLineLength] = {};
   int cursor = 0;
   int inputLength = 0;
-  unsigned char pending[kPendingCount] = {};
+  unsigned short pending[kPendingCapacity] = {};  // entries in the order they came
+  int pendingCount = 0;
   int scrollOffset = 0;
   int visibleLines = 0;
   unsigned char open = 0;
@@ -90,9 +96,13 @@ class CConsole {
   std::vector<CConsoleCommand> commands;
 
  private:
+  bool lineFullSaid = false;  // the full line was reported; again only after a character fits
+
   void AppendOutput(const char* text);
   void AppendHistory(const char* text);
   void ClearInput();
+  void Queue(int entry);
+  void Act(int entry);
   void Submit();
   void InsertCharacter(char character);
   void SetInputFromHistory();

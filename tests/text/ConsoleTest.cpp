@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kWelcome = "Welcome to Orvel Engine's Console!";
 constexpr const char* kSecondWelcome = "The First Console With No Commands In Universe!";
 constexpr const char* kInvalid = "^6Invalid command!";
+constexpr const char* kLineFull = "^6The line is full (49 characters)";
 // One frame of 1/100 s, passed as the frame time times 400.
 constexpr float kFrameT = 0.01f * 400.0f;
 
@@ -23,20 +24,29 @@ constexpr float kFrameT = 0.01f * 400.0f;
 // the bytes 1 to 7 stand for edit keys.
 enum : char { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_HOME, KEY_PAGE_UP, KEY_DELETE };
 
-void TypeEvent(CConsole& console, char event) {
-  unsigned keys[] = {0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_PRIOR, VK_DELETE};
+// Queues one event as the window procedure does, without a frame to take it.
+void QueueEvent(CConsole& console, char event) {
+  const unsigned keys[] = {0, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_PRIOR, VK_DELETE};
   if (event >= KEY_LEFT && event <= KEY_DELETE) {
     console.OnKey(keys[static_cast<int>(event)], true);
-    console.ProcessInput();
     console.OnKey(keys[static_cast<int>(event)], false);
   } else {
     console.OnChar(event == '\n' ? 13u : static_cast<unsigned char>(event));
+  }
+}
+
+// Each event in a frame of its own.
+void Type(CConsole& console, const std::string& events) {
+  for (char event : events) {
+    QueueEvent(console, event);
     console.ProcessInput();
   }
 }
 
-void Type(CConsole& console, const std::string& events) {
-  for (char event : events) TypeEvent(console, event);
+// Every event between the same two frames, as at a low frame rate.
+void TypeInOneFrame(CConsole& console, const std::string& events) {
+  for (char event : events) QueueEvent(console, event);
+  console.ProcessInput();
 }
 
 void OpenFully(CConsole& console) {
@@ -79,8 +89,18 @@ TEST_F(ConsoleTest, TypedSequencesGiveInputHistoryAndOutput) {
       {"a backslash line goes to the history only", "\\map x\n", "", {"\\map x"}, {}},
       {"an empty Enter", "\n", "", {""}, {""}},
       {"Enter after Home", std::string("abc") + char(KEY_HOME) + "\n", "", {"abc"}, {""}},
-      {"the 50th character submits 49 unanswered", fullLine + "b", "", {fullLine}, {fullLine}},
-      {"inserting into a full line submits it", fullLine + char(KEY_LEFT) + "b", "", {fullLine}, {fullLine}},
+      {"a full line refuses more characters and says so once", fullLine + "bcd", fullLine, {}, {kLineFull}},
+      {"inserting into a full line changes nothing",
+       fullLine + char(KEY_LEFT) + "b",
+       fullLine,
+       {},
+       {kLineFull}},
+      {"a full line is entered whole", fullLine + "b\n", "", {fullLine}, {kLineFull, fullLine, kInvalid}},
+      {"a character that fits again is taken",
+       fullLine + "b\bcd",
+       fullLine.substr(0, 48) + "c",
+       {},
+       {kLineFull, kLineFull}},
       {"insert in the middle", std::string("ac") + char(KEY_LEFT) + "b", "abc", {}, {}},
       {"backspace and delete",
        std::string("abcd") + char(KEY_LEFT) + char(KEY_LEFT) + "\b" + char(KEY_DELETE),
@@ -137,6 +157,11 @@ TEST_F(ConsoleTest, BackslashLinesRunTheRegisteredCommandsAndPlainLinesStayInval
       {"spaces around the name are dropped", "\\  echo   x\n", {"\\  echo   x", "echo [x]"}, 1},
       {"a command without arguments", "\\count\n", {"\\count"}, 1},
       {"the name must match whole", "\\counter\n", {"\\counter", "^6No such command; \\help lists them"}, 0},
+      {"a prefix of a name is no name", "\\cou\n", {"\\cou", "^6No such command; \\help lists them"}, 0},
+      {"a prefix with arguments is no name",
+       "\\ech x\n",
+       {"\\ech x", "^6No such command; \\help lists them"},
+       0},
       {"an unknown command gets a one-line hint",
        "\\map x\n",
        {"\\map x", "^6No such command; \\help lists them"},
@@ -198,9 +223,17 @@ TEST_F(ConsoleTest, HistoryKeepsFiftyEntriesAndItsCursorStaysInRange) {
   EXPECT_EQ(console.historyCount, 50);
   EXPECT_EQ(std::string(console.history[0]), "\\5");
   EXPECT_EQ(std::string(console.history[49]), "\\54");
+  // The cursor was last set one past the newest entry while the table still had room; Up shows
+  // the newest, and Down has nothing newer to show.
+  EXPECT_EQ(console.historyCursor, 50);
   Type(console, std::string(1, KEY_UP));
-  EXPECT_GE(console.historyCursor, 0);
-  EXPECT_LT(console.historyCursor, 50);
+  EXPECT_EQ(console.historyCursor, 49);
+  EXPECT_STREQ(console.input, "\\54");
+  Type(console, std::string(1, KEY_DOWN));
+  EXPECT_EQ(console.historyCursor, 49);
+  Type(console, std::string(2, KEY_UP));
+  EXPECT_EQ(console.historyCursor, 47);
+  EXPECT_STREQ(console.input, "\\52");
 }
 
 TEST_F(ConsoleTest, PageUpNeedsMoreThanFifteenLines) {
@@ -234,14 +267,142 @@ TEST_F(ConsoleTest, OpeningTakesThreeQuartersOfASecondOfFrameTime) {
   EXPECT_FALSE(console.animating);
 }
 
-TEST_F(ConsoleTest, KeysTypedWhileClosedAppearOnceItHasOpened) {
+// At a few frames a second a person types several characters between two frames.
+TEST_F(ConsoleTest, EventsOfOneFrameKeepTheirOrderAndTheirRepeats) {
+  struct Case {
+    const char* name;
+    std::string events;
+    std::string input;
+    int cursor;
+    std::vector<std::string> history;
+  } cases[] = {
+      {"a command", "\\spawn cube", "\\spawn cube", 11, {}},
+      {"repeated characters", "aabbba", "aabbba", 6, {}},
+      {"an edit key among characters", std::string("ab") + char(KEY_LEFT) + "c", "acb", 2, {}},
+      {"a line entered and the next begun", "abc\nde", "de", 2, {"abc"}},
+      {"backspace takes the character before it", "abx\bc", "abc", 3, {}},
+      {"home, then characters", std::string("cd") + char(KEY_HOME) + "ab", "abcd", 2, {}},
+  };
+  for (const Case& c : cases) {
+    CConsole console;
+    OpenFully(console);
+    TypeInOneFrame(console, c.events);
+    EXPECT_EQ(console.input, c.input) << c.name;
+    EXPECT_EQ(console.cursor, c.cursor) << c.name;
+    EXPECT_EQ(Lines(console.history, console.historyCount), c.history) << c.name;
+  }
+}
+
+TEST_F(ConsoleTest, TypingWhileItSlidesOpenIsEnteredInOrderOnceItHasOpened) {
+  const std::vector<CConsoleCommand> table = {{"light", "X Y Z", &EchoCommand}};
   CConsole console;
-  Type(console, "w");
+  console.SetCommands(table);
+  g_runs = 0;
+  // The toggle and the line in one frame, then the line's Return during the slide.
+  TypeInOneFrame(console, "`\\light 10 50 10");
+  console.Slide(kFrameT);
+  Type(console, "\n");
+  EXPECT_TRUE(console.open);
+  EXPECT_TRUE(console.animating);
+  EXPECT_EQ(g_runs, 0) << "nothing is entered before the console has opened";
   EXPECT_STREQ(console.input, "");
-  OpenFully(console);
-  EXPECT_STREQ(console.input, "");
+  for (int frame = 0; frame < 200 && console.animating; ++frame) {
+    console.ProcessInput();
+    console.Slide(kFrameT);
+  }
   console.ProcessInput();
-  EXPECT_STREQ(console.input, "w");
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_EQ(Lines(console.history, console.historyCount), (std::vector<std::string>{"\\light 10 50 10"}));
+  EXPECT_EQ(std::string(console.output[console.outputCount - 1]), "echo [10 50 10]");
+  EXPECT_STREQ(console.input, "");
+}
+
+TEST_F(ConsoleTest, KeysPressedWhileItIsClosedNeverReachTheLine) {
+  CConsole console;
+  Type(console, "123456adswxz");
+  TypeInOneFrame(console, "wasd\n");
+  EXPECT_EQ(console.pendingCount, 0);
+  OpenFully(console);
+  console.ProcessInput();
+  EXPECT_STREQ(console.input, "");
+  EXPECT_EQ(console.historyCount, 0);
+  // In one frame: what came before the toggle was play, what came after it is for the console.
+  CConsole other;
+  TypeInOneFrame(other, "wa`bc");
+  for (int frame = 0; frame < 200 && other.animating; ++frame) {
+    other.ProcessInput();
+    other.Slide(kFrameT);
+  }
+  other.ProcessInput();
+  EXPECT_STREQ(other.input, "bc");
+}
+
+TEST_F(ConsoleTest, ClosingDropsWhatWaitedForTheSlideAndWhatIsTypedWhileItCloses) {
+  CConsole console;
+  TypeInOneFrame(console, "`ab");
+  console.Slide(kFrameT);
+  TypeInOneFrame(console, "`cd");
+  for (int frame = 0; frame < 200 && console.animating; ++frame) {
+    console.ProcessInput();
+    console.Slide(kFrameT);
+  }
+  EXPECT_FALSE(console.open);
+  OpenFully(console);
+  console.ProcessInput();
+  EXPECT_STREQ(console.input, "");
+  // Open, a character, the toggle that closes it, more characters: only the first one was typed.
+  TypeInOneFrame(console, "x`yz");
+  EXPECT_FALSE(console.open);
+  EXPECT_STREQ(console.input, "x");
+}
+
+TEST_F(ConsoleTest, AHeldEditKeyActsOncePerKeyDownNotPerFrame) {
+  CConsole console;
+  OpenFully(console);
+  Type(console, "abcd");
+  console.OnKey(VK_LEFT, true);
+  for (int frame = 0; frame < 5; ++frame) console.ProcessInput();
+  EXPECT_EQ(console.cursor, 3);
+  console.OnKey(VK_LEFT, true);  // the keyboard's repeat
+  console.ProcessInput();
+  EXPECT_EQ(console.cursor, 2);
+  console.OnKey(VK_LEFT, false);
+  console.ProcessInput();
+  EXPECT_EQ(console.cursor, 2);
+  // A tap shorter than a frame still moves the caret.
+  console.OnKey(VK_HOME, true);
+  console.OnKey(VK_HOME, false);
+  console.ProcessInput();
+  EXPECT_EQ(console.cursor, 0);
+}
+
+// Two hundred characters typed into the line: 49 are kept, the rest refused with one line, and
+// the line is entered whole only by Enter.
+TEST_F(ConsoleTest, ALongLineIsNeverCutIntoPieces) {
+  const std::vector<CConsoleCommand> table = {{"light", "X Y Z", &EchoCommand}};
+  CConsole console;
+  console.SetCommands(table);
+  OpenFully(console);
+  g_runs = 0;
+  std::string typed = "\\light ";
+  while (typed.size() < 200) typed += static_cast<char>('0' + typed.size() % 10);
+  Type(console, typed);
+  EXPECT_EQ(console.input, typed.substr(0, 49));
+  EXPECT_EQ(console.historyCount, 0);
+  EXPECT_EQ(Lines(console.output, console.outputCount),
+            (std::vector<std::string>{kWelcome, kSecondWelcome, kLineFull}));
+  Type(console, "\n");
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_EQ(std::string(console.output[console.outputCount - 1]), "echo [" + typed.substr(7, 42) + "]");
+}
+
+TEST_F(ConsoleTest, TheQueueRefusesEventsPastItsCapacity) {
+  CConsole console;
+  OpenFully(console);
+  for (int i = 0; i < CConsole::kPendingCapacity + 40; ++i) console.OnKey(VK_HOME, true);
+  EXPECT_EQ(console.pendingCount, CConsole::kPendingCapacity);
+  console.ProcessInput();
+  EXPECT_EQ(console.pendingCount, 0);
 }
 
 TEST_F(ConsoleTest, TheToggleReversesASlideAtOnce) {
@@ -263,10 +424,14 @@ TEST_F(ConsoleTest, TheToggleReversesASlideAtOnce) {
 
 TEST_F(ConsoleTest, OversizedCharacterCodesAreIgnored) {
   CConsole console;
+  console.OnChar(256);  // the first edit key's entry is no character
   console.OnChar(265);
   console.OnChar(100000);
   console.OnKey(0x41, true);  // a letter key is not an edit key
-  for (unsigned char entry : console.pending) EXPECT_EQ(entry, 0);
+  EXPECT_EQ(console.pendingCount, 0);
+  OpenFully(console);
+  console.ProcessInput();
+  EXPECT_EQ(console.cursor, 0);
 }
 
 TEST_F(ConsoleTest, DrawsAPanelOverTheTopOfTheScreen) {
