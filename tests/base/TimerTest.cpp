@@ -1,69 +1,81 @@
+// The frame timer and the clock on the fixed clock, which moves only when told to: every value is
+// known exactly, whatever the machine's load. The fixed clock stays on for the rest of the
+// process, so this program holds no test that reads the real clocks.
+
 #include "base/SystemClock.h"
 #include "base/Timer.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
-TEST(TimerTest, DeltasAddUpToTheElapsedCounterTime) {
-  CTimer::ResetHistory();
+constexpr double kStepMs = 12.5;
+
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::UseFixedClock(kStepMs);
+    CTimer::ResetHistory();
+  }
+  static void Advance(int steps) {
+    for (int i = 0; i < steps; ++i) platform::AdvanceFixedClock();
+  }
+};
+
+TEST_F(TimerTest, EachDeltaIsTheTimeSinceThePreviousOneAndTheyAddUpToTheElapsedTime) {
   CTimer timer;
   ASSERT_TRUE(timer.Start());
-  double sum = 0;
-  for (int i = 0; i < 5; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Advance(3);
+  EXPECT_FLOAT_EQ(timer.Delta(1), 0.0375f) << "the first one: since Start";
+  const int steps[] = {1, 4, 0, 2};
+  double sum = 0.0375;
+  for (int n : steps) {
+    Advance(n);
     const float delta = timer.Delta(1);
-    EXPECT_GT(delta, 0.0f);
+    EXPECT_FLOAT_EQ(delta, static_cast<float>(n * kStepMs / 1000.0)) << n << " steps";
     sum += delta;
   }
   int64_t now = 0;
-  QueryPerformanceCounter(&now);
-  const double elapsed = static_cast<double>(now - timer.startCount) / timer.frequency;
-  EXPECT_NEAR(sum, elapsed, 0.005);  // only the moment between the last Delta and this read
-  EXPECT_GE(sum, 0.010);
+  ASSERT_TRUE(QueryPerformanceCounter(&now));
+  EXPECT_NEAR(sum, static_cast<double>(now - timer.startCount) / timer.frequency, 1e-6);
+  EXPECT_NEAR(sum, 10 * kStepMs / 1000.0, 1e-6);
 }
 
-TEST(TimerTest, FramesPerSecondMeasuresFromItsOwnPreviousCall) {
-  CTimer::ResetHistory();
+// Delta and FramesPerSecond keep a count each: neither moves the other's.
+TEST_F(TimerTest, FramesPerSecondMeasuresFromItsOwnPreviousCall) {
   CTimer timer;
   ASSERT_TRUE(timer.Start());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const float first = timer.FramesPerSecond(1);  // first call: since Start
-  EXPECT_LE(first, 10.1f);
-  EXPECT_GT(first, 1.0f);
-  // Delta keeps a count of its own: FramesPerSecond still measures from its previous call, at least
-  // 100 ms ago (at most 10 per second), not from Delta's, 50 ms ago (20 per second). Sleeping can
-  // only take longer, so the bounds hold on a busy machine.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  timer.Delta(1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const float second = timer.FramesPerSecond(1);
-  EXPECT_LE(second, 10.1f);
-  EXPECT_GT(second, 1.0f);
+  Advance(8);  // 100 ms
+  EXPECT_FLOAT_EQ(timer.FramesPerSecond(1), 10.0f) << "the first call: since Start";
+  Advance(4);
+  EXPECT_FLOAT_EQ(timer.Delta(1), 0.15f) << "Delta's first call is since Start as well";
+  Advance(4);
+  EXPECT_FLOAT_EQ(timer.FramesPerSecond(1), 10.0f) << "100 ms since its own call, 50 since Delta's";
+  Advance(2);
+  EXPECT_FLOAT_EQ(timer.FramesPerSecond(5), 200.0f) << "n frames in 25 ms";
+  EXPECT_EQ(timer.FramesPerSecond(1), 0.0f) << "no time since the previous call";
 }
 
-TEST(SystemClockTest, TickModeIsAbsoluteAndIgnoresReset) {
-  platform::InitTimerSubsystem();
+TEST_F(TimerTest, TickModeIsAbsoluteAndIgnoresReset) {
+  Advance(4);
   CSystemClock clock;
   clock.UseSDLTicks();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Advance(4);
   clock.Reset();
-  const float afterReset = clock.Now();
-  EXPECT_NEAR(afterReset, platform::GetSDLTicks() * 0.001f, 0.005f);
-  EXPECT_GE(afterReset, 0.015f);
+  EXPECT_FLOAT_EQ(clock.Now(), 0.1f);
+  Advance(2);
+  EXPECT_FLOAT_EQ(clock.Now(), 0.125f);
 }
 
-TEST(SystemClockTest, CounterModeCountsFromTheReset) {
+TEST_F(TimerTest, CounterModeCountsFromTheReset) {
+  Advance(4);
   CSystemClock clock;
   clock.UsePerformanceCounter();
   clock.Reset();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const float now = clock.Now();
-  EXPECT_GT(now, 0.025f);
-  EXPECT_LT(now, 0.5f);
+  EXPECT_NEAR(clock.Now(), 0.0f, 1e-6f);
+  Advance(2);
+  EXPECT_NEAR(clock.Now(), 0.025f, 1e-6f);
 }
 
 }  // namespace
