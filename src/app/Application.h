@@ -32,9 +32,10 @@ class CApplication : public CGLWindow {
   void BuildScene();
   // The level file, its entities and its tree; false when a stop signal ended the load.
   bool LoadLevel();
-  // The back buffer goes to path (or the next free screenshots/orvel-NNNN.png beside the program
-  // when empty) at the end of this frame.
-  void RequestScreenshot(const char* path);
+  // The back buffer goes to the screenshots folder beside the program at the end of this frame: as
+  // fileName (a plain name, see ScreenshotFileName; an existing file is not replaced), or as the
+  // next free orvel-NNNN.png when it is null or empty.
+  void RequestScreenshot(const char* fileName);
   // The console's backslash commands.
   void RegisterConsoleCommands();
   void BuildMenu();
@@ -66,7 +67,7 @@ class CApplication : public CGLWindow {
   CScriptedRun* scriptedRun = nullptr;
   int frameNumber = 0;
   bool screenshotRequested = false;
-  std::string screenshotPath;
+  std::string screenshotName;
   void WriteRequestedScreenshot();
 };
 

@@ -2,9 +2,12 @@
 
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/LightReach.h"
+#include "app/Screenshots.h"
 #include "gui/GUIButton.h"
 #include "lighting/LightManager.h"
 #include "physics/ObjectManager.h"
+#include "scene/BSPNode.h"
 #include "scene/BSPTree.h"
 #include "text/Console.h"
 
@@ -23,8 +26,15 @@ void Fps(CConsole& console, const char*) {
   console.Print("FPS: %.0f (%.1f ms a frame)", seconds > 0.0f ? 1.0f / seconds : 0.0f, seconds * 1000.0f);
 }
 
-void Screenshot(CConsole&, const char* arguments) {
-  g_target->RequestScreenshot(*arguments ? arguments : nullptr);
+// A typed name is a file name in the screenshots folder, never a path.
+void Screenshot(CConsole& console, const char* arguments) {
+  std::string fileName;
+  if (*arguments && !ScreenshotFileName(arguments, fileName)) {
+    console.Print("^6\\screenshot takes a plain file name,");
+    console.Print("^6without / \\ or .. (it goes to screenshots/)");
+    return;
+  }
+  g_target->RequestScreenshot(fileName.c_str());
 }
 
 void SpawnCommand(CConsole& console, const char* arguments) {
@@ -41,14 +51,33 @@ void SpawnCommand(CConsole& console, const char* arguments) {
 }
 
 void Light(CConsole& console, const char* arguments) {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  char extra = 0;
-  if (std::sscanf(arguments, "%f %f %f %c", &x, &y, &z, &extra) != 3) {
-    console.Print("^6\\light needs three numbers X Y Z");
-    return;
+  const CBSPTree* tree = g_scene.resources.tree;
+  const CLightReach reach = CLightReach::Around(tree && tree->root ? &tree->root->bounds : nullptr);
+  CVector3 position = g_controlledLight.position;
+  switch (ReadLightArguments(arguments, reach, position)) {
+    case LightArguments::OK:
+      break;
+    case LightArguments::NOT_THREE_NUMBERS:
+      console.Print("^6\\light needs three numbers X Y Z");
+      return;
+    case LightArguments::OUT_OF_REACH: {
+      console.Print("^6\\light takes X Y Z near the level:");
+      char range[256] = {};
+      std::snprintf(range, sizeof range, "^6X %.0f..%.0f Y %.0f..%.0f Z %.0f..%.0f", reach.low.x,
+                    reach.high.x, reach.low.y, reach.high.y, reach.low.z, reach.high.z);
+      // A line keeps 49 characters: a wide level's range takes a line for each axis.
+      if (std::strlen(range) < CConsole::kLineLength) {
+        console.Print("%s", range);
+      } else {
+        console.Print("^6X %.0f..%.0f", reach.low.x, reach.high.x);
+        console.Print("^6Y %.0f..%.0f", reach.low.y, reach.high.y);
+        console.Print("^6Z %.0f..%.0f", reach.low.z, reach.high.z);
+      }
+      return;
+    }
   }
-  g_controlledLight.position = CVector3(x, y, z);
-  console.Print("Light at %.1f %.1f %.1f", x, y, z);
+  g_controlledLight.position = position;
+  console.Print("Light at %.1f %.1f %.1f", position.x, position.y, position.z);
 }
 
 void Music(CConsole& console, const char* arguments) {
@@ -87,7 +116,7 @@ void CApplication::RegisterConsoleCommands() {
   g_target = this;
   console->SetCommands({
       {"fps", "frame rate", &Fps},
-      {"screenshot", "[FILE] picture of the screen", &Screenshot},
+      {"screenshot", "[NAME] picture into screenshots/", &Screenshot},
       {"spawn", "cube|sphere|cylinder|chamfer|cone|capsule", &SpawnCommand},
       {"light", "X Y Z moves the light", &Light},
       {"music", "on|off", &Music},

@@ -445,14 +445,15 @@ bool CScriptedRun::Report() const {
   return complete;
 }
 
-bool SaveScreenshot(const char* path, int width, int height) {
+bool SaveScreenshot(const char* path, int width, int height, bool replaceExisting) {
   if (width <= 0 || height <= 0) return false;
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
-  FILE* file = platform::OpenFile(path, "wb");
+  // "x": created only when nothing is there, in the same call that opens it.
+  FILE* file = platform::OpenFile(path, replaceExisting ? "wb" : "wbx");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

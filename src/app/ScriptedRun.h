@@ -138,5 +138,6 @@ class CScriptedRun {
   bool memoryRead = false;
 };
 
-// Reads the back buffer and writes it as a PNG file; false on failure.
-bool SaveScreenshot(const char* path, int width, int height);
+// Reads the back buffer and writes it as a PNG file; false on failure. Without replaceExisting a
+// file already at path is left alone and the write fails.
+bool SaveScreenshot(const char* path, int width, int height, bool replaceExisting = true);

@@ -348,37 +348,53 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
 TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   const fs::path folder = MakeFolder("commands");
   const fs::path screenshots = fs::path(ORVEL_BINARY_DIR) / "screenshots";
-  // The console opens over 38 frames of 20 ms; each command is typed a character a frame.
+  const fs::path typed = screenshots / "typed-by-the-commands-test.png";
+  fs::remove(typed);
+  fs::remove(folder.parent_path() / "escaped.png");
+  // The console opens over 38 frames of 20 ms; each command is typed a character a frame, except
+  // \spawn, typed within one frame as at a low frame rate.
   std::ofstream(folder / "input.txt")
-      << "2 text `\n"
+      << "1 tap Q\n"  // pressed during play: not for the console
+         "2 text `\n"
          // Keys pressed while the console is open do not throw or move anything.
          "40 tap 1\n"
          "42 tap KP8\n"
          // What they typed is taken back.
          "44 tap Backspace\n"
          "46 tap Backspace\n"
-         "50 text \\spawn cube\n"
+         "50 tap Backslash\n50 tap S\n50 tap P\n50 tap A\n50 tap W\n50 tap N\n50 tap Space\n"
+         "50 tap C\n50 tap U\n50 tap B\n50 tap E\n"
          "65 tap Return\n"
          "70 text \\light 10 20 30\n"
          "90 tap Return\n"
          "95 text \\music off\n"
          "110 tap Return\n"
-         "115 text \\screenshot typed.png\n"
-         "140 tap Return\n"
-         "145 text \\nosuch\n"
+         "115 text \\screenshot typed-by-the-commands-test\n"
          "155 tap Return\n"
-         "160 tap F12\n";
+         // The same name again, a name reaching out of the folder, a light at no real place.
+         "157 text \\screenshot typed-by-the-commands-test.png\n"
+         "200 tap Return\n"
+         "202 text \\screenshot ../escaped\n"
+         "225 tap Return\n"
+         "227 text \\light nan 0 0\n"
+         "242 tap Return\n"
+         "244 text \\light 1e39 0 0\n"
+         "260 tap Return\n"
+         "262 text \\nosuch\n"
+         "272 tap Return\n"
+         "277 tap F12\n";
   // With sound, so that the music's gain is there to change.
   const ProgramRun run =
       RunIn(folder,
-            "--hidden --width 320 --height 240 --fixed-time 20 --frames 170 --input input.txt "
+            "--hidden --width 320 --height 240 --fixed-time 20 --frames 285 --input input.txt "
             "--trace --stats");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   // No object before Enter (the key 1 threw none), a cube after it.
   EXPECT_EQ(run.out.find("demo: frame 64 object 0 "), std::string::npos);
   EXPECT_NE(run.out.find("demo: spawned Data//basicprimitives//cube.3DS"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("demo: frame 169 object 0 "), std::string::npos);
-  // The light stands where the command put it once Enter is pressed, not before.
+  EXPECT_NE(run.out.find("demo: frame 284 object 0 "), std::string::npos);
+  // The light stands where the command put it once Enter is pressed, not before; the numbers
+  // that are no place leave it there.
   auto lightAt = [&run](int frame) {
     const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
     const size_t line = run.out.find(prefix);
@@ -388,8 +404,17 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   };
   EXPECT_EQ(lightAt(89), "-72.00 23.00 0.00");
   EXPECT_EQ(lightAt(91), "10.00 20.00 30.00");
+  EXPECT_EQ(lightAt(284), "10.00 20.00 30.00");
   EXPECT_NE(run.out.find("demo: music volume 0.0\ndemo: listener gain 0.0\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(fs::exists(folder / "typed.png"));
+  // The named picture went into the screenshots folder, once: the second request kept it.
+  EXPECT_NE(run.out.find("screenshots: Screenshot: " + typed.string() + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("screenshots: Not written: \"" + typed.string() + "\" exists\n"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(fs::exists(typed));
+  EXPECT_FALSE(fs::exists(folder / "typed-by-the-commands-test.png"));
+  EXPECT_FALSE(fs::exists(folder.parent_path() / "escaped.png"));
+  EXPECT_FALSE(fs::exists(screenshots.parent_path() / "escaped.png"));
+  fs::remove(typed);
   // F12 wrote the next free picture beside the program and kept its frames out of the figures.
   const size_t named = run.out.find("Screenshot: " + screenshots.string() + "/orvel-");
   ASSERT_NE(named, std::string::npos) << run.out;

@@ -1,0 +1,104 @@
+// What the console's commands accept from a typed line: screenshot names and light positions.
+
+#include "app/LightReach.h"
+#include "app/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+TEST(ConsoleCommandsTest, AScreenshotNameIsAPlainFileNameInTheFolder) {
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* fileName;
+  } cases[] = {
+      {"typed", true, "typed.png"},
+      {"typed.png", true, "typed.png"},
+      {"Typed.PNG", true, "Typed.PNG"},
+      {"my shot", true, "my shot.png"},
+      {"level.3DS", true, "level.3DS.png"},
+      {".png", true, ".png"},
+      {"", false, ""},
+      {"Data/Levels/level.3DS", false, ""},
+      {"../../../victim/passwd", false, ""},
+      {"..", false, ""},
+      {"a..b", false, ""},
+      {"/tmp/x", false, ""},
+      {"sub\\x", false, ""},
+      {"..\\..\\x.png", false, ""},
+      {"x/", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string fileName = "left over";
+    EXPECT_EQ(ScreenshotFileName(c.typed, fileName), c.taken) << c.typed;
+    EXPECT_EQ(fileName, c.fileName) << c.typed;
+  }
+  std::string fileName;
+  EXPECT_FALSE(ScreenshotFileName(nullptr, fileName));
+}
+
+TEST(ConsoleCommandsTest, TheLightsReachIsTheLevelGrownByItsLargestSide) {
+  CBoundingBox level;
+  level.Set(-100, 0, -50, 1900, 300, 50);  // 2000 wide
+  const CLightReach reach = CLightReach::Around(&level);
+  EXPECT_EQ(reach.low.x, -2100.0f);
+  EXPECT_EQ(reach.high.x, 3900.0f);
+  EXPECT_EQ(reach.low.y, -2000.0f);
+  EXPECT_EQ(reach.high.y, 2300.0f);
+  EXPECT_EQ(reach.low.z, -2050.0f);
+  EXPECT_EQ(reach.high.z, 2050.0f);
+  // A small level still leaves the margin; no level, or a box that is not finite, the box around
+  // the origin.
+  CBoundingBox small;
+  small.Set(0, 0, 0, 10, 10, 10);
+  EXPECT_EQ(CLightReach::Around(&small).high.x, 1010.0f);
+  CBoundingBox broken;
+  broken.Set(0, 0, 0, 10, std::nanf(""), 10);
+  const CBoundingBox* boxes[] = {nullptr, &broken};
+  for (const CBoundingBox* box : boxes) {
+    const CLightReach around = CLightReach::Around(box);
+    EXPECT_EQ(around.low.y, -1000.0f);
+    EXPECT_EQ(around.high.y, 1000.0f);
+  }
+}
+
+TEST(ConsoleCommandsTest, TheLightTakesThreeFiniteNumbersWithinReach) {
+  CBoundingBox level;
+  level.Set(-100, -100, -100, 100, 100, 100);  // reach -1100..1100 on each axis
+  const CLightReach reach = CLightReach::Around(&level);
+  struct Case {
+    const char* text;
+    LightArguments result;
+    CVector3 position;  // where the light stands afterwards
+  } cases[] = {
+      {"10 20 30", LightArguments::OK, {10, 20, 30}},
+      {" -72.5\t23  0 ", LightArguments::OK, {-72.5f, 23, 0}},
+      {"1100 -1100 1e3", LightArguments::OK, {1100, -1100, 1000}},
+      {"nan 0 0", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"inf -inf 0", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"1e39 0 0", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"3e38 3e38 3e38", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"0 1100.5 0", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"0 0 -1e300", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"123456789012345678901234567890123456789012 0 0", LightArguments::OUT_OF_REACH, {1, 2, 3}},
+      {"1 2", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+      {"1 2 3 4", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+      {"1,2,3", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+      {"1x 2 3", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+      {"a b c", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+      {"", LightArguments::NOT_THREE_NUMBERS, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    CVector3 position(1, 2, 3);
+    EXPECT_EQ(ReadLightArguments(c.text, reach, position), c.result) << c.text;
+    EXPECT_EQ(position.x, c.position.x) << c.text;
+    EXPECT_EQ(position.y, c.position.y) << c.text;
+    EXPECT_EQ(position.z, c.position.z) << c.text;
+  }
+}
+
+}  // namespace
