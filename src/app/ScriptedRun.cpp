@@ -54,32 +54,53 @@ void AddPressAndRelease(CScriptEvent event, std::vector<CScriptEvent>& events) {
 }  // namespace
 
 const char* RunOptionsHelp() {
-  return "Usage: orvel [options]\n"
-         "  --width W --height H   window size, overriding config.cfg\n"
-         "  --windowed             windowed mode, overriding config.cfg\n"
-         "  --hidden               render into a window that is never shown; with --frames\n"
-         "                         or another scripted option it needs no display (it then\n"
-         "                         draws off screen)\n"
-         "  --frames N             close the window after N frames\n"
-         "  --screenshot N:FILE    write frame N as a PNG file (repeatable)\n"
-         "  --input FILE           input script: lines \"<frame> <event> <args>\", events:\n"
-         "                         key NAME down|up, tap NAME, text CHARS, mouse DX DY,\n"
-         "                         button B down|up, click B, wheel DELTA, focus lost|gained\n"
-         "  --stats                print frame statistics at exit: frame times, the threads'\n"
-         "                         processor time per frame, the memory held, the\n"
-         "                         start-up's steps\n"
-         "  --stats-csv FILE       write every frame time (ms) to FILE\n"
-         "  --no-sound             run without sound\n"
-         "  --profile FILE         write every frame's pass timings to FILE (CSV)\n"
-         "  --profile-finish       with --profile, finish each pass before timing it\n"
-         "  --gl-errors            check glGetError after every frame\n"
-         "  --fixed-time MS        clocks advance MS per frame, fixed random seed\n"
-         "  --reference-drawing    draw with the plain per-polygon paths (slow)\n"
-         "  --stencil-mode MODE    shadow stencil mode: separate, two-sided or two-pass\n"
-         "  --level FILE           run the level of FILE (3DS) in place of the demo's\n"
-         "  --check-level FILE     report on a level file without opening a window\n"
-         "  --trace                print the demo's events and object positions\n"
-         "  --help                 show this text\n";
+  static std::string help;
+  if (!help.empty()) return help.c_str();
+  help =
+      "Usage: orvel [options]\n"
+      "  --width W --height H   window size, overriding config.cfg\n"
+      "  --windowed             windowed mode, overriding config.cfg\n"
+      "  --hidden               render into a window that is never shown; with --frames\n"
+      "                         or another scripted option it needs no display (it then\n"
+      "                         draws off screen)\n"
+      "  --frames N             close the window after N frames\n"
+      "  --screenshot N:FILE    write frame N as a PNG file (repeatable)\n"
+      "  --input FILE           input script: lines \"<frame> <event> <args>\", events:\n"
+      "                         key NAME down|up, tap NAME, text CHARS, mouse DX DY,\n"
+      "                         button B down|up, click B, wheel DELTA, focus lost|gained\n"
+      "  --stats                print frame statistics at exit: frame times, the threads'\n"
+      "                         processor time per frame, the memory held, the\n"
+      "                         start-up's steps\n"
+      "  --stats-csv FILE       write every frame time (ms) to FILE\n"
+      "  --no-sound             run without sound\n"
+      "  --profile FILE         write every frame's pass timings to FILE (CSV)\n"
+      "  --profile-finish       with --profile, finish each pass before timing it\n"
+      "  --gl-errors            check glGetError after every frame\n"
+      "  --fixed-time MS        clocks advance MS per frame, fixed random seed\n"
+      "  --reference-drawing    draw with the plain per-polygon paths (slow)\n"
+      "  --stencil-mode MODE    shadow stencil mode: separate, two-sided or two-pass\n"
+      "  --level FILE           run the level of FILE (3DS) in place of the demo's\n"
+      "  --check-level FILE     report on a level file without opening a window\n"
+      "  --trace                print the demo's events and object positions\n"
+      "  --help                 show this text\n"
+      "\n"
+      "Input scripts: a text event types one character a frame (\"text \\fps\" takes\n"
+      "four frames). A key or tap event of a key with a character types it as well; a\n"
+      "tap is down in its frame and up in the next. Key names, in any case:\n";
+  // The names wrapped at 80 columns, from the table the script reader looks them up in.
+  std::string line = " ";
+  for (const char* name = platform::KeyNameList(); *name;) {
+    const char* space = std::strchr(name, ' ');
+    const std::string word(name, space ? space : name + std::strlen(name));
+    name = space ? space + 1 : name + word.size();
+    if (line.size() + 1 + word.size() > 80) {
+      help += line + "\n";
+      line = " ";
+    }
+    line += " " + word;
+  }
+  help += line + "\n";
+  return help.c_str();
 }
 
 bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& error) {
@@ -291,8 +312,8 @@ bool CScriptedRun::Active() const {
          options.referenceDrawing || options.stencilMode >= 0;
 }
 
-// Text is typed one character per frame, as a person types: the console takes at most one of
-// each character per frame.
+// Text is typed one character per frame, as a person types, so that a script's typing does not
+// depend on the frame rate.
 void CScriptedRun::BeforeFrame(int frame) {
   platform::AdvanceFixedClock();
   while (nextEvent < events.size() && events[nextEvent].frame <= frame) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -213,6 +214,13 @@ bool AcquireMouse() {
 unsigned char DIKFromName(const char* name) {
   const KeyEntry* key = FindByName(name);
   return key ? key->dik : 0;
+}
+
+const char* KeyNameList() {
+  static std::string list;
+  if (list.empty())
+    for (const KeyEntry& key : kKeys) list.append(key.name).append(" ");
+  return list.c_str();
 }
 
 bool InjectKey(const char* keyName, bool down) {

@@ -177,8 +177,10 @@ bool ReadMouseState(MouseState& state);
 bool AcquireMouse();
 
 // The DIK code of a key name used by input scripts ("W", "Escape", "KP8", "Grave", "F1", "Up"...),
-// or 0 when the name is unknown.
+// or 0 when the name is unknown. Names are matched without regard to case.
 unsigned char DIKFromName(const char* name);
+// Every key name DIKFromName knows, in keyboard order, each followed by one space.
+const char* KeyNameList();
 
 // Scripted input: events that travel the same path as real ones (window messages and device state).
 // A key press also types the key's character (unshifted), as a keyboard does.

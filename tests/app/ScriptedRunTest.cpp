@@ -1,8 +1,13 @@
 #include "app/ScriptedRun.h"
 
+#include "platform/InputDevices.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -129,6 +134,29 @@ TEST(ScriptedRunTest, ParsesInputScriptsSortedByFrame) {
   EXPECT_EQ(events[4].kind, CScriptEvent::MOUSE);
   EXPECT_EQ(events[4].y, -5);
   EXPECT_EQ(events[9].frame, 20);
+}
+
+// The help names every key a script may use, each one the script reader takes, in lines of at
+// most 80 characters.
+TEST(ScriptedRunTest, TheHelpListsEveryKeyNameAScriptTakes) {
+  const std::string help = RunOptionsHelp();
+  const size_t keys = help.find("Key names");
+  ASSERT_NE(keys, std::string::npos) << help;
+  std::istringstream listed(help.substr(help.find('\n', keys)));
+  std::set<std::string> names;
+  for (std::string name; listed >> name;) {
+    EXPECT_NE(platform::DIKFromName(name.c_str()), 0) << name;
+    names.insert(name);
+  }
+  for (const char* name : {"Grave", "KP8", "Return", "Backspace", "Escape", "F12", "Left", "Space", "A", "1"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  std::istringstream all(std::string(platform::KeyNameList()));
+  size_t count = 0;
+  for (std::string name; all >> name;) ++count;
+  EXPECT_EQ(names.size(), count);
+  EXPECT_NE(help.find("one character a frame"), std::string::npos);
+  std::istringstream lines(help.substr(keys));
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(ScriptedRunTest, NamesTheLineOfABadScriptEvent) {
