@@ -354,14 +354,14 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   // The console opens over 38 frames of 20 ms; each command is typed a character a frame, except
   // \spawn, typed within one frame as at a low frame rate.
   std::ofstream(folder / "input.txt")
-      << "1 tap Q\n"  // pressed during play: not for the console
+      // Pressed during play: not for the console.
+      << "1 tap Q\n"
          "2 text `\n"
          // Keys pressed while the console is open do not throw or move anything.
          "40 tap 1\n"
          "42 tap KP8\n"
-         // What they typed is taken back.
+         // What the 1 typed (the keypad types nothing in a script) is taken back.
          "44 tap Backspace\n"
-         "46 tap Backspace\n"
          "50 tap Backslash\n50 tap S\n50 tap P\n50 tap A\n50 tap W\n50 tap N\n50 tap Space\n"
          "50 tap C\n50 tap U\n50 tap B\n50 tap E\n"
          "65 tap Return\n"
