@@ -150,7 +150,7 @@ TEST(ScriptedRunTest, TheHelpListsEveryKeyNameAScriptTakes) {
   }
   for (const char* name : {"Grave", "KP8", "Return", "Backspace", "Escape", "F12", "Left", "Space", "A", "1"})
     EXPECT_EQ(names.count(name), 1u) << name;
-  std::istringstream all(std::string(platform::KeyNameList()));
+  std::istringstream all{std::string(platform::KeyNameList())};
   size_t count = 0;
   for (std::string name; all >> name;) ++count;
   EXPECT_EQ(names.size(), count);
