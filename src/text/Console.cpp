@@ -112,7 +112,7 @@ void CConsole::OnKey(unsigned virtualKey, bool down) {
 }
 
 void CConsole::OnChar(unsigned code) {
-  if (code < 256) Queue(static_cast<int>(code));
+  if (code < kCharacterCount) Queue(static_cast<int>(code));
 }
 
 void CConsole::Queue(int entry) {
@@ -292,7 +292,7 @@ void CConsole::Act(int entry) {
       if (scrollOffset > 0) --scrollOffset;
       break;
     default:
-      if (entry < 256 && std::isprint(entry)) InsertCharacter(static_cast<char>(entry));
+      if (entry < kCharacterCount && std::isprint(entry)) InsertCharacter(static_cast<char>(entry));
       break;
   }
 }

@@ -26,13 +26,13 @@ class CConsole {
  public:
   static constexpr int kLineCount = 50;   // lines of output and entries of history
   static constexpr int kLineLength = 50;  // bytes per line, terminator included
-  // A pending event is a character code (0 to 255) or one of the edit keys below.
-  static constexpr int kEntryCount = 265;
+  // A pending event is a character code (below kCharacterCount) or one of the edit keys below.
+  static constexpr int kCharacterCount = 256;
   // Events queued between two frames; past this many the newest are refused.
   static constexpr int kPendingCapacity = 256;
   // Pending entries past the 256 characters: the edit keys.
   enum {
-    PENDING_LEFT = 256,
+    PENDING_LEFT = kCharacterCount,
     PENDING_RIGHT,
     PENDING_UP,
     PENDING_DOWN,
