@@ -495,6 +495,6 @@ bool SaveScreenshot(const char* path, int width, int height, bool replaceExistin
     png_write_row(png, pixels.data() + static_cast<size_t>(row) * width * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  fclose(file);
-  return true;
+  // A small picture is still in the file's buffer here: a full disk shows only now.
+  return fclose(file) == 0;
 }
