@@ -57,7 +57,9 @@ TEST_F(TimerTest, FramesPerSecondMeasuresFromItsOwnPreviousCall) {
   EXPECT_EQ(timer.FramesPerSecond(1), 0.0f) << "no time since the previous call";
 }
 
-TEST_F(TimerTest, TickModeIsAbsoluteAndIgnoresReset) {
+using SystemClockTest = TimerTest;
+
+TEST_F(SystemClockTest, TickModeIsAbsoluteAndIgnoresReset) {
   Advance(4);
   CSystemClock clock;
   clock.UseSDLTicks();
@@ -68,7 +70,7 @@ TEST_F(TimerTest, TickModeIsAbsoluteAndIgnoresReset) {
   EXPECT_FLOAT_EQ(clock.Now(), 0.125f);
 }
 
-TEST_F(TimerTest, CounterModeCountsFromTheReset) {
+TEST_F(SystemClockTest, CounterModeCountsFromTheReset) {
   Advance(4);
   CSystemClock clock;
   clock.UsePerformanceCounter();
