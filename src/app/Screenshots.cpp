@@ -67,6 +67,9 @@ bool ScreenshotFileName(const char* typed, std::string& fileName) {
   fileName.clear();
   if (!typed || !*typed || std::strpbrk(typed, "/\\") || std::strstr(typed, "..")) return false;
   fileName = typed;
+  // Blanks after the name are left over from typing, not part of it.
+  fileName.erase(fileName.find_last_not_of(" \t") + 1);
+  if (fileName.empty()) return false;
   if (!EndsWithPng(fileName)) fileName += ".png";
   return true;
 }

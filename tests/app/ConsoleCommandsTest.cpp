@@ -20,6 +20,8 @@ TEST(ConsoleCommandsTest, AScreenshotNameIsAPlainFileNameInTheFolder) {
       {"typed.png", true, "typed.png"},
       {"Typed.PNG", true, "Typed.PNG"},
       {"my shot", true, "my shot.png"},
+      {"typed  ", true, "typed.png"},
+      {"   ", false, ""},
       {"level.3DS", true, "level.3DS.png"},
       {".png", true, ".png"},
       {"", false, ""},
