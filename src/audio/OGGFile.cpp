@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 // The header's static callback tables would be unused in every other file that includes it.
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -28,6 +29,37 @@ int CloseFile(void* file) { return std::fclose(static_cast<FILE*>(file)); }
 // decodes, and libvorbisfile leaks the headers it read on the way.
 const ov_callbacks kStreamCallbacks = {ReadFromFile, nullptr, CloseFile, nullptr};
 
+// The largest Ogg page: its 27-byte header, 255 lacing values and 255 segments of 255 bytes.
+constexpr long kLargestPageBytes = 27 + 255 + 255 * 255;
+constexpr unsigned char kEndOfStreamFlag = 0x04;
+
+// Whether the file ends with a whole page that closes its stream. A file cut short (a download or
+// a copy that stopped) ends inside a page or after one that is not the last; the decoder then just
+// stops, so this is the only sign of it. The file is left at its start.
+bool EndsWithLastPage(FILE* file) {
+  const long size = platform::FileSize(file);
+  const long tailSize = size < kLargestPageBytes ? size : kLargestPageBytes;
+  std::vector<unsigned char> tail(static_cast<size_t>(tailSize > 0 ? tailSize : 0));
+  bool whole = false;
+  if (!tail.empty() && std::fseek(file, size - tailSize, SEEK_SET) == 0 &&
+      std::fread(tail.data(), 1, tail.size(), file) == tail.size()) {
+    const size_t n = tail.size();
+    // The last page is the one whose stated length reaches exactly to the end of the file.
+    for (size_t at = n >= 27 ? n - 27 + 1 : 0; at-- > 0;) {
+      if (std::memcmp(&tail[at], "OggS", 4) != 0) continue;
+      const size_t segments = tail[at + 26];
+      if (at + 27 + segments > n) continue;
+      size_t body = 0;
+      for (size_t i = 0; i < segments; ++i) body += tail[at + 27 + i];
+      if (at + 27 + segments + body != n) continue;
+      whole = (tail[at + 5] & kEndOfStreamFlag) != 0;
+      break;
+    }
+  }
+  std::fseek(file, 0, SEEK_SET);
+  return whole;
+}
+
 }  // namespace
 
 bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, ALsizei* frequency) {
@@ -40,6 +72,7 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
     Report("sound", "cannot open \"%s\"", path);
     return false;
   }
+  const bool complete = EndsWithLastPage(file);
   OggVorbis_File stream;
   if (ov_open_callbacks(file, &stream, nullptr, 0, kStreamCallbacks) != 0) {
     Report("sound", "\"%s\" is not an Ogg Vorbis file", path);
@@ -102,6 +135,12 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   if (holes > 0) {
     Report("sound", "\"%s\" is damaged: %d %s in the stream passed over", path, holes,
            holes == 1 ? "hole" : "holes");
+  }
+  if (!complete && !keptFirstLinkOnly) {
+    const double seconds =
+        static_cast<double>(samples->size()) / (2.0 * firstChannels * static_cast<double>(firstRate));
+    Report("sound", "\"%s\" is cut short: it ends before the last page of its stream; the %.1f s decoded are played",
+           path, seconds);
   }
   if (keptFirstLinkOnly) {
     Report("sound",

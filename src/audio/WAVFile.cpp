@@ -160,7 +160,12 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
   // Samples the engine cannot play are refused with their own reason, not as a damaged file.
   char unsupported[128] = {};
   uint8_t header[12];
-  if (!in.Read(header, sizeof(header))) fault = "too short for a RIFF header";
+  if (!in.Read(header, sizeof(header))) {
+    fault = "too short for a RIFF header";
+  } else if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
+    // Another kind of file under a .wav name (an Ogg Vorbis file renamed) is not read as chunks.
+    fault = "it does not begin with \"RIFF\" and \"WAVE\"";
+  }
   uint32_t remaining = fault ? 0 : ((ReadU32(header + 4) + 1u) & ~1u) - 4u;
 
   bool pcmFormat = false;
@@ -169,6 +174,8 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
   uint32_t declaredDataBytes = 0;
   uint32_t presentDataBytes = 0;
   bool truncated = false;
+  bool dataChunkSeen = false;
+  bool samplesSkipped = false;
   uint8_t chunkHeader[8];
   while (!fault && !unsupported[0] && remaining != 0 && in.Read(chunkHeader, sizeof(chunkHeader))) {
     const char* id = reinterpret_cast<const char*>(chunkHeader);
@@ -189,6 +196,8 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
       }
     }
 
+    if (isData) dataChunkSeen = true;
+    if (isData && !pcmFormat) samplesSkipped = true;
     if (isFmt) {
       uint8_t body[kExtensibleBodyBytes] = {};
       if (chunkSize < kFmtBodyBytes || !in.Read(body, kFmtBodyBytes)) {
@@ -303,6 +312,7 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
     remaining -= ((chunkSize + 1u) & ~1u) + 8u;
   }
   std::fclose(file);
+  if (!fault && !unsupported[0] && !dataChunkSeen) fault = "it holds no \"data\" chunk";
 
   if (fault || unsupported[0]) {
     if (fault) {
@@ -314,6 +324,9 @@ bool LoadWAVFile(const char* path, ALenum* format, ALvoid** data, ALsizei* size,
     *data = nullptr;
     *size = 0;
     return false;
+  }
+  if (samplesSkipped && !*data) {
+    Report("sound", "\"%s\" has no \"fmt \" chunk before its \"data\" chunk; its samples are skipped", path);
   }
   if (truncated) {
     Report("sound",

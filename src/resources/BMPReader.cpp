@@ -288,6 +288,8 @@ bool CTexture::loadBMPFile(const char* fileName) {
       break;
   }
   ReportText("%s has an unsupported bpp\n", fileName);
+  Report("textures", "%s has %u bits per pixel%s; 8 and 24, and 4 with run-length coding, are read", fileName,
+         static_cast<unsigned>(header.bitCount), header.bitCount == 4 ? " without run-length coding" : "");
   return false;
 }
 

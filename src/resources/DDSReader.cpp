@@ -20,8 +20,14 @@ constexpr size_t kDescriptionSize = 124;
 
 bool CTexture::loadDDSTextureFile(const char* fileName) {
   std::vector<uint8_t> file;
-  if (!ReadFileBytes(fileName, file)) return false;
-  if (file.size() < kMagicSize || std::memcmp(file.data(), "DDS ", kMagicSize) != 0) return false;
+  if (!ReadFileBytes(fileName, file)) {
+    Report("textures", "%s cannot be opened", fileName);
+    return false;
+  }
+  if (file.size() < kMagicSize || std::memcmp(file.data(), "DDS ", kMagicSize) != 0) {
+    Report("textures", "%s is not a DDS file: it does not start with \"DDS \"", fileName);
+    return false;
+  }
   if (file.size() < kMagicSize + kDescriptionSize) {
     Report("textures", "%s is shorter than its header says", fileName);
     return false;

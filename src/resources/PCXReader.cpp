@@ -37,7 +37,10 @@ bool DecodeRunLength(const uint8_t* data, size_t dataSize, size_t count, Store s
 
 bool CTexture::loadPCXFile(const char* fileName) {
   std::vector<uint8_t> file;
-  if (!ReadFileBytes(fileName, file)) return false;
+  if (!ReadFileBytes(fileName, file)) {
+    Report("textures", "%s cannot be opened", fileName);
+    return false;
+  }
   if (file.size() < kHeaderSize) {
     Report("textures", "%s is shorter than its header says", fileName);
     return false;

@@ -96,9 +96,13 @@ bool DecodePNG(FILE* file, const char* fileName, CTexture& texture) {
 
 bool CTexture::loadPNGFile(const char* fileName) {
   FILE* file = platform::OpenFile(fileName, "rb");
-  if (!file) return false;
+  if (!file) {
+    Report("textures", "%s cannot be opened", fileName);
+    return false;
+  }
   png_byte signature[8] = {};
   if (fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
+    Report("textures", "%s is not a PNG file: its first 8 bytes are not the PNG signature", fileName);
     fclose(file);
     return false;
   }

@@ -150,12 +150,28 @@ TEST(OGGFileTest, CutFileKeepsWhatDecodesBeforeTheCut) {
   ASSERT_TRUE(platform::ReadWholeFile("noise.ogg", file));
   file.resize(file.size() * 6 / 10);
   ASSERT_TRUE(writers::WriteFileBytes("cut.ogg", std::vector<uint8_t>(file.begin(), file.end())));
-  ALenum format = 0;
-  ALsizei frequency = 0;
-  std::vector<char> bytes;
-  ASSERT_TRUE(LoadOGGFile("cut.ogg", &format, &bytes, &frequency));
-  EXPECT_GT(bytes.size(), noise.size() * 2 / 10);
-  EXPECT_LT(bytes.size(), noise.size() * 2);
+  const Decoded cut = Decode("cut.ogg");
+  ASSERT_TRUE(cut.ok);
+  EXPECT_GT(cut.bytes.size(), noise.size() * 2 / 10);
+  EXPECT_LT(cut.bytes.size(), noise.size() * 2);
+  EXPECT_NE(cut.output.find("sound: \"cut.ogg\" is cut short: it ends before the last page of its stream; the "),
+            std::string::npos)
+      << cut.output;
+  // The whole file says nothing of the kind.
+  EXPECT_EQ(Decode("noise.ogg").output.find("cut short"), std::string::npos);
+}
+
+// A cut that falls exactly between two pages leaves only whole pages, none of them the last.
+TEST(OGGFileTest, FileEndingOnAPageBoundaryBeforeItsLastPageIsCutShort) {
+  ASSERT_TRUE(writers::WriteOggVorbis("boundary.ogg", 1, 22050, Noise(22050 * 3)));
+  std::vector<uint8_t> file = ReadBytes("boundary.ogg");
+  const std::vector<OggPage> pages = Pages(file);
+  ASSERT_GE(pages.size(), 4u);
+  file.resize(pages[pages.size() - 2].offset);
+  ASSERT_TRUE(writers::WriteFileBytes("boundary-cut.ogg", file));
+  const Decoded cut = Decode("boundary-cut.ogg");
+  ASSERT_TRUE(cut.ok);
+  EXPECT_NE(cut.output.find("\"boundary-cut.ogg\" is cut short"), std::string::npos) << cut.output;
 }
 
 // A page whose checksum fails is dropped by the stream layer, which leaves a hole: decoding goes

@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, WAVFormatTest,
                          });
 
 TEST(WAVFileTest, WithoutFmtChunkIsMono16At22050AndSkipsTheSamples) {
-  const LoadedWAV wav = Load(BuildWAV({MakeDataChunk(Ramp(64))}));
+  testing::internal::CaptureStdout();
+  const LoadedWAV wav = Load(BuildWAV({MakeDataChunk(Ramp(64))}), "nofmt.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "sound: \"nofmt.wav\" has no \"fmt \" chunk before its \"data\" chunk; its samples are skipped\n");
   ASSERT_TRUE(wav.ok);
   EXPECT_EQ(wav.format, AL_FORMAT_MONO16);
   EXPECT_EQ(wav.frequency, 22050);
@@ -288,6 +291,20 @@ const MalformedCase kMalformed[] = {
        smpl.declaredSize = 0x10000;
        return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeDataChunk(Ramp(16)), smpl});
      }},
+    // Another kind of file under a .wav name, as an Ogg Vorbis file renamed.
+    {"OggRenamed",
+     [] {
+       std::vector<uint8_t> file = CompleteFile();
+       std::memcpy(file.data(), "OggS", 4);
+       return file;
+     }},
+    {"NotWAVEForm",
+     [] {
+       std::vector<uint8_t> file = CompleteFile();
+       std::memcpy(file.data() + 8, "AVI ", 4);
+       return file;
+     }},
+    {"NoDataChunk", [] { return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(1, 0, 10)}); }},
     {"BlockAlignZero",
      [] {
        WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
@@ -298,8 +315,11 @@ const MalformedCase kMalformed[] = {
 
 class WAVMalformedTest : public testing::TestWithParam<MalformedCase> {};
 
-TEST_P(WAVMalformedTest, FailsWithNoData) {
-  const LoadedWAV wav = Load(GetParam().make());
+TEST_P(WAVMalformedTest, FailsWithNoDataAndSaysWhichFile) {
+  testing::internal::CaptureStdout();
+  const LoadedWAV wav = Load(GetParam().make(), "malformed.wav");
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("sound: \"malformed.wav\" is not a readable WAVE file ("), std::string::npos) << output;
   EXPECT_FALSE(wav.ok);
   EXPECT_FALSE(wav.hasData);
   EXPECT_EQ(wav.size, 0);

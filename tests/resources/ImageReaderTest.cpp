@@ -639,7 +639,17 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          file[28] = 4;
          return file;
        },
-       "four.bmp has an unsupported bpp\n"},
+       // The fixed text, then the depth it found.
+       "four.bmp has an unsupported bpp\ntextures: four.bmp has 4 bits per pixel without run-length coding; 8 "
+       "and 24, and 4 with run-length coding, are read\n"},
+      {"32-bit BMP", "deep.bmp",
+       [] {
+         std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
+         file[28] = 32;
+         return file;
+       },
+       "deep.bmp has an unsupported bpp\ntextures: deep.bmp has 32 bits per pixel; 8 and 24, and 4 with "
+       "run-length coding, are read\n"},
       {"not BM", "wrong.bmp",
        [] {
          std::vector<uint8_t> file = writers::BuildBMP24(2, 2, fixtures::Pattern(2, 2, 3));
@@ -740,7 +750,16 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
        "\n DXT1!\ntextures: narrow.dds has an unsupported size of 0 x 4\n"},
       {"path ending in Tga", "mixed.Tga", [] { return ValidTGA(false); }, ""},
       {"no known ending", "image.jpg", [] { return ValidTGA(false); }, ""},
-      {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); }, ""},
+      {"PNG signature wrong", "fake.png", [] { return std::vector<uint8_t>(64, 0x89); },
+       "textures: fake.png is not a PNG file: its first 8 bytes are not the PNG signature\n"},
+      {"DDS without its magic", "plain.dds",
+       [] {
+         std::vector<uint8_t> file = writers::BuildDDSHeader("DXT1", 4, 4, 8, 1);
+         file.insert(file.end(), 8, 0);
+         file[3] = 'X';
+         return file;
+       },
+       "textures: plain.dds is not a DDS file: it does not start with \"DDS \"\n"},
   };
   for (const Rejection& c : cases) {
     SCOPED_TRACE(c.name);
@@ -760,7 +779,9 @@ TEST(ImageReaders, MissingFileMessages) {
   EXPECT_FALSE(texture.LoadImageFile("absent.png"));
   EXPECT_FALSE(texture.LoadImageFile("absent.pcx"));
   EXPECT_FALSE(texture.LoadImageFile("absent.dds"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open absent.tga\nUnable to open absent.bmp\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Unable to open absent.tga\nUnable to open absent.bmp\ntextures: absent.png cannot be opened\n"
+            "textures: absent.pcx cannot be opened\ntextures: absent.dds cannot be opened\n");
 }
 
 TEST(ImageReaders, PathOfMoreThan127CharactersIsRefused) {
