@@ -83,9 +83,17 @@ bool CFlag::ReadDefinition(CDefinitionReader& reader) {
 
 bool CFlag::Load(const char* path) {
   CDefinitionReader reader;
-  if (!reader.Open(path)) return false;
-  if (!ReadDefinition(reader) && reader.Failed()) {
-    Report("effects", "Flag file %s is damaged (%s); the values read before stay.", path, reader.Problem());
+  if (!reader.Open(path)) {
+    // Its scale comes from the file, and a scale of 0 leaves nothing on screen.
+    Report("effects", "Flag file %s cannot be read; the flag and its pole are not drawn.", path);
+    return false;
+  }
+  if (!ReadDefinition(reader)) {
+    if (reader.Failed())
+      Report("effects", "Flag file %s is damaged (%s); the values read before stay.", path, reader.Problem());
+    else
+      Report("effects", "Flag file %s does not start with USERDEFINE; the flag and its pole are not drawn.",
+             path);
   }
   if (clothProgramKind == "ASM") {
     clothVertexProgram = LoadEffectProgram(clothPrograms[0].c_str(), CARBProgram::VERTEX_PROGRAM);

@@ -59,10 +59,17 @@ bool CPrecipitationEmitter::ReadDefinition(CDefinitionReader& reader) {
 void CPrecipitationEmitter::Load(const char* name) {
   const std::string path = std::string("Data//ParticleSystems//") + name;
   CDefinitionReader reader;
-  if (!reader.Open(path.c_str())) return;
-  if (!ReadDefinition(reader) && reader.Failed()) {
-    Report("effects", "Precipitation file %s is damaged (%s); the values read before stay.", path.c_str(),
-           reader.Problem());
+  if (!reader.Open(path.c_str())) {
+    Report("effects", "Precipitation file %s cannot be read; nothing falls there.", path.c_str());
+    return;
+  }
+  if (!ReadDefinition(reader)) {
+    if (reader.Failed())
+      Report("effects", "Precipitation file %s is damaged (%s); the values read before stay.", path.c_str(),
+             reader.Problem());
+    else
+      Report("effects", "Precipitation file %s does not start with USERDEFINE; nothing falls there.",
+             path.c_str());
   }
   textureCount = static_cast<int>(texturePaths.size());
   for (int i = 0; i < textureCount; ++i) textures[i] = LoadEffectTexture(texturePaths[i].c_str());

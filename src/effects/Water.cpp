@@ -79,9 +79,15 @@ bool CWater::ReadDefinition(CDefinitionReader& reader) {
 void CWater::LoadDefinition(const char* path) {
   definitionPath = path;
   CDefinitionReader reader;
-  if (!reader.Open(path)) return;
-  if (!ReadDefinition(reader) && reader.Failed()) {
-    Report("effects", "Water file %s is damaged (%s); the values read before stay.", path, reader.Problem());
+  if (!reader.Open(path)) {
+    Report("effects", "Water file %s cannot be read; no water surface is drawn there.", path);
+    return;
+  }
+  if (!ReadDefinition(reader)) {
+    if (reader.Failed())
+      Report("effects", "Water file %s is damaged (%s); the values read before stay.", path, reader.Problem());
+    else
+      Report("effects", "Water file %s does not start with USERDEFINE; no water surface is drawn there.", path);
   }
   if (programKind == "ASM") {
     programsPresent = true;

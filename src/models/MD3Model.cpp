@@ -140,6 +140,126 @@ const char* ReadSurface(CByteReader& reader, size_t surfaceStart, int frameCount
   return nullptr;
 }
 
+// Vertices are stored in 1/64 units while the frame bounds are exact, so a vertex may lie up to
+// half a unit step outside them; anything further out was not written by the tool that wrote the
+// bounds.
+constexpr float kBoundsTolerance = 1.0f / 32.0f;
+
+bool Finite(const CVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+const char* CheckFrames(const std::vector<CMD3Frame>& frames) {
+  for (const CMD3Frame& frame : frames) {
+    if (!Finite(frame.boundsMin) || !Finite(frame.boundsMax) || frame.boundsMin.x > frame.boundsMax.x ||
+        frame.boundsMin.y > frame.boundsMax.y || frame.boundsMin.z > frame.boundsMax.z) {
+      return "a frame's bounds are not a box";
+    }
+  }
+  return nullptr;
+}
+
+const char* CheckTags(const std::vector<CMD3Tag>& tags) {
+  for (const CMD3Tag& tag : tags) {
+    if (!Finite(tag.origin)) return "a tag's origin is not a number";
+    for (const auto& row : tag.axis) {
+      for (float value : row) {
+        if (!std::isfinite(value) || std::fabs(value) > 1.0f + kBoundsTolerance)
+          return "a tag's axes are not a rotation";
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool InsideBounds(const CMD3Vertex& vertex, const CMD3Frame& frame) {
+  const float low[3] = {frame.boundsMin.x, frame.boundsMin.y, frame.boundsMin.z};
+  const float high[3] = {frame.boundsMax.x, frame.boundsMax.y, frame.boundsMax.z};
+  for (int c = 0; c < 3; ++c) {
+    const float value = vertex.xyz[c] / 64.0f;
+    if (value < low[c] - kBoundsTolerance || value > high[c] + kBoundsTolerance) return false;
+  }
+  return true;
+}
+
+float Distance(const CMD3Vertex& a, const CMD3Vertex& b) {
+  const float dx = static_cast<float>(a.xyz[0] - b.xyz[0]);
+  const float dy = static_cast<float>(a.xyz[1] - b.xyz[1]);
+  const float dz = static_cast<float>(a.xyz[2] - b.xyz[2]);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// An edge that in one frame is longer than twice its usual length plus this (2 units, in 1/64
+// steps) has a vertex thrown out of place: animation bends and stretches a mesh, it does not tear
+// it. A mirrored or shifted vertex still inside the bounds shows this way.
+constexpr float kEdgeSlack = 2.0f * 64.0f;
+
+// The frames of a surface whose vertices were damaged after the file was written: a vertex
+// outside its frame's bounds, or an edge far longer than in most frames.
+std::vector<bool> DamagedFrames(const CMD3Surface& surface, const std::vector<CMD3Frame>& frames) {
+  const size_t frameCount = frames.size();
+  const size_t verts = static_cast<size_t>(surface.header.numVerts);
+  std::vector<bool> damaged(frameCount, false);
+  for (size_t i = 0; i < surface.vertices.size(); ++i) {
+    if (!InsideBounds(surface.vertices[i], frames[i / verts])) damaged[i / verts] = true;
+  }
+  // Two frames give no usual length to compare with.
+  if (frameCount < 3) return damaged;
+  std::vector<float> lengths(frameCount), sorted(frameCount);
+  for (size_t t = 0; t + 2 < surface.triangles.size(); t += 3) {
+    for (int corner = 0; corner < 3; ++corner) {
+      const size_t a = static_cast<size_t>(surface.triangles[t + corner]);
+      const size_t b = static_cast<size_t>(surface.triangles[t + (corner + 1) % 3]);
+      for (size_t f = 0; f < frameCount; ++f)
+        lengths[f] = Distance(surface.vertices[f * verts + a], surface.vertices[f * verts + b]);
+      sorted = lengths;
+      std::nth_element(sorted.begin(), sorted.begin() + frameCount / 2, sorted.end());
+      const float limit = 2.0f * sorted[frameCount / 2] + kEdgeSlack;
+      for (size_t f = 0; f < frameCount; ++f) {
+        if (lengths[f] > limit) damaged[f] = true;
+      }
+    }
+  }
+  return damaged;
+}
+
+// Damaged frames take the vertices of the nearest whole frame, the earlier one first, so that the
+// part still moves and only a moment of its animation is lost. False when no frame is whole.
+bool RepairFrames(CMD3Surface& surface, const std::vector<bool>& damaged, const std::string& fileName) {
+  const int frameCount = static_cast<int>(damaged.size());
+  const size_t verts = static_cast<size_t>(surface.header.numVerts);
+  int damagedCount = 0, firstDamaged = -1;
+  for (int f = 0; f < frameCount; ++f) {
+    if (!damaged[f]) continue;
+    ++damagedCount;
+    if (firstDamaged < 0) firstDamaged = f;
+  }
+  if (damagedCount == 0) return true;
+  if (damagedCount == frameCount) return false;
+  for (int f = 0; f < frameCount; ++f) {
+    if (!damaged[f]) continue;
+    int source = -1;
+    for (int distance = 1; source < 0; ++distance) {
+      if (f - distance >= 0 && !damaged[f - distance]) source = f - distance;
+      else if (f + distance < frameCount && !damaged[f + distance]) source = f + distance;
+    }
+    std::copy_n(surface.vertices.begin() + static_cast<std::ptrdiff_t>(source * verts), verts,
+                surface.vertices.begin() + static_cast<std::ptrdiff_t>(f * verts));
+  }
+  Report("models",
+         "MD3 file \"%s\": surface \"%s\" has a vertex out of place in %d of its %d frames (the first is frame "
+         "%d); those frames show the nearest whole frame.",
+         fileName.c_str(), FieldString(surface.header.name, 64).c_str(), damagedCount, frameCount, firstDamaged);
+  return true;
+}
+
+const char* CheckSurface(CMD3Surface& surface, const std::vector<CMD3Frame>& frames, const std::string& fileName) {
+  for (float value : surface.texCoords) {
+    if (!std::isfinite(value)) return "a texture coordinate is not a number";
+  }
+  if (!RepairFrames(surface, DamagedFrames(surface, frames), fileName))
+    return "a vertex is out of place in every frame";
+  return nullptr;
+}
+
 // Rotation matrix (rows) to quaternion (x, y, z, w) and back, for the tag interpolation.
 void MatrixToQuaternion(const float m[3][3], float q[4]) {
   const float trace = m[0][0] + m[1][1] + m[2][2];
@@ -237,6 +357,7 @@ void CMD3Model::Clear() {
   currentFrame = nextFrame = 0;
   blend = 0.0f;
   prepared = false;
+  loadProblem.clear();
 }
 
 int CMD3Model::Load(const char* path) {
@@ -244,6 +365,7 @@ int CMD3Model::Load(const char* path) {
   if (!ReadFileBytes(path, bytes)) {
     Clear();
     fileName = path;
+    loadProblem = "cannot be read";
     return kCannotOpen;
   }
   return LoadFromMemory(bytes.data(), bytes.size(), path);
@@ -255,7 +377,10 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
   CByteReader reader(data, size);
   CMD3Header read;
   const bool headerComplete = ReadHeader(reader, read);
-  if (size < 8 || std::memcmp(read.ident, "IDP3", 4) != 0 || read.version != 15) return kWrongFormat;
+  if (size < 8 || std::memcmp(read.ident, "IDP3", 4) != 0 || read.version != 15) {
+    loadProblem = size == 0 ? "is empty" : "is not an MD3 file (it does not begin with \"IDP3\" version 15)";
+    return kWrongFormat;
+  }
 
   // Each section is read where the header says it is: other tools order them differently.
   const int64_t fileSize = static_cast<int64_t>(size);
@@ -284,13 +409,16 @@ int CMD3Model::LoadFromMemory(const uint8_t* data, size_t size, const char* path
     reader.Seek(static_cast<size_t>(read.ofsTags));
     for (CMD3Tag& tag : readTags) ReadTag(reader, tag);
   }
+  if (!problem) problem = CheckFrames(readFrames);
   size_t surfaceStart = problem ? 0 : static_cast<size_t>(read.ofsSurfaces);
   for (int32_t s = 0; !problem && s < read.numSurfaces; ++s) {
     readSurfaces.emplace_back();
     problem = ReadSurface(reader, surfaceStart, read.numFrames, readSurfaces.back(), surfaceStart);
+    if (!problem) problem = CheckSurface(readSurfaces.back(), readFrames, fileName);
   }
+  if (!problem) problem = CheckTags(readTags);
   if (problem) {
-    Report("models", "MD3 file \"%s\" is damaged: %s.", fileName.c_str(), problem);
+    loadProblem = std::string("is damaged: ") + problem;
     return kDamaged;
   }
 
@@ -331,6 +459,12 @@ void CMD3Model::LoadSkin(const char* path, const char* folder) {
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
   std::fclose(file);
   LoadSkinText(text, folder);
+  // A skin cut short or naming other surfaces leaves a surface without its colour image.
+  for (const CMD3Surface& surface : surfaces) {
+    if (!surface.images[MD3_IMAGE_COLOR].present)
+      Report("models", "Skin file \"%s\" gives surface \"%s\" of \"%s\" no image; it is drawn untextured.", path,
+             FieldString(surface.header.name, 64).c_str(), fileName.c_str());
+  }
 }
 
 bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName) {

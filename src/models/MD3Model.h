@@ -124,9 +124,13 @@ class CMD3Model {
 
   CMD3Model();
 
-  // Reads the file; on any failure the part is left empty (no frames, tags or surfaces). Every
-  // section (frames, tags, surfaces, and each surface's shaders, triangles, texture coordinates and
-  // vertices) is read at the offset the file states, bounded by the file.
+  // Reads the file; on any failure the part is left empty (no frames, tags or surfaces) and
+  // Problem() says why. Every section (frames, tags, surfaces, and each surface's shaders,
+  // triangles, texture coordinates and vertices) is read at the offset the file states, bounded by
+  // the file. What is read is checked too: frame bounds, tags and texture coordinates must be
+  // finite. A frame in which a vertex lies outside the frame's bounds, or an edge is far longer
+  // than in most frames, was damaged: it takes the vertices of the nearest whole frame, with a
+  // message, instead of being drawn as a spike.
   int Load(const char* path);
   // The same from bytes in memory; path is kept as the model's file name and used in messages.
   int LoadFromMemory(const uint8_t* data, size_t size, const char* path);
@@ -163,6 +167,9 @@ class CMD3Model {
 
   // Key frames actually held (the header's numFrames is one less after loading).
   int FrameCount() const { return static_cast<int>(frames.size()); }
+  // Why the last Load failed, as the end of a sentence naming the file ("is damaged: ..."); empty
+  // after a load that succeeded.
+  const std::string& Problem() const { return loadProblem; }
   // The unit normal of the stored latitude and longitude bytes, from a table all models share.
   static const CVector3& NormalTableEntry(int a, int b);
 
@@ -171,6 +178,7 @@ class CMD3Model {
   float blend = 0.0f;
   // False: DrawTree sets its state as usual but sends no triangles, for a part out of view; what
   // is drawn after it then sees the same GL state.
+  std::string loadProblem;
   bool inView = true;
   int textureCount = 0;
   CTexture textures[kTextureCapacity];

@@ -56,12 +56,14 @@ void CMD3Player::Load(const char* folder, const char* skin) {
   const std::string skinName(skin);
   CMD3Model* const parts[3] = {&lower, &upper, &head};
   const char* const partNames[3] = {"lower", "upper", "head"};
+  // The parts hang from one another, legs first: a part that is missing takes those below it along.
+  const char* const withoutPart[3] = {"the character is not drawn, as its other parts hang from it",
+                                      "the character is drawn without its upper body and head",
+                                      "the character is drawn without its head"};
   for (int i = 0; i < 3; ++i) {
     const std::string path = base + "\\" + partNames[i] + ".md3";
-    // A damaged file names itself; one that cannot be opened is named here.
-    if (parts[i]->Load(path.c_str()) == CMD3Model::kCannotOpen)
-      Report("models", "MD3 file \"%s\" cannot be read; the character is drawn without its %s part.",
-             path.c_str(), partNames[i]);
+    if (parts[i]->Load(path.c_str()) != CMD3Model::kLoaded)
+      Report("models", "MD3 file \"%s\" %s; %s.", path.c_str(), parts[i]->Problem().c_str(), withoutPart[i]);
   }
   for (int i = 0; i < 3; ++i) {
     const std::string path = base + "\\" + partNames[i] + "_" + skinName + ".skin";

@@ -82,15 +82,21 @@ void CMD5Model::Release() {
 
 bool CMD5Model::LoadMesh(const char* path) {
   std::vector<unsigned char> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
+  if (!platform::ReadWholeFile(path, bytes)) {
+    Report("models", "MD5 mesh \"%s\" cannot be read; the model is not drawn.", path);
+    return false;
+  }
   const std::string fullPath(path);
   const size_t slash = fullPath.find_last_of("\\/");
   const std::string meshFolder = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash);
   if (!LoadMeshText(std::string(bytes.begin(), bytes.end()), meshFolder.c_str())) {
-    Report("models", "MD5 mesh \"%s\" could not be read.", path);
+    Report("models", "MD5 mesh \"%s\" could not be read; the model is not drawn.", path);
     return false;
   }
   LoadAnimations();
+  if (animationCount == 0)
+    Report("models", "MD5 mesh \"%s\": no animation beside it (*.md5anim) can be read; the model stands in its "
+           "bind pose.", path);
   return true;
 }
 

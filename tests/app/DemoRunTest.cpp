@@ -391,13 +391,84 @@ TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
       "\n",
       "metal_metal.mce is damaged (2 of 5 numbers); the missing values are 0.",
       "\nError While Opening file!!!\nData//ParticleSystems//fire.par\n",
-      "head.md3\" cannot be read; the character is drawn without its head part.",
+      "head.md3\" cannot be read; the character is drawn without its head.",
       "upper_default.skin\" cannot be read; the upper part is drawn without its skin.",
       "animation.cfg\" holds 1 of 25 animations; the others keep their defaults.",
       "Cannot open shader file!\n",
   };
   for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
   EXPECT_NE(err.find("pole.vp\n"), std::string::npos) << err;
+}
+
+// The program's output and error lines of a run in a folder whose Data tree was damaged.
+std::string RunOnDamagedData(const fs::path& folder, const std::string& environment, const std::string& options) {
+  const std::string command = "cd " + folder.string() + " && " + environment + " " + ORVEL_BINARY_DIR +
+                              "/orvel --hidden --width 320 --height 240 --frames 3 " + options +
+                              " > out.txt 2> err.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  std::ifstream outFile(folder / "out.txt"), errFile(folder / "err.txt");
+  return std::string((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>()) +
+         std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Damage that once changed the picture or the sound without a word: each file is named with what
+// is done instead.
+TEST_F(DemoRunTest, DamageThatChangesWhatIsShownOrHeardIsNamed) {
+  const fs::path folder = fs::absolute("quietdamage");
+  fs::remove_all(folder);
+  LinkDataTree(folder);
+  const fs::path data = folder / "Data";
+  const fs::path player = data / "Models" / "nrk";
+  fs::remove(data / "Flags" / "flag1.bfi");
+  fs::remove(data / "Models" / "hellknight" / "hellknight.md5mesh");
+  fs::remove(data / "ParticleSystems" / "snow.prc");
+  fs::remove(data / "Waters" / "pool.wat");
+  Replace(player / "head.md3", "");
+  Replace(player / "lower.md3", "");
+  // Sixteen bytes flipped in the middle of the torso, where its vertices are.
+  std::string upper = ReadWhole(player / "upper.md3");
+  for (size_t i = upper.size() / 2; i < upper.size() / 2 + 16; ++i) upper[i] = static_cast<char>(~upper[i]);
+  Replace(player / "upper.md3", upper);
+  const std::string music = ReadWhole(data / "Music" / "Music.ogg");
+  Replace(data / "Music" / "Music.ogg", music.substr(0, music.size() / 2));
+
+  const std::string all = RunOnDamagedData(folder, "ALSOFT_DRIVERS=null", "");
+  const char* expected[] = {
+      "effects: Flag file Data//Flags//flag1.bfi cannot be read; the flag and its pole are not drawn.\n",
+      "hellknight.md5mesh\" cannot be read; the model is not drawn.\n",
+      "effects: Precipitation file Data//ParticleSystems//snow.prc cannot be read; nothing falls there.\n",
+      "effects: Water file Data//Waters//pool.wat cannot be read; no water surface is drawn there.\n",
+      "head.md3\" is empty; the character is drawn without its head.\n",
+      "lower.md3\" is empty; the character is not drawn, as its other parts hang from it.\n",
+      "upper.md3\": surface \"u_torso\" has a vertex out of place in 1 of its 141 frames (the first is frame "
+      "66); those frames show the nearest whole frame.\n",
+      "sound: \"Data//Music//Music.ogg\" is cut short: it ends before the last page of its stream; the ",
+  };
+  for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+}
+
+// Damage that the first run's could hide: the mesh whose animation is gone, the head whose skin is.
+TEST_F(DemoRunTest, AStillCreatureAndAHeadSkinCutShortAreNamed) {
+  const fs::path folder = fs::absolute("stillcreature");
+  fs::remove_all(folder);
+  LinkDataTree(folder);
+  fs::remove(folder / "Data" / "Models" / "hellknight" / "idle.md5anim");
+  const fs::path skin = folder / "Data" / "Models" / "nrk" / "head_default.skin";
+  Replace(skin, ReadWhole(skin).substr(0, 17));
+  const std::string all = RunOnDamagedData(folder, "", "--no-sound");
+  const char* expected[] = {
+      "hellknight.md5mesh\": no animation beside it (*.md5anim) can be read; the model stands in its bind "
+      "pose.\n",
+      "head_default.skin\" gives surface \"h_head\" of \"Data//Models//nrk\\head.md3\" no image; it is drawn "
+      "untextured.\n",
+  };
+  for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
 }
 
 TEST_F(DemoRunTest, ALevelWithoutLightsStillDrawsItsAmbientPassWaterAndPrecipitation) {

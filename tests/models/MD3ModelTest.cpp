@@ -447,6 +447,134 @@ TEST_F(MD3ModelTest, SurfacesMayNotReadEachOthersBytes) {
   EXPECT_TRUE(model.surfaces.empty());
 }
 
+void PutFloat(std::vector<uint8_t>& bytes, size_t offset, float value) {
+  std::memcpy(&bytes[offset], &value, sizeof value);
+}
+
+// Values that no tool writes: damaged bytes that, drawn, would put a spike on the character or
+// throw its head off.
+struct ValueDamage {
+  const char* what;
+  void (*damage)(std::vector<uint8_t>& bytes, size_t firstSurface);
+};
+
+int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
+  int32_t value = 0;
+  std::memcpy(&value, &bytes[offset], sizeof value);
+  return value;
+}
+
+const ValueDamage kValueDamage[] = {
+    {"frame bounds not a number",
+     [](std::vector<uint8_t>& bytes, size_t) { PutFloat(bytes, 108, std::nanf("")); }},
+    {"frame bounds inside out", [](std::vector<uint8_t>& bytes, size_t) { PutFloat(bytes, 108, 1e6f); }},
+    {"tag origin not a number",
+     [](std::vector<uint8_t>& bytes, size_t) { PutFloat(bytes, 108 + 2 * 56 + 64, std::nanf("")); }},
+    {"tag axis far from a rotation",
+     [](std::vector<uint8_t>& bytes, size_t) { PutFloat(bytes, 108 + 2 * 56 + 112 + 76, 4000.0f); }},
+    {"texture coordinate not a number",
+     [](std::vector<uint8_t>& bytes, size_t surface) {
+       PutFloat(bytes, surface + static_cast<size_t>(IntAt(bytes, surface + 96)), std::nanf(""));
+     }},
+};
+
+class MD3ValueDamageTest : public MD3ModelTest, public ::testing::WithParamInterface<ValueDamage> {};
+
+TEST_P(MD3ValueDamageTest, IsRefusedAndSaysWhy) {
+  writers::MD3Model file;
+  file.frameCount = 2;
+  file.surfaces = {fixtures::Square("s", 2, 2, 0, 0, 1.0f)};
+  file.frameTags = {{fixtures::Tag("t", 0, 0, 0)}, {fixtures::Tag("t", 1, 0, 0, 0.5f)}};
+  std::vector<uint8_t> bytes = writers::BuildMD3(file);
+  CMD3Model model;
+  ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "good.md3"), CMD3Model::kLoaded);
+  EXPECT_EQ(model.Problem(), "");
+  GetParam().damage(bytes, writers::MD3FirstSurfaceOffset(file));
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "bad.md3"), CMD3Model::kDamaged);
+  EXPECT_EQ(model.Problem().rfind("is damaged: ", 0), 0u) << model.Problem();
+  EXPECT_TRUE(model.surfaces.empty());
+  EXPECT_TRUE(model.tags.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MD3ValueDamageTest, ::testing::ValuesIn(kValueDamage), NamedByWhat());
+
+// A small square beside a large one, in three frames: the large one sets the bounds, so a vertex
+// of the small one thrown across the model stays inside them.
+std::vector<uint8_t> SmallAndLargeSquare(writers::MD3Model& file) {
+  file.frameCount = 3;
+  file.surfaces = {fixtures::Square("small", 3, 0.5f, 0, 0, 0.25f), fixtures::Square("large", 3, 8, 0, 0)};
+  return writers::BuildMD3(file);
+}
+
+void PutShort(std::vector<uint8_t>& bytes, size_t offset, int16_t value) {
+  std::memcpy(&bytes[offset], &value, sizeof value);
+}
+
+// Damaged vertices are not drawn as a spike: their frame shows the nearest whole frame instead,
+// and the file says which.
+TEST_F(MD3ModelTest, AFrameWithAVertexOutOfPlaceShowsTheNearestWholeFrame) {
+  struct Case {
+    const char* what;
+    int frame;
+    int16_t x, y;  // in 1/64 units
+    int shownFrame;
+  } cases[] = {
+      {"thrown across the model, inside the bounds", 1, 7 * 64, 7 * 64, 0},
+      {"outside the bounds", 0, 0, -20 * 64, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writers::MD3Model file;
+    std::vector<uint8_t> bytes = SmallAndLargeSquare(file);
+    CMD3Model whole;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(whole.LoadFromMemory(bytes.data(), bytes.size(), "whole.md3"), CMD3Model::kLoaded);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const size_t surface = writers::MD3FirstSurfaceOffset(file);
+    const size_t vertex = surface + static_cast<size_t>(IntAt(bytes, surface + 100)) + 4 * 8 * c.frame;
+    PutShort(bytes, vertex, c.x);
+    PutShort(bytes, vertex + 2, c.y);
+    CMD3Model model;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "spike.md3"), CMD3Model::kLoaded);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "models: MD3 file \"spike.md3\": surface \"small\" has a vertex out of place in 1 of its 3 frames "
+              "(the first is frame " +
+                  std::to_string(c.frame) + "); those frames show the nearest whole frame.\n");
+    const std::vector<CMD3Vertex>& got = model.surfaces[0].vertices;
+    const std::vector<CMD3Vertex>& want = whole.surfaces[0].vertices;
+    for (int v = 0; v < 4; ++v) {
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(got[c.frame * 4 + v].xyz[axis], want[c.shownFrame * 4 + v].xyz[axis]);
+        EXPECT_EQ(got[2 * 4 + v].xyz[axis], want[2 * 4 + v].xyz[axis]);  // the whole frames are kept
+      }
+    }
+  }
+}
+
+TEST_F(MD3ModelTest, AVertexOutOfPlaceInEveryFrameRefusesTheFile) {
+  writers::MD3Model file;
+  std::vector<uint8_t> bytes = SmallAndLargeSquare(file);
+  const size_t surface = writers::MD3FirstSurfaceOffset(file);
+  const size_t vertices = surface + static_cast<size_t>(IntAt(bytes, surface + 100));
+  for (int frame = 0; frame < 3; ++frame) PutShort(bytes, vertices + 4 * 8 * frame + 2, -20 * 64);
+  CMD3Model model;
+  EXPECT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "spikes.md3"), CMD3Model::kDamaged);
+  EXPECT_EQ(model.Problem(), "is damaged: a vertex is out of place in every frame");
+}
+
+TEST_F(MD3ModelTest, AnEmptyOrForeignFileSaysWhatItIs) {
+  CMD3Model model;
+  EXPECT_EQ(model.LoadFromMemory(nullptr, 0, "empty.md3"), CMD3Model::kWrongFormat);
+  EXPECT_EQ(model.Problem(), "is empty");
+  const uint8_t ogg[] = "OggS\0\2\0\0\0\0\0\0\0\0";
+  EXPECT_EQ(model.LoadFromMemory(ogg, sizeof ogg, "music.md3"), CMD3Model::kWrongFormat);
+  EXPECT_EQ(model.Problem(), "is not an MD3 file (it does not begin with \"IDP3\" version 15)");
+  EXPECT_EQ(model.Load("no_such_file.md3"), CMD3Model::kCannotOpen);
+  EXPECT_EQ(model.Problem(), "cannot be read");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MD3DamageTest,
     ::testing::Values(
