@@ -139,7 +139,8 @@ bool LoadOGGFile(const char* path, ALenum* format, std::vector<char>* samples, A
   if (!complete && !keptFirstLinkOnly) {
     const double seconds =
         static_cast<double>(samples->size()) / (2.0 * firstChannels * static_cast<double>(firstRate));
-    Report("sound", "\"%s\" is cut short: it ends before the last page of its stream; the %.1f s decoded are played",
+    Report("sound",
+           "\"%s\" is cut short: it ends before the last page of its stream; the %.1f s decoded are played",
            path, seconds);
   }
   if (keptFirstLinkOnly) {

@@ -85,9 +85,11 @@ void CWater::LoadDefinition(const char* path) {
   }
   if (!ReadDefinition(reader)) {
     if (reader.Failed())
-      Report("effects", "Water file %s is damaged (%s); the values read before stay.", path, reader.Problem());
+      Report("effects", "Water file %s is damaged (%s); the values read before stay.", path,
+             reader.Problem());
     else
-      Report("effects", "Water file %s does not start with USERDEFINE; no water surface is drawn there.", path);
+      Report("effects", "Water file %s does not start with USERDEFINE; no water surface is drawn there.",
+             path);
   }
   if (programKind == "ASM") {
     programsPresent = true;

@@ -238,20 +238,24 @@ bool RepairFrames(CMD3Surface& surface, const std::vector<bool>& damaged, const 
     if (!damaged[f]) continue;
     int source = -1;
     for (int distance = 1; source < 0; ++distance) {
-      if (f - distance >= 0 && !damaged[f - distance]) source = f - distance;
-      else if (f + distance < frameCount && !damaged[f + distance]) source = f + distance;
+      if (f - distance >= 0 && !damaged[f - distance])
+        source = f - distance;
+      else if (f + distance < frameCount && !damaged[f + distance])
+        source = f + distance;
     }
     std::copy_n(surface.vertices.begin() + static_cast<std::ptrdiff_t>(source * verts), verts,
                 surface.vertices.begin() + static_cast<std::ptrdiff_t>(f * verts));
   }
-  Report("models",
-         "MD3 file \"%s\": surface \"%s\" has a vertex out of place in %d of its %d frames (the first is frame "
-         "%d); those frames show the nearest whole frame.",
-         fileName.c_str(), FieldString(surface.header.name, 64).c_str(), damagedCount, frameCount, firstDamaged);
+  Report(
+      "models",
+      "MD3 file \"%s\": surface \"%s\" has a vertex out of place in %d of its %d frames (the first is frame "
+      "%d); those frames show the nearest whole frame.",
+      fileName.c_str(), FieldString(surface.header.name, 64).c_str(), damagedCount, frameCount, firstDamaged);
   return true;
 }
 
-const char* CheckSurface(CMD3Surface& surface, const std::vector<CMD3Frame>& frames, const std::string& fileName) {
+const char* CheckSurface(CMD3Surface& surface, const std::vector<CMD3Frame>& frames,
+                         const std::string& fileName) {
   for (float value : surface.texCoords) {
     if (!std::isfinite(value)) return "a texture coordinate is not a number";
   }
@@ -462,8 +466,8 @@ void CMD3Model::LoadSkin(const char* path, const char* folder) {
   // A skin cut short or naming other surfaces leaves a surface without its colour image.
   for (const CMD3Surface& surface : surfaces) {
     if (!surface.images[MD3_IMAGE_COLOR].present)
-      Report("models", "Skin file \"%s\" gives surface \"%s\" of \"%s\" no image; it is drawn untextured.", path,
-             FieldString(surface.header.name, 64).c_str(), fileName.c_str());
+      Report("models", "Skin file \"%s\" gives surface \"%s\" of \"%s\" no image; it is drawn untextured.",
+             path, FieldString(surface.header.name, 64).c_str(), fileName.c_str());
   }
 }
 

@@ -95,8 +95,10 @@ bool CMD5Model::LoadMesh(const char* path) {
   }
   LoadAnimations();
   if (animationCount == 0)
-    Report("models", "MD5 mesh \"%s\": no animation beside it (*.md5anim) can be read; the model stands in its "
-           "bind pose.", path);
+    Report("models",
+           "MD5 mesh \"%s\": no animation beside it (*.md5anim) can be read; the model stands in its "
+           "bind pose.",
+           path);
   return true;
 }
 

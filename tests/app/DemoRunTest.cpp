@@ -401,7 +401,8 @@ TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
 }
 
 // The program's output and error lines of a run in a folder whose Data tree was damaged.
-std::string RunOnDamagedData(const fs::path& folder, const std::string& environment, const std::string& options) {
+std::string RunOnDamagedData(const fs::path& folder, const std::string& environment,
+                             const std::string& options) {
   const std::string command = "cd " + folder.string() + " && " + environment + " " + ORVEL_BINARY_DIR +
                               "/orvel --hidden --width 320 --height 240 --frames 3 " + options +
                               " > out.txt 2> err.txt";

@@ -154,8 +154,9 @@ TEST(OGGFileTest, CutFileKeepsWhatDecodesBeforeTheCut) {
   ASSERT_TRUE(cut.ok);
   EXPECT_GT(cut.bytes.size(), noise.size() * 2 / 10);
   EXPECT_LT(cut.bytes.size(), noise.size() * 2);
-  EXPECT_NE(cut.output.find("sound: \"cut.ogg\" is cut short: it ends before the last page of its stream; the "),
-            std::string::npos)
+  EXPECT_NE(
+      cut.output.find("sound: \"cut.ogg\" is cut short: it ends before the last page of its stream; the "),
+      std::string::npos)
       << cut.output;
   // The whole file says nothing of the kind.
   EXPECT_EQ(Decode("noise.ogg").output.find("cut short"), std::string::npos);

@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, WAVFormatTest,
 TEST(WAVFileTest, WithoutFmtChunkIsMono16At22050AndSkipsTheSamples) {
   testing::internal::CaptureStdout();
   const LoadedWAV wav = Load(BuildWAV({MakeDataChunk(Ramp(64))}), "nofmt.wav");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "sound: \"nofmt.wav\" has no \"fmt \" chunk before its \"data\" chunk; its samples are skipped\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "sound: \"nofmt.wav\" has no \"fmt \" chunk before its \"data\" chunk; its samples are skipped\n");
   ASSERT_TRUE(wav.ok);
   EXPECT_EQ(wav.format, AL_FORMAT_MONO16);
   EXPECT_EQ(wav.frequency, 22050);
@@ -304,7 +305,10 @@ const MalformedCase kMalformed[] = {
        std::memcpy(file.data() + 8, "AVI ", 4);
        return file;
      }},
-    {"NoDataChunk", [] { return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(1, 0, 10)}); }},
+    {"NoDataChunk",
+     [] {
+       return BuildWAV({MakeFmtChunk(1, 22050, 16), MakeSmplChunk(1, 0, 10)});
+     }},
     {"BlockAlignZero",
      [] {
        WAVChunk fmt = MakeFmtChunk(1, 22050, 16);
@@ -319,7 +323,8 @@ TEST_P(WAVMalformedTest, FailsWithNoDataAndSaysWhichFile) {
   testing::internal::CaptureStdout();
   const LoadedWAV wav = Load(GetParam().make(), "malformed.wav");
   const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find("sound: \"malformed.wav\" is not a readable WAVE file ("), std::string::npos) << output;
+  EXPECT_NE(output.find("sound: \"malformed.wav\" is not a readable WAVE file ("), std::string::npos)
+      << output;
   EXPECT_FALSE(wav.ok);
   EXPECT_FALSE(wav.hasData);
   EXPECT_EQ(wav.size, 0);

@@ -72,9 +72,10 @@ TEST(PrecipitationEmitterTest, MissingFileLeavesNoPool) {
   CPrecipitationEmitter emitter(CVector3(), 0.0f, 1.0f, 1.0f);
   testing::internal::CaptureStdout();
   emitter.Load("no_such_rain.txt");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "effects: Precipitation file Data//ParticleSystems//no_such_rain.txt cannot be read; nothing falls "
-            "there.\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "effects: Precipitation file Data//ParticleSystems//no_such_rain.txt cannot be read; nothing falls "
+      "there.\n");
   EXPECT_EQ(emitter.maxParticles, 0);
   emitter.Allocate();
   emitter.Update(1.0f);

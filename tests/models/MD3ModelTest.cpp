@@ -538,10 +538,11 @@ TEST_F(MD3ModelTest, AFrameWithAVertexOutOfPlaceShowsTheNearestWholeFrame) {
     CMD3Model model;
     testing::internal::CaptureStdout();
     ASSERT_EQ(model.LoadFromMemory(bytes.data(), bytes.size(), "spike.md3"), CMD3Model::kLoaded);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "models: MD3 file \"spike.md3\": surface \"small\" has a vertex out of place in 1 of its 3 frames "
-              "(the first is frame " +
-                  std::to_string(c.frame) + "); those frames show the nearest whole frame.\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "models: MD3 file \"spike.md3\": surface \"small\" has a vertex out of place in 1 of its 3 frames "
+        "(the first is frame " +
+            std::to_string(c.frame) + "); those frames show the nearest whole frame.\n");
     const std::vector<CMD3Vertex>& got = model.surfaces[0].vertices;
     const std::vector<CMD3Vertex>& want = whole.surfaces[0].vertices;
     for (int v = 0; v < 4; ++v) {

@@ -640,7 +640,8 @@ TEST(ImageReaders, RefuseWithTheirMessages) {
          return file;
        },
        // The fixed text, then the depth it found.
-       "four.bmp has an unsupported bpp\ntextures: four.bmp has 4 bits per pixel without run-length coding; 8 "
+       "four.bmp has an unsupported bpp\ntextures: four.bmp has 4 bits per pixel without run-length coding; "
+       "8 "
        "and 24, and 4 with run-length coding, are read\n"},
       {"32-bit BMP", "deep.bmp",
        [] {
