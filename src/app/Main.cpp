@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (!DisplayUsable(options, scriptedRun.Active()) || !DataFound()) return 1;
+  if (!DisplayUsable(options, scriptedRun.Active()) || !DataFound() || !scriptedRun.OutputsWritable())
+    return 1;
 
   const bool haveConfig = ReadConfig("config.cfg");
   CResourceManager::Instance()->UseAnisotropySetting(&g_settings.anisotropy);
@@ -104,14 +105,20 @@ int main(int argc, char** argv) {
     if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
     // The renderer exists once the window's GL context does; the flag is read only when drawing.
     CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
-    if (options.stencilMode >= 0) CShadowVolumes::ForceMode(options.stencilMode);
+    if (options.stencilMode >= 0) {
+      CShadowVolumes::ForceMode(options.stencilMode);
+      // The driver's extensions are known once the application has checked them.
+      const std::string refusal = CShadowVolumes::ForcedModeRefusal(CRenderer::Instance()->caps);
+      if (application.InitSucceeded() && !refusal.empty())
+        ReportError("orvel", "--stencil-mode: %s", refusal.c_str());
+    }
     // The profiler needs the GL context for its timer queries, and stops while it still exists.
     const bool profiling =
         options.profile.empty() ||
         CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
     const int quitCode = application.Run();
-    CFrameProfiler::Instance()->Stop();
-    exitCode = (application.InitSucceeded() && quitCode == 0 && profiling) ? 0 : 1;
+    const bool profileWritten = CFrameProfiler::Instance()->Stop();
+    exitCode = (application.InitSucceeded() && quitCode == 0 && profiling && profileWritten) ? 0 : 1;
   } catch (const char* message) {
     MessageBoxA(nullptr, message, nullptr, MB_OK);
   }

@@ -306,6 +306,16 @@ bool CScriptedRun::Load(std::string& error) {
   return ParseInputScript(std::string(bytes.begin(), bytes.end()), options.inputScript, events, error);
 }
 
+bool CScriptedRun::OutputsWritable() const {
+  if (options.statsCsv.empty()) return true;
+  FILE* file = platform::OpenFile(options.statsCsv.c_str(), "w");
+  if (!file || fclose(file) != 0) {
+    ReportError("script", "Cannot write \"%s\"", options.statsCsv.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
          options.trace || options.glErrors || !options.profile.empty() || options.fixedStepMs > 0 ||

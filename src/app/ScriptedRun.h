@@ -100,6 +100,9 @@ class CScriptedRun {
   explicit CScriptedRun(const CRunOptions& options) : options(options) {}
   bool Load(std::string& error);  // reads the input script
   bool Active() const;            // anything to do at all
+  // The figures' file can be written: checked before the level loads, so that a run of many
+  // frames does not end by losing what it measured. False after saying so on stderr.
+  bool OutputsWritable() const;
 
   // Called before frame `frame` (from 1) is drawn: injects that frame's events.
   void BeforeFrame(int frame);

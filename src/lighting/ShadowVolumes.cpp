@@ -103,6 +103,14 @@ CShadowVolumes::StencilMode CShadowVolumes::ModeFor(const CCapabilities& caps) {
 
 CShadowVolumes::StencilMode CShadowVolumes::CurrentMode() { return ModeFor(CRenderer::Instance()->caps); }
 
+std::string CShadowVolumes::ForcedModeRefusal(const CCapabilities& caps) {
+  if (g_forcedMode == kChosenByDriver || ModeAllowed(g_forcedMode, caps)) return "";
+  const char* needs = g_forcedMode == SEPARATE ? "GL_ATI_separate_stencil and GL_EXT_stencil_wrap"
+                                               : "GL_EXT_stencil_two_side and GL_EXT_stencil_wrap";
+  return std::string(ModeName(g_forcedMode)) + " stencil needs " + needs +
+         ", which the driver lacks; the shadows are drawn in the " + ModeName(ChooseMode(caps)) + " mode";
+}
+
 const char* CShadowVolumes::ModeName(int mode) {
   switch (mode) {
     case SEPARATE:

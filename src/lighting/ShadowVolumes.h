@@ -13,6 +13,8 @@
 // pixel counts up, never down, which keeps the clamping two-pass mode equal to the wrapping modes
 // and keeps a level shadow and an object shadow on the same pixel from cancelling each other.
 
+#include <string>
+
 struct CCapabilities;
 
 class CShadowVolumes {
@@ -37,6 +39,9 @@ class CShadowVolumes {
   // The mode in force for the renderer's capability flags.
   static StencilMode CurrentMode();
   static const char* ModeName(int mode);
+  // Empty when the forced mode is the one drawn with these capability flags (or none is forced);
+  // otherwise what is missing and which mode is drawn instead, for the person who asked for it.
+  static std::string ForcedModeRefusal(const CCapabilities& caps);
 
   // How often each volume is drawn: twice in the two-pass mode (once per face side), else once.
   static int PassCount(StencilMode mode);

@@ -125,7 +125,13 @@ int DescribePixelFormat(HDC dc, int format, unsigned, PIXELFORMATDESCRIPTOR* des
 
 HGLRC wglCreateContext(HDC dc) {
   if (!dc || !dc->sdlWindow) return nullptr;
+  platform::detail::BeginGLXRequests();
   SDL_GLContext context = SDL_GL_CreateContext(dc->sdlWindow);
+  if (context) SDL_GL_MakeCurrent(dc->sdlWindow, context);
+  if (!platform::detail::EndGLXRequests(dc->sdlWindow)) {
+    if (context) SDL_GL_DeleteContext(context);
+    context = nullptr;
+  }
   if (!context) return nullptr;
   HGLRC result = new PlatformGLContext();
   result->sdlContext = context;

@@ -21,6 +21,8 @@ void InstallStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal that started the program closing (or a session ending) stops it like SIGTERM.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool StopRequested() { return g_stopSignal != 0; }

@@ -1,5 +1,5 @@
 #pragma once
-// Ending the program from outside: SIGINT (Ctrl-C) and SIGTERM only set a flag that the main loop
+// Ending the program from outside: SIGINT (Ctrl-C), SIGTERM and SIGHUP only set a flag that the main loop
 // and the long start-up steps read, so that the program stops at any moment the way it stops when
 // its window is closed, its logs and figures written. The window layer's own handlers, which only
 // act once events are read again, are turned off.

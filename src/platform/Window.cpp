@@ -308,7 +308,13 @@ bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int st
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   if (g_fullscreenWanted && !g_options.hidden) flags |= SDL_WINDOW_FULLSCREEN;
+  BeginGLXRequests();
   window->sdlWindow = SDL_CreateWindow(window->caption.c_str(), 0, 0, window->width, window->height, flags);
+  if (!EndGLXRequests(window->sdlWindow)) {
+    SDL_DestroyWindow(window->sdlWindow);
+    window->sdlWindow = nullptr;
+    return false;
+  }
   if (!window->sdlWindow) {
     fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
     return false;
@@ -367,7 +373,9 @@ LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
 bool DestroyWindow(HWND window) {
   if (!window || !g_windows.count(window)) return false;
   if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
-  if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
+  // Over a lost connection SDL would wait for ever for the window's unmapping; the process ends
+  // soon and takes the window with it.
+  if (window->sdlWindow && !platform::detail::DisplayConnectionLost()) SDL_DestroyWindow(window->sdlWindow);
   if (window == g_mainWindow) platform::detail::ForgetNativeWindow();
   window->sdlWindow = nullptr;
   g_windows.erase(window);

@@ -38,6 +38,13 @@ void WatchNativeWindow(SDL_Window* window);
 void OnSystemEvent(const SDL_SysWMmsg* message);
 bool NativeWindowLost();  // destroyed from outside; the pump then posts one WM_CLOSE
 void ForgetNativeWindow();
+// The whole connection to the display is gone; the window counts as lost too.
+bool DisplayConnectionLost();
+// Around the requests that make a GL context (SDL's window creation makes one to read the
+// extensions): the X server's refusal of a GLX request is caught instead of ending the process,
+// and End says it on standard error and returns false.
+void BeginGLXRequests();
+bool EndGLXRequests(SDL_Window* window);
 
 }  // namespace detail
 }  // namespace platform

@@ -56,6 +56,7 @@ CFrameProfiler* CFrameProfiler::Instance() {
 bool CFrameProfiler::Start(const char* csvPath, bool wantGPUTimers, bool finish) {
   Stop();
   file = platform::OpenFile(csvPath, "w");
+  path = csvPath;
   if (!file) {
     ReportError("profile", "cannot write %s", csvPath);
     return false;
@@ -82,8 +83,8 @@ bool CFrameProfiler::InitGPUTimers() {
   return true;
 }
 
-void CFrameProfiler::Stop() {
-  if (!file) return;
+bool CFrameProfiler::Stop() {
+  if (!file) return true;
   if (current >= 0) EndFrame();
   // The pending frames are written oldest first.
   for (;;) {
@@ -97,8 +98,15 @@ void CFrameProfiler::Stop() {
   if (gpuTimers)
     deleteQueries(static_cast<GLsizei>(sizeof(queryPool) / sizeof(queryPool[0][0])), &queryPool[0][0]);
   gpuTimers = false;
-  std::fclose(file);
+  // A full disk shows only here: the rows went to the file's buffer, which the close writes out.
+  const bool failed = std::ferror(file) != 0;
+  const bool closed = std::fclose(file) == 0;
   file = nullptr;
+  if (failed || !closed) {
+    ReportError("profile", "cannot write %s", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 void CFrameProfiler::Stamp(unsigned query) {

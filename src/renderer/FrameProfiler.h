@@ -37,8 +37,9 @@ class CFrameProfiler {
   // includes drawing its own pixels: on a software renderer that is the only honest split, at the
   // price of a slower frame. False (with a message on standard error) when the file cannot be written.
   bool Start(const char* csvPath, bool gpuTimers, bool finishSections = false);
-  // Reads every timestamp still pending, writes the last frames and closes the file.
-  void Stop();
+  // Reads every timestamp still pending, writes the last frames and closes the file. False (with a
+  // message on standard error) when the rows could not all be written (a full disk).
+  bool Stop();
 
   bool Enabled() const { return file != nullptr; }
   bool UsesGPUTimers() const { return gpuTimers; }
@@ -76,6 +77,7 @@ class CFrameProfiler {
   void Refuse(const char* why);
 
   std::FILE* file = nullptr;
+  std::string path;
   bool gpuTimers = false;
   bool finishSections = false;
   unsigned queryPool[kFramesInFlight][2 * (kMaxSections + 1)] = {};

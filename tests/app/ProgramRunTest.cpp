@@ -106,6 +106,9 @@ TEST(ProgramRunTest, OutputThatCannotBeWrittenIsAMessageAndExitCodeOne) {
       {"--screenshot 5:late.png", "The screenshot \"late.png\" of frame 5 was not taken"},
       {"--stats-csv no-such-folder/frames.csv", "Cannot write \"no-such-folder/frames.csv\""},
       {"--profile no-such-folder/profile.csv", "no-such-folder/profile.csv"},
+      // A full disk: the file opens, and only its close says that the rows were not written.
+      {"--profile /dev/full", "profile: cannot write /dev/full"},
+      {"--stats-csv /dev/full", "Cannot write \"/dev/full\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -114,6 +117,18 @@ TEST(ProgramRunTest, OutputThatCannotBeWrittenIsAMessageAndExitCodeOne) {
   }
   EXPECT_EQ(RunProgram("writable", std::string(base) + "--screenshot 2:shot.png --stats-csv frames.csv"), 0)
       << Read("writable/err.txt");
+}
+
+// A figures file that cannot be written is said before the run, not after all its frames.
+TEST(ProgramRunTest, AnUnwritableStatisticsFileEndsTheRunBeforeItsFirstFrame) {
+  EXPECT_EQ(RunProgram("earlycsv",
+                       "--hidden --width 64 --height 64 --frames 2 --no-sound --screenshot 1:shot.png "
+                       "--stats-csv no-such-folder/frames.csv"),
+            1);
+  EXPECT_NE(Read("earlycsv/err.txt").find("Cannot write \"no-such-folder/frames.csv\""), std::string::npos)
+      << Read("earlycsv/err.txt");
+  EXPECT_FALSE(std::filesystem::exists("earlycsv/shot.png"));
+  EXPECT_FALSE(std::filesystem::exists("earlycsv/Engine.log"));
 }
 
 // Each frame's figure is that frame's own time: the first frame draws the scene and uploads what it
@@ -138,15 +153,16 @@ TEST(ProgramRunTest, FrameStatisticsTimeEachFrameItself) {
   EXPECT_EQ(out.find("...Frames"), std::string::npos) << out;
 }
 
-// Ctrl-C and SIGTERM while the frames run end the program as a close does, with the signal's exit
-// status and a line of its own that says so.
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) while the frames run end the program as a close
+// does, with the signal's exit status and a line of its own that says so.
 TEST(ProgramRunTest, AStopSignalDuringTheRunEndsItCleanly) {
   struct Case {
     const char* signal;
     int status;
     const char* line;
   } cases[] = {{"INT", 130, "\norvel: stopped by signal 2\n"},
-               {"TERM", 143, "\norvel: stopped by signal 15\n"}};
+               {"TERM", 143, "\norvel: stopped by signal 15\n"},
+               {"HUP", 129, "\norvel: stopped by signal 1\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
     const std::string folder = std::string("stoprun-") + c.signal;
@@ -171,6 +187,22 @@ TEST(ProgramRunTest, AStopSignalDuringTheRunEndsItCleanly) {
     EXPECT_EQ(Read(folder + "/err.txt").find("device not closed"), std::string::npos)
         << Read(folder + "/err.txt");
   }
+}
+
+// The test display, like most X servers today, does not allow indirect GL contexts: the program says
+// so in its own words instead of dying in Xlib's default error handler.
+TEST(ProgramRunTest, AnIndirectContextTheServerRefusesIsALineAndExitCodeOne) {
+  EXPECT_EQ(RunProgram("indirect", "--hidden --width 64 --height 64 --frames 2 --no-sound",
+                       "LIBGL_ALWAYS_INDIRECT=1"),
+            1);
+  const std::string err = Read("indirect/err.txt");
+  EXPECT_NE(err.find("platform: the X server refused the GL context (X_GLXCreateContext: BadValue"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("LIBGL_ALWAYS_INDIRECT asks for an indirect context, which this server does not allow"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
 }
 
 // On a machine without a sound card, ALSA's probing prints a screen of its own errors; the program's

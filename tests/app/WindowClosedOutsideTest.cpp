@@ -1,5 +1,5 @@
 // The program's window destroyed by another X client, as a window manager or `xdotool windowclose`
-// does: the program ends as if the window had been closed.
+// does, or its whole connection cut: the program ends as if the window had been closed.
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -66,46 +66,108 @@ Window FindProgramWindow(Display* display, const std::filesystem::path& folder) 
   return found;
 }
 
-TEST(WindowClosedOutsideTest, ADestroyedWindowEndsTheProgramAsAClose) {
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
-  const std::filesystem::path folder = std::filesystem::absolute("closedoutside");
+// The program started in a folder of its own, in the background, until the test ends it.
+struct BackgroundProgram {
+  std::filesystem::path folder;
+  ~BackgroundProgram() {
+    const long pid = std::atol(Read((folder / "pid.txt").string()).c_str());
+    if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);  // gone already when the test passed
+  }
+};
+
+void Start(const std::filesystem::path& folder, const std::string& environment, const std::string& options) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  XSetErrorHandler(IgnoreXError);
   // The program's output goes to files and nothing keeps the test's own output open, so a
   // failing test ends at once instead of when the program's timeout ends it.
-  const std::string command = "cd " + folder.string() + " && (timeout 300 " + ORVEL_BINARY_DIR +
-                              "/orvel --windowed --width 320 --height 240 --no-sound --frames 1000000"
+  const std::string command = "cd " + folder.string() + " && (" + environment + " timeout 300 " +
+                              ORVEL_BINARY_DIR +
+                              "/orvel --windowed --width 320 --height 240 --frames 1000000 " + options +
                               " > out.txt 2> err.txt & echo $! > pid.txt; wait $!; echo $? > status.txt)"
                               " < /dev/null > /dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  struct StopProgram {
-    std::filesystem::path pidFile;
-    ~StopProgram() {
-      const long pid = std::atol(Read(pidFile.string()).c_str());
-      if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);  // gone already when the test passed
-    }
-  } stopProgram{folder / "pid.txt"};
+}
 
+Window WaitForWindow(Display* display, const std::filesystem::path& folder,
+                     std::chrono::steady_clock::time_point deadline) {
   Window window = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     window = FindProgramWindow(display, folder);
   }
-  ASSERT_NE(window, 0u) << Read((folder / "err.txt").string());
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames drawn
-  XDestroyWindow(display, window);
-  XSync(display, False);
+  return window;
+}
 
+std::string WaitForStatus(const std::filesystem::path& folder,
+                          std::chrono::steady_clock::time_point deadline) {
   std::string status;
   while (status.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     status = Read((folder / "status.txt").string());
   }
+  return status;
+}
+
+TEST(WindowClosedOutsideTest, ADestroyedWindowEndsTheProgramAsAClose) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+  const std::filesystem::path folder = std::filesystem::absolute("closedoutside");
+  XSetErrorHandler(IgnoreXError);
+  Start(folder, "", "--no-sound");
+  BackgroundProgram program{folder};
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const Window window = WaitForWindow(display, folder, deadline);
+  ASSERT_NE(window, 0u) << Read((folder / "err.txt").string());
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames drawn
+  XDestroyWindow(display, window);
+  XSync(display, False);
+
+  const std::string status = WaitForStatus(folder, deadline);
   XCloseDisplay(display);
   EXPECT_EQ(status, "0\n") << Read((folder / "err.txt").string());
+}
+
+// Another client cutting the program's connection to the display (`xdotool windowkill`): Xlib
+// would end the process on the spot; the program ends as a close ends it instead, the sound
+// device closed and its capture whole.
+TEST(WindowClosedOutsideTest, ACutDisplayConnectionEndsTheProgramAsAClose) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+  const std::filesystem::path folder = std::filesystem::absolute("killedclient");
+  XSetErrorHandler(IgnoreXError);
+  const std::filesystem::path wave = folder.string() + "-capture.wav";
+  const std::filesystem::path config = folder.string() + "-alsoft.conf";
+  std::filesystem::remove(wave);
+  std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << wave.string() << "\n";
+  Start(folder, "ALSOFT_CONF=" + config.string() + " ALSOFT_DRIVERS=wave", "");
+  BackgroundProgram program{folder};
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const Window window = WaitForWindow(display, folder, deadline);
+  ASSERT_NE(window, 0u) << Read((folder / "err.txt").string());
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames drawn, the music playing
+  XKillClient(display, window);
+  XSync(display, False);
+
+  const std::string status = WaitForStatus(folder, deadline);
+  XCloseDisplay(display);
+  const std::string errors = Read((folder / "err.txt").string());
+  EXPECT_EQ(status, "0\n") << errors;
+  EXPECT_NE(
+      errors.find("platform: the connection to the X display was lost; the program ends as when its window "
+                  "is closed\n"),
+      std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("device not closed"), std::string::npos) << errors;
+  // The capture's RIFF size is written when the device closes.
+  const std::string bytes = Read(wave.string());
+  ASSERT_GT(bytes.size(), 44u) << errors;
+  ASSERT_EQ(bytes.compare(0, 4, "RIFF"), 0);
+  const uint32_t riffSize = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
+                            static_cast<unsigned char>(bytes[6]) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
+  EXPECT_EQ(riffSize, bytes.size() - 8);
 }
 
 }  // namespace

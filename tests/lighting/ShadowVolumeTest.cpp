@@ -298,6 +298,35 @@ TEST(ShadowStencilModeTest, ForcedModeWinsOnlyWhereTheDriverCanDoItAndUnknownMod
   EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::SEPARATE);
 }
 
+// A forced mode that the driver cannot draw says what it lacks and what is drawn instead.
+TEST(ShadowStencilModeTest, AForcedModeTheDriverLacksSaysWhatIsDrawnInstead) {
+  CCapabilities everything;
+  CCapabilities noTwoSide;
+  noTwoSide.stencilTwoSide = 0;
+  CCapabilities noSeparate;
+  noSeparate.separateStencil = 0;
+  struct Case {
+    int mode;
+    const CCapabilities* caps;
+    const char* refusal;
+  } cases[] = {
+      {CShadowVolumes::TWO_SIDED, &noTwoSide,
+       "two-sided stencil needs GL_EXT_stencil_two_side and GL_EXT_stencil_wrap, which the driver lacks; the "
+       "shadows are drawn in the separate mode"},
+      {CShadowVolumes::SEPARATE, &noSeparate,
+       "separate stencil needs GL_ATI_separate_stencil and GL_EXT_stencil_wrap, which the driver lacks; the "
+       "shadows are drawn in the two-sided mode"},
+      {CShadowVolumes::TWO_SIDED, &everything, ""},
+      {CShadowVolumes::SEPARATE, &everything, ""},
+      {CShadowVolumes::TWO_PASS, &noTwoSide, ""},
+      {CShadowVolumes::kChosenByDriver, &noTwoSide, ""},
+  };
+  for (const Case& c : cases) {
+    ForcedMode forced(c.mode);
+    EXPECT_EQ(CShadowVolumes::ForcedModeRefusal(*c.caps), c.refusal) << CShadowVolumes::ModeName(c.mode);
+  }
+}
+
 // The box throws its shadow to +x of the light's foot, the level triangle (made as the level makes
 // it) further along; the two overlap in one corner. Every mode must see the same stencil image,
 // with a shadowed pixel counted up, so a pixel in both shadows stays dark.
