@@ -1,6 +1,7 @@
 #include "app/level/LevelEntityKinds.h"
 
 #include "app/level/LevelServices.h"
+#include "app/level/QuadMarkerFile.h"
 #include "base/Report.h"
 #include "base/TemplateList.h"
 #include "effects/ParticleManager.h"
@@ -13,7 +14,6 @@
 #include "math/BoundingBox.h"
 #include "physics/Object.h"
 #include "physics/ObjectManager.h"
-#include "platform/FileSystem.h"
 #include "resources/ResourceManager.h"
 #include "scene/MaterialManager.h"
 #include "scene/Polygon.h"
@@ -143,45 +143,14 @@ void BuildQuadRecord(const CLevelEntity& entity, const CLevelServices&) {
   record->corners[2] = object.verts[second.vertIndex[0]];
   record->corners[3] = object.verts[first.vertIndex[2]];
 
-  const char* definitionPath = entity.materialName;
   // The definition file is named by the material name itself, no folder added. Whatever cannot be
   // read leaves the record as constructed: no texture and zero values.
-  FILE* file = platform::OpenFile(definitionPath, "r");
-  if (!file) {
-    Report("level", "Marker file %s cannot be read; the quad record \"%s\" has no texture and zero values.",
-           definitionPath, object.name);
-  } else {
-    auto damaged = [&](const char* entry) {
-      Report("level", "Marker file %s is damaged at its %s; the quad record \"%s\" keeps zero from there on.",
-             definitionPath, entry, object.name);
-    };
-    char word[256] = {};
-    if (fscanf(file, "%255s", word) != 1 || strcmp(word, "USERDEFINE") != 0) {
-      Report("level",
-             "Marker file %s does not start with USERDEFINE; the quad record \"%s\" has no texture and "
-             "zero values.",
-             definitionPath, object.name);
-    } else {
-      char texture[256] = {};
-      int scalar = 0, x = 0, y = 0, z = 0;
-      if (fscanf(file, "%255s", texture) != 1) {
-        damaged("texture");
-      } else {
-        if (strcmp(texture, "NONE") != 0)
-          record->texture = CResourceManager::Instance()->LoadTexture(texture);
-        if (fscanf(file, "%d", &scalar) != 1) {
-          damaged("scalar");
-        } else {
-          record->scalar = scalar * 0.001f;
-          if (fscanf(file, "%d %d %d", &x, &y, &z) == 3)
-            record->vector = CVector3(x * 0.001f, y * 0.001f, z * 0.001f);
-          else
-            damaged("vector");
-        }
-      }
-    }
-    fclose(file);
-  }
+  CQuadMarkerDefinition definition;
+  ReadQuadMarker(entity.materialName, object.name, definition);
+  if (!definition.texture.empty())
+    record->texture = CResourceManager::Instance()->LoadTexture(definition.texture.c_str());
+  record->scalar = definition.scalar;
+  record->vector = definition.vector;
   TracedQuadList().AddTail(record);
   LevelQuadRecords().push_back(record);
 }
