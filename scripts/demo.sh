@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 ORVEL_BUILD_DIR=build bash scripts/build.sh RelWithDebInfo
 cd build
-if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
+
+source ../scripts/display.sh
+if display_answers; then
   echo "demo: running in a window (Escape opens the menu; Quit ends the program)"
   exec ./orvel "$@"
 fi

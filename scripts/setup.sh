@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libopenal-dev libogg-dev libvorbis-dev
   libbullet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev googletest
-  xvfb xauth clang-format clang-tidy-14 valgrind python3
+  xvfb xauth x11-utils clang-format clang-tidy-14 valgrind python3
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -189,6 +189,23 @@ TEST(ProgramRunTest, AStopSignalDuringTheRunEndsItCleanly) {
   }
 }
 
+// scripts/demo.sh opens a window when the display answers, whether or not the X tools that would
+// ask it are installed on the machine.
+TEST(ProgramRunTest, TheDemoScriptFindsADisplayWithoutTheXTools) {
+  const std::string check =
+      std::string("source ") + ORVEL_SOURCE_DIR + "/scripts/display.sh && display_answers";
+  auto answers = [&](const std::string& environment) {
+    const std::string command = "env " + environment + " /bin/bash -c '" + check + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  };
+  ASSERT_TRUE(platform::HasDisplay()) << "needs the test's X display";
+  EXPECT_TRUE(answers("PATH=/nonexistent"));
+  EXPECT_TRUE(answers(""));
+  EXPECT_FALSE(answers("PATH=/nonexistent DISPLAY=:9876"));
+  EXPECT_FALSE(answers("DISPLAY=:9876"));
+  EXPECT_FALSE(answers("-u DISPLAY PATH=/nonexistent"));
+}
+
 // The test display, like most X servers today, does not allow indirect GL contexts: the program says
 // so in its own words instead of dying in Xlib's default error handler.
 TEST(ProgramRunTest, AnIndirectContextTheServerRefusesIsALineAndExitCodeOne) {
