@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/ViewCulling.h"
 #include "base/Input.h"
 #include "base/Timer.h"
 #include "effects/Flag.h"
@@ -38,23 +39,15 @@ void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool
   if (ambientPass) BindPrograms(vertex, fragment);
 }
 
-// The frustum tests are exact to within rounding; a box grown by a unit keeps every model
-// whose triangles could reach a pixel.
-bool PlacedBoxInView(const CCamera& camera, CBoundingBox box) {
-  constexpr float kMargin = 1.0f;
-  return camera.frustum.BoxInside(box.minX - kMargin, box.maxX + kMargin, box.minY - kMargin,
-                                  box.maxY + kMargin, box.minZ - kMargin, box.maxZ + kMargin);
-}
-
 // A character or the flag's cloth wholly outside the view sends no triangles in any of the
 // frame's passes, which changes no pixel; its state changes stay, so that what is drawn after it
 // is drawn the same. The reference drawing draws them whatever the view.
 void MarkModelsInView(const CCamera& camera, CFlag& flag) {
   const bool cull = !CRenderer::Instance()->referenceDrawing;
   CBoundingBox box;
-  g_player.SetInView(!cull || !g_player.PlacedBounds(box) || PlacedBoxInView(camera, box));
-  g_creature.inView = !cull || !g_creature.PlacedBounds(box) || PlacedBoxInView(camera, box);
-  flag.clothInView = !cull || PlacedBoxInView(camera, flag.PlacedClothBounds());
+  g_player.SetInView(!cull || !g_player.PlacedBounds(box) || PlacedBoxInView(camera.frustum, box));
+  g_creature.inView = !cull || !g_creature.PlacedBounds(box) || PlacedBoxInView(camera.frustum, box);
+  flag.clothInView = !cull || PlacedBoxInView(camera.frustum, flag.PlacedClothBounds());
 }
 
 }  // namespace
