@@ -117,6 +117,73 @@ inline void BuildTerrain(int triangles, CLevelPolygons& level) {
   }
 }
 
+// About `triangles` triangles of closed boxes (12 each, facing out) scattered over a square and
+// stacked up to 200 units high, many of them through one another, as a crowd of crates is.
+inline void BuildBoxes(int triangles, CLevelPolygons& level) {
+  std::mt19937 random(4242);
+  const int boxes = std::max(1, triangles / 12);
+  const float half = 8.0f * std::sqrt(static_cast<float>(boxes));
+  std::uniform_real_distribution<float> place(-half, half), size(4.0f, 24.0f), lift(0.0f, 200.0f);
+  for (int b = 0; b < boxes; ++b) {
+    const float x = place(random), z = place(random), y = lift(random);
+    level.Box(CVector3(x, y, z), CVector3(x + size(random), y + size(random), z + size(random)));
+  }
+}
+
+// `triangles` random triangles of up to 40 units in a cube of 600 units, facing anywhere and
+// crossing one another: the worst a tree of splitting planes can meet.
+inline void BuildTriangleSoup(int triangles, CLevelPolygons& level, unsigned seed = 99) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> place(-300.0f, 300.0f), offset(-20.0f, 20.0f);
+  for (int t = 0; t < triangles; ++t) {
+    const CVector3 a(place(random), place(random) + 300.0f, place(random));
+    const CVector3 b(a.x + offset(random), a.y + offset(random), a.z + offset(random));
+    const CVector3 c(a.x + offset(random), a.y + offset(random), a.z + offset(random));
+    const CPolygon plane(a, b, c);
+    if (plane.normal.x == 0.0f && plane.normal.y == 0.0f && plane.normal.z == 0.0f) continue;
+    level.Add(a, b, c, plane.normal, 0, 0, 1, 0, 0, 1);
+  }
+}
+
+// A (3, 7) torus knot tube of `rings` rings of `sides` quads each (2 x rings x sides triangles;
+// 1 310 x 12 gives 31 440), 300 units across, floating 150 units up: a smooth, curved, closed
+// surface winding through itself, as an organic model is.
+inline void BuildTorusKnot(int rings, int sides, CLevelPolygons& level) {
+  const float pi = 3.14159265358979f;
+  const auto curve = [pi](float t) {
+    const float p = 3.0f, q = 7.0f, r = 100.0f + 40.0f * std::cos(q * t);
+    return CVector3(r * std::cos(p * t), 150.0f + 40.0f * std::sin(q * t), r * std::sin(p * t));
+  };
+  std::vector<CVector3> points(static_cast<size_t>(rings) * sides);
+  for (int i = 0; i < rings; ++i) {
+    const float t = 2.0f * pi * i / rings;
+    const CVector3 centre = curve(t), ahead = curve(t + 0.001f);
+    CVector3 tangent(ahead.x - centre.x, ahead.y - centre.y, ahead.z - centre.z);
+    tangent.Normalize();
+    CVector3 side;
+    tangent.Cross(side, CVector3(0, 1, 0));
+    side.Normalize();
+    CVector3 up;
+    side.Cross(up, tangent);
+    up.Normalize();
+    for (int j = 0; j < sides; ++j) {
+      const float a = 2.0f * pi * j / sides, c = 12.0f * std::cos(a), s = 12.0f * std::sin(a);
+      points[static_cast<size_t>(i) * sides + j] =
+          CVector3(centre.x + c * side.x + s * up.x, centre.y + c * side.y + s * up.y,
+                   centre.z + c * side.z + s * up.z);
+    }
+  }
+  const auto at = [&](int i, int j) { return points[static_cast<size_t>(i % rings) * sides + j % sides]; };
+  for (int i = 0; i < rings; ++i) {
+    for (int j = 0; j < sides; ++j) {
+      const CVector3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      const CPolygon first(a, b, c), second(a, c, d);
+      level.Add(a, b, c, first.normal, 0, 0, 1, 0, 1, 1);
+      level.Add(a, c, d, second.normal, 0, 0, 1, 1, 0, 1);
+    }
+  }
+}
+
 // The shape of a built tree: nodes, leaves, depth and the triangles its leaves draw.
 struct CTreeShape {
   int nodes = 0, leaves = 0, drawn = 0, depth = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <limits>
 #include <utility>
 
 #include "lighting/LightManager.h"
@@ -45,9 +47,25 @@ CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOption
   Build(polygons, options);
 }
 
-// The build works from a list of pending nodes rather than by recursion, so that a level whose
+int CBSPBuildOptions::DefaultTriangleBound(int inputTriangles) {
+  const long long doubled = 2LL * inputTriangles;
+  const long long allowed = static_cast<long long>(inputTriangles) + kSmallLevelAllowance;
+  const long long bound = doubled > allowed ? doubled : allowed;
+  return bound > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(bound);
+}
+
+namespace {
+
+// The triangles a polygon becomes once triangulated.
+int TrianglesOf(const CPolygon& polygon) { return polygon.vertexCount > 2 ? polygon.vertexCount - 2 : 0; }
+
+}  // namespace
+
+// The build works from a queue of pending nodes rather than by recursion, so that a level whose
 // tree grows deep (a long run of walls facing the same way adds a level per wall) cannot exhaust
-// the stack.
+// the stack. The queue builds the tree level by level, so that when the triangle bound stops the
+// splits, it stops them at the same depth all over the level rather than in whatever part was
+// built last. Each node's choice depends only on its own polygons, so the order changes no node.
 void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options) {
   struct CPendingNode {
     CBSPNode* node;
@@ -60,9 +78,16 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
   };
   buildStats = CBSPBuildStats();
   buildStats.inputPolygons = static_cast<int>(polygons.size());
+  long long triangles = 0;  // of every polygon in the leaves and the pending nodes
+  for (const CPolygon* polygon : polygons) triangles += TrianglesOf(*polygon);
+  const long long bound = options.triangleBound > 0   ? options.triangleBound
+                          : options.triangleBound < 0 ? std::numeric_limits<long long>::max()
+                                                      : CBSPBuildOptions::DefaultTriangleBound(
+                                                            static_cast<int>(triangles));
+  buildStats.triangleBound = static_cast<int>(std::min<long long>(bound, 0x7fffffffLL));
   nodes.push_back(std::make_unique<CBSPNode>());
   root = nodes.back().get();
-  std::vector<CPendingNode> pending;
+  std::deque<CPendingNode> pending;
   pending.push_back({root, polygons, 0});
   int pendingPolygons = static_cast<int>(polygons.size());
   double lastReport = 0.0;
@@ -76,8 +101,8 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
   };
 
   while (!pending.empty()) {
-    CPendingNode job = std::move(pending.back());
-    pending.pop_back();
+    CPendingNode job = std::move(pending.front());
+    pending.pop_front();
     pendingPolygons -= static_cast<int>(job.set.size());
     CBSPNode* node = job.node;
     ++buildStats.nodes;
@@ -119,33 +144,59 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
     splitterCopy->ComputePlane();
     splitterCopy->SetNormal(chosenPolygon.normal);
 
-    std::vector<CPolygon*> frontSet, backSet;
+    // Each side in set order; the pieces of a cut polygon stay here until the split is taken.
+    struct CSide {
+      CPolygon* kept = nullptr;
+      std::unique_ptr<CPolygon> piece;
+    };
+    std::vector<CSide> frontSide, backSide;
     int cuts = 0;
+    long long added = 0;
     for (CPolygon* polygon : job.set) {
       switch (splitterCopy->ClassifyPolygon(*polygon)) {
         case CPolygon::IN_FRONT:
         case CPolygon::ON_PLANE:
-          frontSet.push_back(polygon);
+          frontSide.push_back({polygon, nullptr});
           break;
         case CPolygon::BEHIND:
-          backSet.push_back(polygon);
+          backSide.push_back({polygon, nullptr});
           break;
         default: {
           std::unique_ptr<CPolygon> frontPiece, backPiece;
           polygon->Split(*splitterCopy, frontPiece, backPiece);
           ++cuts;
-          if (frontPiece) frontSet.push_back(Keep(std::move(frontPiece)));
-          if (backPiece) backSet.push_back(Keep(std::move(backPiece)));
+          added -= TrianglesOf(*polygon);
+          if (frontPiece) {
+            added += TrianglesOf(*frontPiece);
+            frontSide.push_back({nullptr, std::move(frontPiece)});
+          }
+          if (backPiece) {
+            added += TrianglesOf(*backPiece);
+            backSide.push_back({nullptr, std::move(backPiece)});
+          }
           break;
         }
       }
     }
     // The choice guarantees both sides; should rounding ever empty one, the set stays a leaf
     // rather than a node whose one child repeats it.
-    if (frontSet.empty() || backSet.empty()) {
+    if (frontSide.empty() || backSide.empty()) {
       makeLeaf(node, std::move(job.set), job.depth);
       continue;
     }
+    if (triangles + added > bound) {
+      ++buildStats.boundedNodes;
+      makeLeaf(node, std::move(job.set), job.depth);
+      continue;
+    }
+    triangles += added;
+    auto take = [this](std::vector<CSide>& side) {
+      std::vector<CPolygon*> set;
+      set.reserve(side.size());
+      for (CSide& entry : side) set.push_back(entry.kept ? entry.kept : Keep(std::move(entry.piece)));
+      return set;
+    };
+    std::vector<CPolygon*> frontSet = take(frontSide), backSet = take(backSide);
     buildStats.cutPolygons += cuts;
     ++buildStats.splitters;
     node->splitter = Keep(std::move(splitterCopy));
@@ -154,9 +205,8 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
     nodes.push_back(std::make_unique<CBSPNode>());
     node->front = nodes.back().get();
     pendingPolygons += static_cast<int>(frontSet.size() + backSet.size());
-    // Popped last in, first out: the back child is built first.
-    pending.push_back({node->front, std::move(frontSet), job.depth + 1});
     pending.push_back({node->back, std::move(backSet), job.depth + 1});
+    pending.push_back({node->front, std::move(frontSet), job.depth + 1});
   }
   buildStats.seconds = elapsed();
 }

@@ -30,6 +30,10 @@ struct CBSPBuildStats {
   // Nodes whose splitter was chosen among a bounded sample of candidates (sets larger than the
   // exact limit); 0 when the whole tree is the one the full choice builds.
   int sampledNodes = 0;
+  // Nodes left as leaves that are not convex, because their split would have taken the triangles
+  // past the growth bound; 0 when the tree is the one the splitter choice alone builds.
+  int boundedNodes = 0;
+  int triangleBound = 0;  // the most triangles the leaves may hold once triangulated
   double seconds = 0.0;
   bool cancelled = false;
 };
@@ -51,6 +55,16 @@ struct CBSPBuildOptions {
   static constexpr int kDefaultExactLimit = 8192;
   static constexpr int kSampledCandidates = 48;
   int exactLimit = kDefaultExactLimit;
+  // The leaves may hold at most this many triangles once triangulated: twice the level's, or the
+  // level's and kSmallLevelAllowance more when that is larger. A node whose split would cut past it
+  // stays a leaf of its polygons as they are, convex or not (they are drawn depth-tested all the
+  // same). Splits multiply the polygons of curved and intersecting surfaces without end; the
+  // allowance keeps every tree of a level of walls and floors (a few hundred triangles growing to
+  // a few thousand) exactly as the splitter choice builds it. 0 takes this default; a negative
+  // value sets no bound.
+  static constexpr int kSmallLevelAllowance = 20000;
+  int triangleBound = 0;
+  static int DefaultTriangleBound(int inputTriangles);
   // Called now and then during the build (every progressInterval seconds at most); returning
   // false stops the build: the nodes not yet built become leaves of their polygons as they are.
   std::function<bool(const CBSPBuildProgress&)> progress;
