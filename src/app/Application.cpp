@@ -71,8 +71,9 @@ bool CApplication::Init() {
   CStartupTimeline::Instance().Mark("extensions");
 
   BuildScene();
-  // A stop signal during the load ends the program before its first frame.
-  return !platform::StopRequested();
+  // A stop signal during the load, or a level too large for the memory, ends the program before
+  // its first frame.
+  return !platform::StopRequested() && !levelOutOfMemory;
 }
 
 int CApplication::Run() {

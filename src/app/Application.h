@@ -30,8 +30,10 @@ class CApplication : public CGLWindow {
 
   // The demo: start-up, controls, overlays, spawning and the scripted-run trace.
   void BuildScene();
-  // The level file, its entities and its tree; false when a stop signal ended the load.
+  // The level file, its entities and its tree; false when a stop signal ended the load or it ran
+  // out of memory (levelOutOfMemory, said on the error output).
   bool LoadLevel();
+  bool BuildLevel();
   // The back buffer goes to the screenshots folder beside the program at the end of this frame: as
   // fileName (a plain name, see ScreenshotFileName; an existing file is not replaced), or as the
   // next free orvel-NNNN.png when it is null or empty.
@@ -64,6 +66,7 @@ class CApplication : public CGLWindow {
 
  private:
   bool initSucceeded = false;
+  bool levelOutOfMemory = false;
   CScriptedRun* scriptedRun = nullptr;
   int frameNumber = 0;
   bool screenshotRequested = false;

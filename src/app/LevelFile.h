@@ -33,7 +33,14 @@ struct CLevelSummary {
   std::vector<CLightEntry> lights;
   std::vector<CMaterialEntry> materials;
   std::vector<std::string> missingDefinitions;  // particle, precipitation and water files
-  int geometryTriangles = 0;
+  // What will run otherwise than the file says: faces and triangles left out, lights left out, no
+  // light, materials drawn with the default. One sentence each.
+  std::vector<std::string> problems;
+  int geometryTriangles = 0;  // usable ones, as the level builds them
+  // The box of the level geometry in the program's axes (x right, y up, z ahead of the start
+  // camera), when it has a usable triangle.
+  bool hasBounds = false;
+  float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
 };
 
 // Reads the file and fills the summary; needs no GL context. False, with a message naming the file
@@ -42,13 +49,25 @@ struct CLevelSummary {
 bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error);
 
 // The messages for what a runnable level lacks (materials, textures, programs, definitions), one a
-// line; empty when nothing is missing.
-std::vector<std::string> MissingFileMessages(const CLevelSummary& summary);
+// line; empty when nothing is missing. Without includeMaterialFiles, a missing material file is left
+// to the material table, which says so itself when it loads the level.
+std::vector<std::string> MissingFileMessages(const CLevelSummary& summary, bool includeMaterialFiles = true);
+
+// The problems, each as a line naming the level.
+std::vector<std::string> ProblemMessages(const CLevelSummary& summary);
+
+// A tree whose leaves draw more than this many times the level's triangles is named as a problem.
+constexpr double kTreeGrowthWarning = 3.0;
 
 // "--check-level": prints the report on the standard output and returns the exit status (0 when
-// the level can run, 1 otherwise; 128 plus the signal's number when a stop signal ended the tree
-// build). The build's progress, when it takes more than a second, goes to the error output.
+// the level can run, 1 otherwise, running out of memory included; 128 plus the signal's number
+// when a stop signal ended the tree build). Files are looked for where the program looks for them
+// when it runs the level. The build's progress, when it takes more than a second, goes to the
+// error output.
 int RunLevelCheck(const char* path);
+
+// The line that ends a load which ran out of memory, naming the level.
+void ReportOutOfMemory(const std::string& path);
 
 // The level the scene loads: the demo's unless "--level" chose another.
 void SetLevelPath(const std::string& path);

@@ -1,5 +1,6 @@
-// The level part of the scene start-up: the file, its entities and its tree, with progress shown
-// when the build takes a while and a stop by signal honoured while it runs.
+// The level part of the scene start-up: the file, its entities, its tree and what the tree draws
+// from, with progress shown when the load takes a while, a stop by signal honoured while it runs,
+// and a load that runs out of memory ended with a line naming the level.
 
 #include "app/Application.h"
 #include "app/DemoScene.h"
@@ -10,19 +11,72 @@
 #include "scene/BSPTree.h"
 #include "app/level/Level.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <new>
 
 namespace {
 
 // Loads quicker than this show no progress.
 constexpr double kQuietLoadSeconds = 1.0;
-constexpr double kProgressEverySeconds = 0.5;
+constexpr double kProgressEverySeconds = 0.25;
+
+// One progress figure for the whole wait: the tree takes it to kTreeShare per cent, the vertex
+// arrays, the shadow data and the first frame the rest. It never goes back, although the tree's
+// own share can (cutting polygons adds to the work still to do).
+class CLoadProgress {
+ public:
+  static constexpr int kTreeShare = 80;
+
+  explicit CLoadProgress(HWND window) : window(window), start(std::chrono::steady_clock::now()) {}
+
+  void Tree(const CBSPBuildProgress& progress) {
+    const int total = progress.placedPolygons + progress.pendingPolygons;
+    const int share = total > 0 ? static_cast<int>(static_cast<double>(kTreeShare) * progress.placedPolygons / total) : 0;
+    Show(share, "Building the level tree: %d%% (%d polygons placed, %d to go)", progress.placedPolygons,
+         progress.pendingPolygons);
+  }
+  void Step(int share, const char* step) { Show(share, "Loading the level: %d%% (%s)", step); }
+  bool Shown() const { return shown; }
+
+ private:
+  template <typename... Values>
+  void Show(int share, const char* format, Values... values) {
+    percent = std::max(percent, share);
+    if (!shown && Elapsed() < kQuietLoadSeconds) return;
+    Report("level", format, percent, values...);
+    char title[96];
+    snprintf(title, sizeof title, "Orvel Engine - loading the level %d%%", percent);
+    SetWindowTextA(window, title);
+    shown = true;
+  }
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  HWND window;
+  std::chrono::steady_clock::time_point start;
+  int percent = 0;
+  bool shown = false;
+};
 
 }  // namespace
 
 bool CApplication::LoadLevel() {
+  try {
+    return BuildLevel();
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(LevelPath());
+    levelOutOfMemory = true;
+    return false;
+  }
+}
+
+bool CApplication::BuildLevel() {
   const std::string& path = LevelPath();
   CDemoResources& scene = g_scene.resources;
+  CLoadProgress progress(hwnd);
   scene.level = new CLevel();
   scene.level->Load3DS(path.c_str());
   CLevelServices services;
@@ -35,19 +89,8 @@ bool CApplication::LoadLevel() {
 
   CBSPBuildOptions options;
   options.progressInterval = kProgressEverySeconds;
-  HWND window = hwnd;
-  bool shown = false;
-  options.progress = [window, &shown](const CBSPBuildProgress& progress) {
-    if (progress.seconds >= kQuietLoadSeconds) {
-      const int total = progress.placedPolygons + progress.pendingPolygons;
-      const int percent = total > 0 ? static_cast<int>(100.0 * progress.placedPolygons / total) : 0;
-      Report("level", "Building the level tree: %d%% (%d polygons placed, %d to go)", percent,
-             progress.placedPolygons, progress.pendingPolygons);
-      char title[96];
-      snprintf(title, sizeof title, "Orvel Engine - building the level tree %d%%", percent);
-      SetWindowTextA(window, title);
-      shown = true;
-    }
+  options.progress = [&progress](const CBSPBuildProgress& built) {
+    progress.Tree(built);
     return !platform::StopRequested();
   };
   scene.tree = new CBSPTree(scene.level->renderPolygons, options);
@@ -61,9 +104,27 @@ bool CApplication::LoadLevel() {
            stats.inputPolygons, stats.sampledNodes, CBSPBuildOptions::kDefaultExactLimit,
            CBSPBuildOptions::kSampledCandidates);
   }
-  if (shown || stats.sampledNodes > 0) {
+  if (stats.boundedNodes > 0) {
+    Report("level", "Level tree: %d nodes kept their polygons uncut, so that the leaves hold at most %d triangles",
+           stats.boundedNodes, stats.triangleBound);
+  }
+  const size_t drawn = scene.tree->Triangles().size();
+  if (path != kDemoLevelPath && stats.inputPolygons > 0 &&
+      static_cast<double>(drawn) > kTreeGrowthWarning * stats.inputPolygons) {
+    Report("level", "Level %s: the tree multiplies the level's %d triangles %.1f times, to %zu drawn", path.c_str(),
+           stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons, drawn);
+  }
+  if (progress.Shown() || stats.sampledNodes > 0) {
     Report("level", "Level tree built in %.1f s: %d nodes, %d leaves, depth %d", stats.seconds, stats.nodes,
            stats.leaves, stats.depth);
   }
+  progress.Step(CLoadProgress::kTreeShare, "making the vertex arrays");
+  int share = CLoadProgress::kTreeShare;
+  scene.tree->PrepareDrawing([&progress, &share](const char* step) {
+    share += 8;
+    progress.Step(share, step);
+  });
+  if (platform::StopRequested()) return false;
+  if (progress.Shown()) progress.Step(97, "drawing the first frame");
   return true;
 }

@@ -350,6 +350,7 @@ bool C3DSLoader::ReadObjectMaterial(const C3DSModel& model, C3DSObject& object, 
 void C3DSLoader::ComputeNormals(C3DSModel& model) {
   for (C3DSObject& object : model.objects) {
     const int vertexCount = object.numVerts;
+    const size_t read = object.faces.size();
     object.faces.erase(std::remove_if(object.faces.begin(), object.faces.end(),
                                       [vertexCount](const C3DSFace& face) {
                                         return face.vertIndex[0] >= vertexCount ||
@@ -358,6 +359,7 @@ void C3DSLoader::ComputeNormals(C3DSModel& model) {
                                       }),
                        object.faces.end());
     object.numFaces = static_cast<int>(object.faces.size());
+    object.droppedFaces = static_cast<int>(read - object.faces.size());
 
     std::vector<CVector3> sums(object.verts.size(), CVector3(0.0f, 0.0f, 0.0f));
     std::vector<int> shared(object.verts.size(), 0);

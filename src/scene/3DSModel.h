@@ -49,6 +49,8 @@ struct C3DSObject {
   std::vector<CVector3> normals;
   std::vector<C3DSTexCoord> texVerts;
   std::vector<C3DSFace> faces;  // every index is below numVerts
+  // Faces of the file that named a vertex the object does not have, left out of faces.
+  int droppedFaces = 0;
 };
 
 struct C3DSModel {

@@ -269,7 +269,11 @@ std::vector<const CPolygon*> CBSPTree::Triangles() const {
   return triangles;
 }
 
-void CBSPTree::PrepareBatches() {
+void CBSPTree::PrepareDrawing(const std::function<void(const char* step)>& afterStep) {
+  if (!CRenderer::Instance()->referenceDrawing) PrepareBatches(afterStep);
+}
+
+void CBSPTree::PrepareBatches(const std::function<void(const char* step)>& afterStep) {
   if (vertexArrays) return;
   const std::vector<const CPolygon*> triangles = Triangles();
   leafFirstTriangle.clear();
@@ -281,7 +285,9 @@ void CBSPTree::PrepareBatches() {
       if (polygon->vertexCount == 3) ++first;
   }
   vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
+  if (afterStep) afterStep("vertex arrays");
   shadowVolume = std::make_unique<CLevelShadowVolume>(triangles);
+  if (afterStep) afterStep("shadow data");
   materialsBindTheirLitSlots = true;
   for (const CPolygon* polygon : triangles)
     for (int slot = 0; slot < 3; ++slot)

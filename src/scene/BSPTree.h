@@ -103,6 +103,11 @@ class CBSPTree {
   // With the renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
   void Render(RenderPass pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
+  // Makes the vertex arrays and the shadow data the passes draw from, which the first pass would
+  // otherwise make; afterStep is called after each of the two with its name. Nothing to do for
+  // the reference drawing.
+  void PrepareDrawing(const std::function<void(const char* step)>& afterStep = {});
+
   // The triangles the passes draw, leaf by leaf.
   std::vector<const CPolygon*> Triangles() const;
 
@@ -116,7 +121,7 @@ class CBSPTree {
   void Visit(const CBSPNode* node, CPassState& state);
   void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
   // Makes the arrays and the shadow volume from the triangles as they are now.
-  void PrepareBatches();
+  void PrepareBatches(const std::function<void(const char* step)>& afterStep = {});
   static bool AddsWithoutDepthWrites();
   void DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const;
 

@@ -7,6 +7,7 @@
 #include "base/Report.h"
 #include "platform/FileSystem.h"
 #include "resources/ResourceManager.h"
+#include "scene/DefaultMaterial.h"
 #include "scene/MaterialFile.h"
 
 namespace {
@@ -65,18 +66,22 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   }
 
   CMaterialFile parsed;
-  if (FILE* file = platform::OpenFile(path, "r")) {
-    const int entries = ReadMaterialFile(file, parsed);
-    fclose(file);
-    ReportMaterialFileProblems(path, entries, parsed);
-  } else {
-    Report("materials", "Material file %s cannot be read; its surfaces are drawn without programs or maps.",
-           path);
-  }
-
+  FILE* file = platform::OpenFile(path, "r");
   CMaterial& material = materials[count];
   material.Reset();
   std::strcpy(material.name, path);
+  if (!file) {
+    // Without programs and maps the surface would draw nothing at all; the default shows it. Said
+    // once: the slot is found again by every later request.
+    Report("materials", "Material file %s cannot be read; its surfaces are drawn with the default grey checker.",
+           path);
+    ApplyDefaultMaterial(material);
+    ++count;
+    return material;
+  }
+  const int entries = ReadMaterialFile(file, parsed);
+  fclose(file);
+  ReportMaterialFileProblems(path, entries, parsed);
   const int programKind = ProgramKindFromName(parsed.programKind);
   material.programKind = programKind < 0 ? PROGRAM_NONE : static_cast<ProgramKind>(programKind);
   // Every kind loads its programs as ARB programs.

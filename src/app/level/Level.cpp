@@ -3,11 +3,19 @@
 #include "app/level/LevelEntityKinds.h"
 #include "base/Report.h"
 
+#include <cmath>
+
 bool CLevel::Load3DS(const char* path) { return loader.Import3DS(&model, path); }
 
 CLevel::Kind CLevel::KindOf(const char* name) {
   const CLevelEntityKind* kind = FindLevelEntityKind(name);
   return kind ? kind->kind : NONE;
+}
+
+bool CLevel::UsablePoint(const CVector3& point) {
+  // Written so that a NaN fails every comparison and so the test.
+  return std::fabs(point.x) <= kFarthestCoordinate && std::fabs(point.y) <= kFarthestCoordinate &&
+         std::fabs(point.z) <= kFarthestCoordinate;
 }
 
 const char* CLevel::MaterialNameOf(int materialID) const {

@@ -44,6 +44,10 @@ class CLevel {
   // What an object becomes, by the prefix of its name.
   enum Kind { NONE, STATIC_OBJECT, GEOMETRY, LIGHT, PARTICLES, PRECIPITATION, WATER, NOTHING, QUAD };
   static Kind KindOf(const char* name);
+  // Points farther out than this on any axis are taken for damage: a triangle or marker with such
+  // a corner (or one that is not a number) would wreck the tree, the bounds and the shadows.
+  static constexpr float kFarthestCoordinate = 1.0e6f;
+  static bool UsablePoint(const CVector3& point);
   // The name of the 3DS material materialID selects, which names an object's data file; "" for
   // none.
   const char* MaterialNameOf(int materialID) const;

@@ -55,6 +55,11 @@ void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
     level.currentMaterial = CMaterialManager::Instance()->LoadMaterial(
         Formatted("Data//Materials//%s", entity.materialName).c_str());
   for (const C3DSFace& face : object.faces) {
+    // The level check names the triangles left out.
+    if (!CLevel::UsablePoint(object.verts[face.vertIndex[0]]) ||
+        !CLevel::UsablePoint(object.verts[face.vertIndex[1]]) ||
+        !CLevel::UsablePoint(object.verts[face.vertIndex[2]]))
+      continue;
     CPolygon* polygon = new CPolygon(object.verts[face.vertIndex[0]], object.verts[face.vertIndex[1]],
                                      object.verts[face.vertIndex[2]]);
     CVector3 texCoords[3];
@@ -81,8 +86,11 @@ void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
 
 void BuildLight(const CLevelEntity& entity, const CLevelServices& services) {
   if (!services.lights) return;
+  const CVector3 centre = CMarkerBox(entity.object).centre;
+  // A light at no usable point would leave every lit pass black; the level check names it.
+  if (!CLevel::UsablePoint(centre)) return;
   CLight* light = new CLight();
-  light->position = CMarkerBox(entity.object).centre;
+  light->position = centre;
   light->Load(Formatted("Data//Lights//%s", entity.materialName).c_str());
   services.lights->AddLight(light);
 }
