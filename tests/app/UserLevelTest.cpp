@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -426,3 +427,136 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A room as a person models one: floor, four walls facing in and a pillar, all of material "stone",
+// lit by one lamp.
+writers::ThreeDSScene StoneRoom() {
+  writers::ThreeDSScene scene;
+  for (const char* name : {"stone", "lamp.lit"}) scene.materials.push_back(Material(name));
+  AddFloor(scene, "BSPfloor", "stone", 300.0f, 0.0f);
+  AddWall(scene, "BSPwall", "stone", 300.0f, 300.0f);
+  AddWall(scene, "BSPpillar", "stone", 20.0f, 60.0f);
+  AddMarker(scene, "Llamp", "lamp.lit", 0.0f, 80.0f, 0.0f);
+  return scene;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// Without its material file the room is drawn with the grey checker, lit, and the program says so
+// once; before, only the sky showed.
+TEST(UserLevelTest, AMaterialWithoutItsFileIsDrawnAsALitGreyChecker) {
+  const fs::path folder = MakeFolder("nostone");
+  fs::remove(folder / "Data" / "Materials" / "stone");
+  writers::Write3DS((folder / "room.3DS").c_str(), StoneRoom());
+  writers::ThreeDSScene far = StoneRoom();
+  for (writers::ThreeDSMesh& mesh : far.meshes)
+    if (mesh.name.rfind("BSP", 0) == 0)
+      for (size_t i = 2; i < mesh.positions.size(); i += 3) mesh.positions[i] -= 9000.0f;
+  writers::Write3DS((folder / "far.3DS").c_str(), far);
+
+  const ProgramRun room = RunIn(folder, kWindow + " --frames 4 --screenshot 4:room.png --level room.3DS");
+  ASSERT_EQ(room.exitCode, 0) << room.out << room.err;
+  EXPECT_EQ(Occurrences(room.out, "Data//Materials//stone cannot be read; its surfaces are drawn with the "
+                                  "default grey checker"),
+            1)
+      << room.out;
+  const ProgramRun empty = RunIn(folder, kWindow + " --frames 4 --screenshot 4:far.png --level far.3DS");
+  ASSERT_EQ(empty.exitCode, 0) << empty.out << empty.err;
+  Image a, b;
+  ASSERT_TRUE(ReadPng(folder / "room.png", a));
+  ASSERT_TRUE(ReadPng(folder / "far.png", b));
+  // The lower half looks down at the floor: it is there, grey (no colour of its own) and patterned.
+  int changed = 0, total = 0, darkest = 255, brightest = 0;
+  for (int y = a.height / 2; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x, ++total) {
+      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
+      int difference = 0;
+      for (int c = 0; c < 3; ++c) difference += std::abs(a.rgb[at + c] - b.rgb[at + c]);
+      if (difference <= 24) continue;
+      ++changed;
+      darkest = std::min<int>(darkest, a.rgb[at + 1]);
+      brightest = std::max<int>(brightest, a.rgb[at + 1]);
+    }
+  EXPECT_GT(changed, total / 2) << changed << " of " << total;
+  EXPECT_GT(brightest - darkest, 20) << "no checker: " << darkest << " to " << brightest;
+  EXPECT_GT(brightest, 60) << "the floor is not lit";
+}
+
+// Levels that used to run otherwise than written without a word: the check names each problem and
+// still says the level can run; --level says each once.
+TEST(UserLevelTest, ProblemsOfALevelAreNamedByTheCheckAndOnceByTheRun) {
+  const fs::path folder = MakeFolder("problems");
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    void (*damage)(writers::ThreeDSScene&, float);
+    const char* problem;
+    int problems;  // a light left out also leaves the level without light
+  };
+  const Case cases[] = {
+      {"badface",
+       [](writers::ThreeDSScene& scene, float) {
+         writers::ThreeDSMesh& wall = scene.meshes[1];
+         wall.indices.insert(wall.indices.end(), {0, 1, 999});
+         wall.groups[0].faces.push_back(2);
+       },
+       "object BSPwall: 1 faces name a vertex the object does not have (it has 4 vertices); they are left out", 1},
+      {"nanwall", [](writers::ThreeDSScene& scene, float n) { scene.meshes[1].positions[0] = n; },
+       "object BSPwall: 2 triangles have a corner that is not a number", 1},
+      {"farwall", [](writers::ThreeDSScene& scene, float) { scene.meshes[1].positions[4] = 1e30f; },
+       "object BSPwall: 1 triangles have a corner that is not a number or lies more than 1000000 units out", 1},
+      {"nanlight", [](writers::ThreeDSScene& scene, float n) { scene.meshes[2].positions[0] = n; },
+       "light Llamp: its marker stands at nan", 2},
+      {"nolight", [](writers::ThreeDSScene& scene, float) { scene.meshes.erase(scene.meshes.begin() + 2); },
+       "the level has no light", 1},
+  };
+  for (const Case& c : cases) {
+    writers::ThreeDSScene scene = SmallLevel("stone");
+    c.damage(scene, nan);
+    const std::string file = std::string(c.name) + ".3DS";
+    writers::Write3DS((folder / file).c_str(), scene);
+    const ProgramRun check = RunIn(folder, "--check-level " + file);
+    EXPECT_EQ(check.exitCode, 0) << c.name << "\n" << check.out;
+    EXPECT_NE(check.out.find("\nProblems: " + std::to_string(c.problems) + "\n  " + c.problem), std::string::npos)
+        << c.name << "\n" << check.out;
+    EXPECT_NE(check.out.find("Result: the level can run, with the problems above\n"), std::string::npos)
+        << check.out;
+    const ProgramRun run = RunIn(folder, kWindow + " --frames 2 --level " + file);
+    EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.out << run.err;
+    EXPECT_EQ(Occurrences(run.out, "Level " + file + ": " + c.problem), 1) << c.name << "\n" << run.out;
+  }
+}
+
+// Run from another folder, the check finds the level's files where the run does: beside the program.
+TEST(UserLevelTest, TheCheckFindsTheFilesWhereTheRunFindsThem) {
+  const fs::path folder = fs::absolute("elsewhere");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string example = std::string(ORVEL_BINARY_DIR) + "/Data/Levels/example.3DS";
+  const ProgramRun check = RunIn(folder, "--check-level " + example);
+  ASSERT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_EQ(check.out.find("missing"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("Result: the level can run\n"), std::string::npos) << check.out;
+}
+
+// A level too large for the memory the program may take ends with a line naming it, status 1, not
+// an abort.
+TEST(UserLevelTest, RunningOutOfMemoryWhileCheckingALevelNamesItAndExitsWithOne) {
+  const fs::path folder = MakeFolder("nomemory");
+  writers::Write3DS((folder / "big.3DS").c_str(), BigLevel(100000));
+  const std::string command = "cd " + folder.string() + " && ulimit -v 160000 && " + ORVEL_BINARY_DIR +
+                              "/orvel --check-level big.3DS > out.txt 2> err.txt";
+  const int status = std::system(("bash -c '" + command + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << Read(folder / "out.txt") << Read(folder / "err.txt");
+  EXPECT_NE(Read(folder / "err.txt").find("out of memory while loading the level big.3DS"), std::string::npos)
+      << Read(folder / "err.txt");
+}
