@@ -34,9 +34,9 @@ struct Level {
 
 // Triangles scattered at random, and a floor of tiles with boxes standing on it whose walls face
 // outwards: the second is what levels look like, with many coplanar polygons and long chains.
-Level ScatteredTriangles(int count, unsigned seed) {
+Level ScatteredTriangles(int count, unsigned seed, float size = 15.0f) {
   std::mt19937 random(seed);
-  std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f), offset(-15.0f, 15.0f);
+  std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f), offset(-size, size);
   Level level;
   while (static_cast<int>(level.list.size()) < count) {
     const CVector3 c(coordinate(random), coordinate(random), coordinate(random));
@@ -269,6 +269,9 @@ TEST(BSPTreeBuildTest, ALevelAboveTheExactLimitStillGetsConvexLeavesHoldingAllOf
   const double area = AreaOf(level.list);
   CBSPBuildOptions options;
   options.exactLimit = 500;
+  // The sampled choice alone, as far as it goes: with the growth bound, some leaves would keep
+  // their polygons uncut.
+  options.triangleBound = -1;
   CBSPTree tree(level.list, options);
   EXPECT_GT(tree.buildStats.sampledNodes, 0);
   std::vector<const CBSPNode*> leaves;
@@ -308,3 +311,89 @@ TEST(BSPTreeBuildTest, ProgressIsReportedAndAStoppedBuildLeavesEveryPolygonInALe
 }
 
 }  // namespace
+
+namespace {
+
+int DrawnTriangles(const CBSPTree& tree) { return static_cast<int>(tree.Triangles().size()); }
+
+}  // namespace
+
+// Crossing triangles multiply under the splits without end (500 of them ran out of memory); the
+// leaves hold at most the bound, whatever the level, and every input triangle's area stays drawn.
+TEST(BSPTreeBuildTest, CrossingTrianglesGrowNoFurtherThanTheTriangleBound) {
+  struct Case {
+    int triangles;
+    float size;  // of the triangles, in a cube of 200
+    int bound;   // 0: the default
+  };
+  for (const Case& c : {Case{500, 80.0f, 0}, Case{2000, 60.0f, 0}, Case{3000, 15.0f, 4500}}) {
+    Level level = ScatteredTriangles(c.triangles, 11, c.size);
+    CBSPBuildOptions options;
+    options.triangleBound = c.bound;
+    CBSPTree tree(level.list, options);
+    tree.Triangulate();
+    const int bound = c.bound > 0 ? c.bound : CBSPBuildOptions::DefaultTriangleBound(c.triangles);
+    EXPECT_EQ(tree.buildStats.triangleBound, bound);
+    EXPECT_LE(DrawnTriangles(tree), bound) << c.triangles;
+    EXPECT_GT(tree.buildStats.boundedNodes, 0) << c.triangles;
+    // Nothing is lost: the drawn triangles cover the level's area.
+    double before = 0.0, after = 0.0;
+    auto area = [](const CPolygon& p) {
+      CVector3 ab, ac, cross;
+      ab.SetDifference(p.vertices[1], p.vertices[0]);
+      ac.SetDifference(p.vertices[2], p.vertices[0]);
+      ab.Cross(cross, ac);
+      return 0.5 * cross.Length();
+    };
+    for (const CPolygon* p : level.list) before += area(*p);
+    for (const CPolygon* p : tree.Triangles()) after += area(*p);
+    EXPECT_NEAR(after, before, before * 1e-3) << c.triangles;
+  }
+  // Without a bound the same 500 triangles multiply far past it.
+  Level unbounded = ScatteredTriangles(500, 11);
+  CBSPBuildOptions options;
+  options.triangleBound = -1;
+  CBSPTree tree(unbounded.list, options);
+  tree.Triangulate();
+  EXPECT_EQ(tree.buildStats.boundedNodes, 0);
+  EXPECT_GT(DrawnTriangles(tree), 3 * 500);
+}
+
+// A level of walls and floors stays far below the bound and gets the whole tree of the splitter
+// choice: the same as with no bound at all.
+TEST(BSPTreeBuildTest, TheBoundLeavesATreeOfWallsAndFloorsAsTheChoiceBuildsIt) {
+  Level bounded = FloorWithBoxes(12, 30, 5), free = FloorWithBoxes(12, 30, 5);
+  CBSPTree withBound(bounded.list);
+  CBSPBuildOptions options;
+  options.triangleBound = -1;
+  CBSPTree withoutBound(free.list, options);
+  EXPECT_EQ(withBound.buildStats.boundedNodes, 0);
+  EXPECT_EQ(withBound.buildStats.nodes, withoutBound.buildStats.nodes);
+  EXPECT_EQ(withBound.buildStats.cutPolygons, withoutBound.buildStats.cutPolygons);
+  EXPECT_EQ(withBound.buildStats.depth, withoutBound.buildStats.depth);
+}
+
+// The candidates of a large node are spread over all of it: walls one behind the other whose
+// well-balancing planes all come last in the set. The first 48 alone would only offer planes
+// near the ends, and the choice would settle for a poor balance in a later sweep.
+TEST(BSPTreeBuildTest, SampledSplitterCandidatesAreSpreadOverTheWholeNode) {
+  constexpr int kWalls = 480;
+  std::vector<int> order;
+  for (int x = 0; x < kWalls; ++x)
+    if (x < 214 || x > 266) order.push_back(x);
+  for (int x = 214; x <= 266; ++x) order.push_back(x);
+  Level level;
+  const CVector3 facing(1, 0, 0);
+  for (int x : order) {
+    const float at = static_cast<float>(x);
+    level.Quad(CVector3(at, 0, 0), CVector3(at, 10, 0), CVector3(at, 10, 10), CVector3(at, 0, 10), facing);
+  }
+  const CBSPNodeSet flat(level.list);
+  CBSPNode node;
+  bool convex = true;
+  const int chosen = node.ChooseSplitterAmong(level.list, flat, CBSPBuildOptions::kSampledCandidates, convex);
+  ASSERT_FALSE(convex);
+  ASSERT_GE(chosen, 0);
+  const CBSPNodeSet::CCount count = flat.Count(chosen, 1 << 30);
+  EXPECT_GT(count.relation, node.minRelation) << "chose the wall at x = " << level.list[chosen]->vertices[0].x;
+}
