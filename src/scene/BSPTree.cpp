@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "lighting/LightManager.h"
@@ -150,10 +151,22 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
       std::unique_ptr<CPolygon> piece;
     };
     std::vector<CSide> frontSide, backSide;
+    std::vector<signed char> sides(job.set.size());
     int cuts = 0;
+    for (size_t i = 0; i < job.set.size(); ++i) {
+      sides[i] = static_cast<signed char>(splitterCopy->ClassifyPolygon(*job.set[i]));
+      cuts += sides[i] == CPolygon::SPANNING;
+    }
+    // Every cut adds a triangle at least: a split past the bound is known before any piece is made.
+    if (triangles + cuts > bound) {
+      ++buildStats.boundedNodes;
+      makeLeaf(node, std::move(job.set), job.depth);
+      continue;
+    }
     long long added = 0;
-    for (CPolygon* polygon : job.set) {
-      switch (splitterCopy->ClassifyPolygon(*polygon)) {
+    for (size_t i = 0; i < job.set.size(); ++i) {
+      CPolygon* polygon = job.set[i];
+      switch (sides[i]) {
         case CPolygon::IN_FRONT:
         case CPolygon::ON_PLANE:
           frontSide.push_back({polygon, nullptr});
@@ -164,7 +177,6 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
         default: {
           std::unique_ptr<CPolygon> frontPiece, backPiece;
           polygon->Split(*splitterCopy, frontPiece, backPiece);
-          ++cuts;
           added -= TrianglesOf(*polygon);
           if (frontPiece) {
             added += TrianglesOf(*frontPiece);
@@ -208,7 +220,24 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
     pending.push_back({node->back, std::move(backSet), job.depth + 1});
     pending.push_back({node->front, std::move(frontSet), job.depth + 1});
   }
+  DropCutPieces();
   buildStats.seconds = elapsed();
+}
+
+// A piece cut again deeper down is held by no node any more; a large level's tree makes many, and
+// the memory they would keep is what the vertex arrays and the shadow data need next.
+void CBSPTree::DropCutPieces() {
+  std::unordered_set<const CPolygon*> held;
+  for (const std::unique_ptr<CBSPNode>& node : nodes) {
+    if (node->splitter) held.insert(node->splitter);
+    for (const CPolygon* polygon : node->polygons) held.insert(polygon);
+  }
+  ownedPolygons.erase(std::remove_if(ownedPolygons.begin(), ownedPolygons.end(),
+                                     [&held](const std::unique_ptr<CPolygon>& polygon) {
+                                       return held.count(polygon.get()) == 0;
+                                     }),
+                      ownedPolygons.end());
+  ownedPolygons.shrink_to_fit();
 }
 
 namespace {

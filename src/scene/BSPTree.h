@@ -118,6 +118,7 @@ class CBSPTree {
   void Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options);
   struct CPassState;
   CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
+  void DropCutPieces();
   void Visit(const CBSPNode* node, CPassState& state);
   void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
   // Makes the arrays and the shadow volume from the triangles as they are now.
