@@ -62,7 +62,8 @@ writers::ThreeDSScene AsLevelFile(const CLevelPolygons& level) {
         // The reader turns the file's (x, y, z) into (x, z, -y).
         const CVector3& v = polygon.vertices[k];
         mesh.positions.insert(mesh.positions.end(), {v.x, -v.z, v.y});
-        mesh.texCoords.insert(mesh.texCoords.end(), {polygon.texCoords[k].x * 0.05f, polygon.texCoords[k].y * 0.05f});
+        mesh.texCoords.insert(mesh.texCoords.end(),
+                              {polygon.texCoords[k].x * 0.05f, polygon.texCoords[k].y * 0.05f});
         mesh.indices.push_back(static_cast<uint16_t>(mesh.indices.size()));
       }
       group.faces.push_back(static_cast<uint16_t>(t - first));

@@ -110,16 +110,18 @@ bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error) 
     CLevelSummary::CObjectEntry entry{KindName(kind), object.name, material,
                                       static_cast<int>(object.faces.size())};
     if (object.droppedFaces > 0)
-      summary.problems.push_back(Formatted("object %s: %d faces name a vertex the object does not have (it has %d "
-                                           "vertices); they are left out",
-                                           object.name, object.droppedFaces, object.numVerts));
+      summary.problems.push_back(
+          Formatted("object %s: %d faces name a vertex the object does not have (it has %d "
+                    "vertices); they are left out",
+                    object.name, object.droppedFaces, object.numVerts));
     if (kind == CLevel::GEOMETRY) {
       // Each face takes the material of its own face group.
       std::vector<std::string> names;
       int unusable = 0;
       for (const C3DSFace& face : object.faces) {
         bool usable = true;
-        for (int corner = 0; corner < 3; ++corner) usable &= CLevel::UsablePoint(object.verts[face.vertIndex[corner]]);
+        for (int corner = 0; corner < 3; ++corner)
+          usable &= CLevel::UsablePoint(object.verts[face.vertIndex[corner]]);
         if (!usable) {
           ++unusable;
           continue;
@@ -153,17 +155,19 @@ bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error) 
       entry.material.clear();
       for (const std::string& name : names) entry.material += (entry.material.empty() ? "" : "\", \"") + name;
       if (unusable > 0)
-        summary.problems.push_back(Formatted("object %s: %d triangles have a corner that is not a number or lies "
-                                             "more than %.0f units out; they are left out",
-                                             object.name, unusable, CLevel::kFarthestCoordinate));
+        summary.problems.push_back(
+            Formatted("object %s: %d triangles have a corner that is not a number or lies "
+                      "more than %.0f units out; they are left out",
+                      object.name, unusable, CLevel::kFarthestCoordinate));
     }
     summary.objects.push_back(entry);
     if (kind == CLevel::LIGHT && !object.faces.empty()) {
       const CMarkerBox box(object);
       if (!CLevel::UsablePoint(box.centre)) {
-        summary.problems.push_back(Formatted("light %s: its marker stands at %g %g %g, which is no place; the "
-                                             "light is left out",
-                                             object.name, box.centre.x, box.centre.y, box.centre.z));
+        summary.problems.push_back(
+            Formatted("light %s: its marker stands at %g %g %g, which is no place; the "
+                      "light is left out",
+                      object.name, box.centre.x, box.centre.y, box.centre.z));
         continue;
       }
       CLevelSummary::CLightEntry light;
@@ -183,8 +187,9 @@ bool InspectLevel(const char* path, CLevelSummary& summary, std::string& error) 
     }
   }
   if (summary.lights.empty())
-    summary.problems.push_back("the level has no light (no usable object named L...): only the ambient light, a "
-                               "fifth of full, shows it");
+    summary.problems.push_back(
+        "the level has no light (no usable object named L...): only the ambient light, a "
+        "fifth of full, shows it");
   for (const CLevelSummary::CMaterialEntry& material : summary.materials)
     if (!material.missing.empty() && material.missing.front().rfind("material file ", 0) == 0)
       summary.problems.push_back("material " + material.path +
@@ -203,7 +208,7 @@ std::vector<std::string> MissingFileMessages(const CLevelSummary& summary, bool 
     for (const std::string& missing : material.missing)
       if (includeMaterialFiles || missing.rfind("material file ", 0) != 0)
         messages.push_back("Level " + summary.path + ": material " + material.path + " is missing its " +
-                         missing);
+                           missing);
   for (const CLevelSummary::CLightEntry& light : summary.lights)
     if (light.definitionMissing)
       messages.push_back("Level " + summary.path + ": light " + light.name + " is missing its definition " +
@@ -215,7 +220,8 @@ std::vector<std::string> MissingFileMessages(const CLevelSummary& summary, bool 
 
 std::vector<std::string> ProblemMessages(const CLevelSummary& summary) {
   std::vector<std::string> messages;
-  for (const std::string& problem : summary.problems) messages.push_back("Level " + summary.path + ": " + problem);
+  for (const std::string& problem : summary.problems)
+    messages.push_back("Level " + summary.path + ": " + problem);
   return messages;
 }
 
@@ -256,17 +262,17 @@ int ReportTree(const std::vector<CPolygon*>& polygons, CLevelSummary& summary) {
     printf("Tree: %d nodes kept their polygons uncut, so that the leaves hold at most %d triangles\n",
            stats.boundedNodes, stats.triangleBound);
   if (stats.inputPolygons > 0 && static_cast<double>(drawn) > kTreeGrowthWarning * stats.inputPolygons)
-    summary.problems.push_back(Formatted("the tree multiplies the level's %d triangles %.1f times, to %zu drawn",
-                                         stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons,
-                                         drawn));
+    summary.problems.push_back(
+        Formatted("the tree multiplies the level's %d triangles %.1f times, to %zu drawn",
+                  stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons, drawn));
   if (!summary.problems.empty()) {
     printf("\nProblems: %zu\n", summary.problems.size());
     for (const std::string& problem : summary.problems) printf("  %s\n", problem.c_str());
   }
-  printf("\nResult: the level can run%s\n",
-         !summary.problems.empty()                 ? ", with the problems above"
-         : !MissingFileMessages(summary).empty() ? ", with default values where files are missing"
-                                                 : "");
+  printf("\nResult: the level can run%s\n", !summary.problems.empty() ? ", with the problems above"
+                                            : !MissingFileMessages(summary).empty()
+                                                ? ", with default values where files are missing"
+                                                : "");
   printf("Tree build time: %.3f s\n", stats.seconds);
   fflush(stdout);
   return 0;
@@ -291,9 +297,10 @@ int CheckLevel(const char* path) {
              object->triangles);
   }
   if (summary.hasBounds)
-    printf("\nBounds (x right, y up, z ahead of the start camera): x %.2f to %.2f, y %.2f to %.2f, z %.2f to "
-           "%.2f\n",
-           summary.minX, summary.maxX, summary.minY, summary.maxY, summary.minZ, summary.maxZ);
+    printf(
+        "\nBounds (x right, y up, z ahead of the start camera): x %.2f to %.2f, y %.2f to %.2f, z %.2f to "
+        "%.2f\n",
+        summary.minX, summary.maxX, summary.minY, summary.maxY, summary.minZ, summary.maxZ);
   printf("\nLights: %zu\n", summary.lights.size());
   for (const CLevelSummary::CLightEntry& light : summary.lights)
     printf("  %s at %.2f %.2f %.2f, definition %s%s\n", light.name.c_str(), light.x, light.y, light.z,

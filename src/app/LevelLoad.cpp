@@ -33,7 +33,8 @@ class CLoadProgress {
 
   void Tree(const CBSPBuildProgress& progress) {
     const int total = progress.placedPolygons + progress.pendingPolygons;
-    const int share = total > 0 ? static_cast<int>(static_cast<double>(kTreeShare) * progress.placedPolygons / total) : 0;
+    const int share =
+        total > 0 ? static_cast<int>(static_cast<double>(kTreeShare) * progress.placedPolygons / total) : 0;
     Show(share, "Building the level tree: %d%% (%d polygons placed, %d to go)", progress.placedPolygons,
          progress.pendingPolygons);
   }
@@ -105,14 +106,15 @@ bool CApplication::BuildLevel() {
            CBSPBuildOptions::kSampledCandidates);
   }
   if (stats.boundedNodes > 0) {
-    Report("level", "Level tree: %d nodes kept their polygons uncut, so that the leaves hold at most %d triangles",
+    Report("level",
+           "Level tree: %d nodes kept their polygons uncut, so that the leaves hold at most %d triangles",
            stats.boundedNodes, stats.triangleBound);
   }
   const size_t drawn = scene.tree->Triangles().size();
   if (path != kDemoLevelPath && stats.inputPolygons > 0 &&
       static_cast<double>(drawn) > kTreeGrowthWarning * stats.inputPolygons) {
-    Report("level", "Level %s: the tree multiplies the level's %d triangles %.1f times, to %zu drawn", path.c_str(),
-           stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons, drawn);
+    Report("level", "Level %s: the tree multiplies the level's %d triangles %.1f times, to %zu drawn",
+           path.c_str(), stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons, drawn);
   }
   if (progress.Shown() || stats.sampledNodes > 0) {
     Report("level", "Level tree built in %.1f s: %d nodes, %d leaves, depth %d", stats.seconds, stats.nodes,

@@ -81,10 +81,10 @@ void CBSPTree::Build(const std::vector<CPolygon*>& polygons, const CBSPBuildOpti
   buildStats.inputPolygons = static_cast<int>(polygons.size());
   long long triangles = 0;  // of every polygon in the leaves and the pending nodes
   for (const CPolygon* polygon : polygons) triangles += TrianglesOf(*polygon);
-  const long long bound = options.triangleBound > 0   ? options.triangleBound
-                          : options.triangleBound < 0 ? std::numeric_limits<long long>::max()
-                                                      : CBSPBuildOptions::DefaultTriangleBound(
-                                                            static_cast<int>(triangles));
+  const long long bound = options.triangleBound > 0 ? options.triangleBound
+                          : options.triangleBound < 0
+                              ? std::numeric_limits<long long>::max()
+                              : CBSPBuildOptions::DefaultTriangleBound(static_cast<int>(triangles));
   buildStats.triangleBound = static_cast<int>(std::min<long long>(bound, 0x7fffffffLL));
   nodes.push_back(std::make_unique<CBSPNode>());
   root = nodes.back().get();

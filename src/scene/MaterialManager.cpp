@@ -73,8 +73,8 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   if (!file) {
     // Without programs and maps the surface would draw nothing at all; the default shows it. Said
     // once: the slot is found again by every later request.
-    Report("materials", "Material file %s cannot be read; its surfaces are drawn with the default grey checker.",
-           path);
+    Report("materials",
+           "Material file %s cannot be read; its surfaces are drawn with the default grey checker.", path);
     ApplyDefaultMaterial(material);
     ++count;
     return material;

@@ -464,8 +464,9 @@ TEST(UserLevelTest, AMaterialWithoutItsFileIsDrawnAsALitGreyChecker) {
 
   const ProgramRun room = RunIn(folder, kWindow + " --frames 4 --screenshot 4:room.png --level room.3DS");
   ASSERT_EQ(room.exitCode, 0) << room.out << room.err;
-  EXPECT_EQ(Occurrences(room.out, "Data//Materials//stone cannot be read; its surfaces are drawn with the "
-                                  "default grey checker"),
+  EXPECT_EQ(Occurrences(room.out,
+                        "Data//Materials//stone cannot be read; its surfaces are drawn with the "
+                        "default grey checker"),
             1)
       << room.out;
   const ProgramRun empty = RunIn(folder, kWindow + " --frames 4 --screenshot 4:far.png --level far.3DS");
@@ -508,11 +509,14 @@ TEST(UserLevelTest, ProblemsOfALevelAreNamedByTheCheckAndOnceByTheRun) {
          wall.indices.insert(wall.indices.end(), {0, 1, 999});
          wall.groups[0].faces.push_back(2);
        },
-       "object BSPwall: 1 faces name a vertex the object does not have (it has 4 vertices); they are left out", 1},
+       "object BSPwall: 1 faces name a vertex the object does not have (it has 4 vertices); they are left "
+       "out",
+       1},
       {"nanwall", [](writers::ThreeDSScene& scene, float n) { scene.meshes[1].positions[0] = n; },
        "object BSPwall: 2 triangles have a corner that is not a number", 1},
       {"farwall", [](writers::ThreeDSScene& scene, float) { scene.meshes[1].positions[4] = 1e30f; },
-       "object BSPwall: 1 triangles have a corner that is not a number or lies more than 1000000 units out", 1},
+       "object BSPwall: 1 triangles have a corner that is not a number or lies more than 1000000 units out",
+       1},
       {"nanlight", [](writers::ThreeDSScene& scene, float n) { scene.meshes[2].positions[0] = n; },
        "light Llamp: its marker stands at nan", 2},
       {"nolight", [](writers::ThreeDSScene& scene, float) { scene.meshes.erase(scene.meshes.begin() + 2); },
@@ -525,8 +529,10 @@ TEST(UserLevelTest, ProblemsOfALevelAreNamedByTheCheckAndOnceByTheRun) {
     writers::Write3DS((folder / file).c_str(), scene);
     const ProgramRun check = RunIn(folder, "--check-level " + file);
     EXPECT_EQ(check.exitCode, 0) << c.name << "\n" << check.out;
-    EXPECT_NE(check.out.find("\nProblems: " + std::to_string(c.problems) + "\n  " + c.problem), std::string::npos)
-        << c.name << "\n" << check.out;
+    EXPECT_NE(check.out.find("\nProblems: " + std::to_string(c.problems) + "\n  " + c.problem),
+              std::string::npos)
+        << c.name << "\n"
+        << check.out;
     EXPECT_NE(check.out.find("Result: the level can run, with the problems above\n"), std::string::npos)
         << check.out;
     const ProgramRun run = RunIn(folder, kWindow + " --frames 2 --level " + file);

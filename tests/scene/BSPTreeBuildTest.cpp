@@ -395,5 +395,6 @@ TEST(BSPTreeBuildTest, SampledSplitterCandidatesAreSpreadOverTheWholeNode) {
   ASSERT_FALSE(convex);
   ASSERT_GE(chosen, 0);
   const CBSPNodeSet::CCount count = flat.Count(chosen, 1 << 30);
-  EXPECT_GT(count.relation, node.minRelation) << "chose the wall at x = " << level.list[chosen]->vertices[0].x;
+  EXPECT_GT(count.relation, node.minRelation)
+      << "chose the wall at x = " << level.list[chosen]->vertices[0].x;
 }
