@@ -48,7 +48,7 @@ CMaterialManager* CMaterialManager::Instance() {
   return manager.get();
 }
 
-CMaterial CMaterialManager::LoadMaterial(const char* path) {
+CMaterial CMaterialManager::LoadMaterial(const char* path, bool defaultWhenMissing) {
   for (int i = 0; i < count; ++i) {
     if (std::strcmp(materials[i].name, path) == 0) return materials[i];
   }
@@ -71,8 +71,14 @@ CMaterial CMaterialManager::LoadMaterial(const char* path) {
   material.Reset();
   std::strcpy(material.name, path);
   if (!file) {
-    // Without programs and maps the surface would draw nothing at all; the default shows it. Said
-    // once: the slot is found again by every later request.
+    // Said once: the slot is found again by every later request.
+    if (!defaultWhenMissing) {
+      Report("materials", "Material file %s cannot be read; its surfaces are drawn without programs or maps.",
+             path);
+      ++count;
+      return material;
+    }
+    // Level geometry without programs and maps would draw nothing at all; the default shows it.
     Report("materials",
            "Material file %s cannot be read; its surfaces are drawn with the default grey checker.", path);
     ApplyDefaultMaterial(material);

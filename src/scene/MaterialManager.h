@@ -11,10 +11,10 @@ class CMaterialManager {
   static CMaterialManager* Instance();
 
   // A copy of the material read from `path` ("Data//Materials//name"). A file that cannot be opened
-  // still takes a slot, with its name and the default material (ApplyDefaultMaterial), and is
-  // found again. With the table full, a new path
+  // still takes a slot, with only its name or, with defaultWhenMissing (the level's geometry), with
+  // the default material of ApplyDefaultMaterial, and is found again. With the table full, a new path
   // gets a reset material with a message and takes no slot.
-  CMaterial LoadMaterial(const char* path);
+  CMaterial LoadMaterial(const char* path, bool defaultWhenMissing = false);
 
   int count = 0;
   CMaterial materials[MATERIAL_TABLE_SIZE];

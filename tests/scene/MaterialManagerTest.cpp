@@ -215,3 +215,22 @@ TEST(Material, ResetAndCopy) {
 }
 
 }  // namespace
+
+// Level geometry whose material file is missing takes the default material: the parallax programs
+// by name and three made textures, so that the surface is drawn and lit, not left out.
+TEST_F(MaterialManagerTest, AMissingFileForLevelGeometryTakesTheDefaultMaterial) {
+  const int before = manager->count;
+  const CMaterial missing = manager->LoadMaterial("Data//Materials//absent", true);
+  const CMaterial again = manager->LoadMaterial("Data//Materials//absent", true);
+  EXPECT_EQ(manager->count, before + 1);
+  EXPECT_STREQ(missing.name, "Data//Materials//absent");
+  EXPECT_EQ(missing.hasLightProgram + missing.hasVertexProgram + missing.hasAmbientProgram, 3);
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_EQ(missing.maps[slot].used, 1) << slot;
+    EXPECT_NE(missing.maps[slot].texture, 0u) << slot;
+    EXPECT_TRUE(glIsTexture(missing.maps[slot].texture)) << slot;
+    EXPECT_EQ(again.maps[slot].texture, missing.maps[slot].texture) << slot;
+  }
+  EXPECT_NE(missing.maps[0].texture, missing.maps[1].texture);
+  EXPECT_EQ(missing.surfaceKind, CONCRETE);
+}

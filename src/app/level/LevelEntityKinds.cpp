@@ -53,7 +53,7 @@ void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
   level.currentMaterial = CMaterial();
   if (!level.geometryOnly)
     level.currentMaterial = CMaterialManager::Instance()->LoadMaterial(
-        Formatted("Data//Materials//%s", entity.materialName).c_str());
+        Formatted("Data//Materials//%s", entity.materialName).c_str(), true);
   for (const C3DSFace& face : object.faces) {
     // The level check names the triangles left out.
     if (!CLevel::UsablePoint(object.verts[face.vertIndex[0]]) ||
@@ -75,7 +75,7 @@ void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
       polygon->SetMaterial(level.currentMaterial);
     } else {
       polygon->SetMaterial(CMaterialManager::Instance()->LoadMaterial(
-          Formatted("Data//Materials//%s", level.MaterialNameOf(face.materialID)).c_str()));
+          Formatted("Data//Materials//%s", level.MaterialNameOf(face.materialID)).c_str(), true));
     }
     polygon->SetTexCoords(texCoords);
     polygon->SetNormal(object.normals[face.vertIndex[0]]);
