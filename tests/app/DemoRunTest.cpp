@@ -382,7 +382,8 @@ TEST_F(DemoRunTest, MissingOrDamagedDataFilesAreNamedAndTheProgramGoesOn) {
       "Light file Data//Lights//courtyard.lit is damaged at its colour; the entries from there on keep their "
       "defaults.",
       "Light file Data//Lights//lamp.lit cannot be read; the light stays black with no corona.",
-      "Material file Data//Materials//brick cannot be read; its surfaces are drawn with the default grey checker.",
+      "Material file Data//Materials//brick cannot be read; its surfaces are drawn with the default grey "
+      "checker.",
       "Material file Data//Materials//stone is damaged (it ends after 1 of 13 entries); the rest keep their "
       "defaults.",
       "cannot be read; no skybox is drawn.",
