@@ -28,7 +28,7 @@ uint32_t MakeTexture(ColourAt colourAt) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  UploadMipmapChain(GL_TEXTURE_2D, GL_RGB, GL_RGB8, kSide, kSide, pixels.data(), 1);
+  UploadMipmapChain(GL_TEXTURE_2D, GL_RGB, GL_RGB, kSide, kSide, pixels.data(), 1);
   glBindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }

@@ -489,6 +489,13 @@ TEST(UserLevelTest, AMaterialWithoutItsFileIsDrawnAsALitGreyChecker) {
   EXPECT_GT(changed, total / 2) << changed << " of " << total;
   EXPECT_GT(brightest - darkest, 20) << "no checker: " << darkest << " to " << brightest;
   EXPECT_GT(brightest, 60) << "the floor is not lit";
+  // The pillar, seen small enough that its checker is drawn from the smaller mipmap levels, is grey
+  // too: left of the player standing before it.
+  int pillar = 0, samples = 0;
+  for (int y = a.height * 150 / 240; y < a.height * 160 / 240; ++y)
+    for (int x = a.width * 141 / 320; x < a.width * 151 / 320; ++x, ++samples)
+      pillar += a.rgb[(static_cast<size_t>(y) * a.width + x) * 3 + 1];
+  EXPECT_GT(pillar / samples, 40) << "the pillar is black";
 }
 
 // Levels that used to run otherwise than written without a word: the check names each problem and
