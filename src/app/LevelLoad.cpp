@@ -110,12 +110,6 @@ bool CApplication::BuildLevel() {
            "Level tree: %d nodes kept their polygons uncut, so that the leaves hold at most %d triangles",
            stats.boundedNodes, stats.triangleBound);
   }
-  const size_t drawn = scene.tree->Triangles().size();
-  if (path != kDemoLevelPath && stats.inputPolygons > 0 &&
-      static_cast<double>(drawn) > kTreeGrowthWarning * stats.inputPolygons) {
-    Report("level", "Level %s: the tree multiplies the level's %d triangles %.1f times, to %zu drawn",
-           path.c_str(), stats.inputPolygons, static_cast<double>(drawn) / stats.inputPolygons, drawn);
-  }
   if (progress.Shown() || stats.sampledNodes > 0) {
     Report("level", "Level tree built in %.1f s: %d nodes, %d leaves, depth %d", stats.seconds, stats.nodes,
            stats.leaves, stats.depth);
