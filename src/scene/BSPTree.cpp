@@ -42,9 +42,10 @@ CPolygon* CBSPTree::Keep(std::unique_ptr<CPolygon> polygon) {
   return ownedPolygons.back().get();
 }
 
-CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) { Build(polygons, CBSPBuildOptions()); }
+CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons) : CBSPTree(polygons, CBSPBuildOptions()) {}
 
-CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options) {
+CBSPTree::CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options)
+    : levelPolygons(polygons.begin(), polygons.end()) {
   Build(polygons, options);
 }
 
@@ -315,7 +316,7 @@ void CBSPTree::PrepareBatches(const std::function<void(const char* step)>& after
   }
   vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
   if (afterStep) afterStep("vertex arrays");
-  shadowVolume = std::make_unique<CLevelShadowVolume>(triangles);
+  shadowVolume = std::make_unique<CLevelShadowVolume>(levelPolygons);
   if (afterStep) afterStep("shadow data");
   materialsBindTheirLitSlots = true;
   for (const CPolygon* polygon : triangles)
@@ -533,10 +534,11 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
   if (programs) renderer->DisablePrograms();
 }
 
-// Each casting triangle's own prism, with the stencil state set again for every one, once per pass
-// of the mode.
+// Each casting polygon's own prism, as the level gave the polygon, with the stencil state set again
+// for every one, once per pass of the mode.
 void CBSPTree::DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const {
-  for (const CPolygon* polygon : Triangles()) {
+  for (const CPolygon* polygon : levelPolygons) {
+    if (polygon->vertexCount < 3) continue;
     if (polygon->ClassifyPoint(light) != CPolygon::BEHIND) continue;
     for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
       CShadowVolumes::SetLevelStencil(mode, pass);

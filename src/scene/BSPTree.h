@@ -82,6 +82,7 @@ class CBSPTree {
   static constexpr int kMaxDepth = 4096;
 
   // Builds the whole tree from the polygons (not owned; their usedAsSplitter flags are left set).
+  // They must outlive the tree: the shadow-volume pass casts from them as they are, uncut.
   explicit CBSPTree(const std::vector<CPolygon*>& polygons);
   CBSPTree(const std::vector<CPolygon*>& polygons, const CBSPBuildOptions& options);
   CBSPTree(const CBSPTree&) = delete;
@@ -96,8 +97,9 @@ class CBSPTree {
   // when the root box is outside the frustum; with cull set, so is every node whose box is outside
   // and every triangle with no vertex inside. The shadow-volume pass ignores cull: a triangle out
   // of view still shadows what is in view. lightManager gives the current light of that pass; the
-  // shadow volumes of all the triangles the light is behind are drawn as one volume (see
-  // CLevelShadowVolume), which counts the same as drawing each triangle's prism. The other passes
+  // shadow volumes of all the level's polygons (as given, before any cut) that the light is behind
+  // are drawn as one volume (see CLevelShadowVolume), which counts the same as drawing each
+  // polygon's prism. The other passes
   // draw each run of one material state from vertex arrays (CLevelVertexArrays); the light pass,
   // when it adds its light without depth writes as the frame draws it, draws one run per material.
   // With the renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
@@ -126,6 +128,8 @@ class CBSPTree {
   static bool AddsWithoutDepthWrites();
   void DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const;
 
+  // The polygons the tree was built from, uncut, which cast the level's shadows.
+  std::vector<const CPolygon*> levelPolygons;
   // Every node, splitter copy and piece the tree made; the input polygons belong to the level.
   std::vector<std::unique_ptr<CBSPNode>> nodes;
   std::vector<std::unique_ptr<CPolygon>> ownedPolygons;

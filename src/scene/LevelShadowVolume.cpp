@@ -1,6 +1,8 @@
 #include "scene/LevelShadowVolume.h"
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "lighting/ShadowVolumes.h"
 #include "math/Frustum.h"
@@ -14,14 +16,39 @@ constexpr unsigned kNoIndex = ~0u;
 
 }  // namespace
 
-CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& levelTriangles) {
+CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polygons) {
   CSharedVertices<3> distinct;
-  for (const CPolygon* triangle : levelTriangles) {
-    if (triangle == nullptr || triangle->vertexCount != 3) continue;
-    triangles.push_back(triangle);
-    for (const CVector3& v : triangle->vertices) {
+  std::unordered_map<std::uint64_t, unsigned> edgeOf;
+  auto edgeBetween = [&](unsigned from, unsigned to, bool& along) {
+    along = from < to;
+    const unsigned first = along ? from : to, second = along ? to : from;
+    const std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | second;
+    const auto [entry, added] = edgeOf.try_emplace(key, static_cast<unsigned>(edges.size()));
+    if (added) edges.push_back({first, second});
+    return entry->second;
+  };
+  for (const CPolygon* polygon : polygons) {
+    if (polygon == nullptr || polygon->vertexCount < 3) continue;
+    std::vector<unsigned> ring;
+    for (const CVector3& v : polygon->vertices) {
       const float position[3] = {v.x, v.y, v.z};
-      triangleCorners.push_back(distinct.Add(position));
+      ring.push_back(distinct.Add(position));
+    }
+    for (int k = 1; k + 1 < polygon->vertexCount; ++k) {
+      CTriangle triangle;
+      triangle.polygon = polygon;
+      triangle.corners[0] = ring[0];
+      triangle.corners[1] = ring[k];
+      triangle.corners[2] = ring[k + 1];
+      triangles.push_back(triangle);
+    }
+  }
+  // Edges of a fan's inner diagonals come out balanced by the fan's neighbouring triangle; edges
+  // from a corner to itself have no side.
+  for (CTriangle& triangle : triangles) {
+    for (int k = 0; k < 3; ++k) {
+      const unsigned from = triangle.corners[k], to = triangle.corners[(k + 1) % 3];
+      triangle.edges[k] = from == to ? kNoIndex : edgeBetween(from, to, triangle.along[k]);
     }
   }
   const std::vector<float>& positions = distinct.Values();
@@ -32,16 +59,16 @@ CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& level
 }
 
 CLevelShadowVolume::~CLevelShadowVolume() {
-  for (CKeptPrisms& prisms : kept)
-    if (prisms.buffer != 0 && glDeleteBuffersARB) glDeleteBuffersARB(1, &prisms.buffer);
+  for (CKeptVolume& volume : kept)
+    if (volume.buffer != 0 && glDeleteBuffersARB) glDeleteBuffersARB(1, &volume.buffer);
 }
 
-// The prisms of a light position met lately are kept as they were built; the one used longest ago
+// The volumes of a light position met lately are kept as they were built; the one used longest ago
 // makes room for a new position.
-CLevelShadowVolume::CKeptPrisms& CLevelShadowVolume::PrismsFor(const CVector3& light) {
+CLevelShadowVolume::CKeptVolume& CLevelShadowVolume::VolumeFor(const CVector3& light) {
   ++uses;
-  CKeptPrisms* slot = nullptr;
-  for (CKeptPrisms& entry : kept) {
+  CKeptVolume* slot = nullptr;
+  for (CKeptVolume& entry : kept) {
     if (std::memcmp(&entry.light, &light, sizeof(CVector3)) == 0) {
       entry.lastUse = uses;
       return entry;
@@ -54,70 +81,85 @@ CLevelShadowVolume::CKeptPrisms& CLevelShadowVolume::PrismsFor(const CVector3& l
   }
   slot->light = light;
   slot->lastUse = uses;
-  BuildPrisms(*slot);
+  BuildVolume(*slot);
   return *slot;
 }
 
-void CLevelShadowVolume::BuildPrisms(CKeptPrisms& prisms) {
-  const CVector3& light = prisms.light;
-  prisms.vertices.clear();
-  prisms.indices.clear();
-  prisms.uploaded = false;
+void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
+  const CVector3& light = volume.light;
+  volume.vertices.clear();
+  volume.indices.clear();
+  volume.sides = 0;
+  volume.uploaded = false;
   nearIndex.assign(corners.size(), kNoIndex);
   farIndex.assign(corners.size(), kNoIndex);
-  auto indexOf = [&prisms](std::vector<unsigned>& known, unsigned corner, const CVector3& v) {
-    if (known[corner] == kNoIndex) {
-      known[corner] = static_cast<unsigned>(prisms.vertices.size() / 3);
-      prisms.vertices.insert(prisms.vertices.end(), {v.x, v.y, v.z});
-    }
-    return known[corner];
-  };
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    const CPolygon* triangle = triangles[t];
-    if (triangle->ClassifyPoint(light) != CPolygon::BEHIND) continue;
-    unsigned nearCorner[3] = {0, 0, 0}, farCorner[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-      const unsigned corner = triangleCorners[3 * t + i];
+  balance.assign(edges.size(), 0);
+  auto nearOf = [&](unsigned corner) {
+    if (nearIndex[corner] == kNoIndex) {
+      nearIndex[corner] = static_cast<unsigned>(volume.vertices.size() / 3);
       const CVector3& v = corners[corner];
-      nearCorner[i] = indexOf(nearIndex, corner, v);
-      // Pushed only once per corner: the same corner gives the same pushed point.
-      if (farIndex[corner] == kNoIndex) indexOf(farIndex, corner, CPolygon::ExtrudedVertex(v, light));
-      farCorner[i] = farIndex[corner];
+      volume.vertices.insert(volume.vertices.end(), {v.x, v.y, v.z});
     }
-    std::vector<unsigned>& to = prisms.indices;
-    to.insert(to.end(), {nearCorner[0], nearCorner[1], nearCorner[2]});
-    // The strip v0 e0 v1 e1 v2 e2 v0 e0 gives, for edge i -> j, the triangles (vi, ei, vj) and
-    // (vj, ei, ej).
-    for (int i = 0; i < 3; ++i) {
-      const int j = (i + 1) % 3;
-      to.insert(to.end(),
-                {nearCorner[i], farCorner[i], nearCorner[j], nearCorner[j], farCorner[i], farCorner[j]});
+    return nearIndex[corner];
+  };
+  // Pushed only once per corner: the same corner gives the same pushed point.
+  auto farOf = [&](unsigned corner) {
+    if (farIndex[corner] == kNoIndex) {
+      farIndex[corner] = static_cast<unsigned>(volume.vertices.size() / 3);
+      const CVector3 v = CPolygon::ExtrudedVertex(corners[corner], light);
+      volume.vertices.insert(volume.vertices.end(), {v.x, v.y, v.z});
     }
-    to.insert(to.end(), {farCorner[2], farCorner[1], farCorner[0]});
+    return farIndex[corner];
+  };
+  std::vector<unsigned>& to = volume.indices;
+  const CPolygon* classified = nullptr;
+  bool casts = false;
+  for (const CTriangle& triangle : triangles) {
+    // A polygon's fan triangles follow each other: its plane is tested once.
+    if (triangle.polygon != classified) {
+      classified = triangle.polygon;
+      casts = classified->ClassifyPoint(light) == CPolygon::BEHIND;
+    }
+    if (!casts) continue;
+    const unsigned* c = triangle.corners;
+    to.insert(to.end(), {nearOf(c[0]), nearOf(c[1]), nearOf(c[2])});
+    to.insert(to.end(), {farOf(c[2]), farOf(c[1]), farOf(c[0])});
+    for (int k = 0; k < 3; ++k)
+      if (triangle.edges[k] != kNoIndex) balance[triangle.edges[k]] += triangle.along[k] ? 1 : -1;
+  }
+  for (size_t e = 0; e < edges.size(); ++e) {
+    if (balance[e] == 0) continue;
+    const bool along = balance[e] > 0;
+    const unsigned from = along ? edges[e].first : edges[e].second;
+    const unsigned onto = along ? edges[e].second : edges[e].first;
+    int order[6] = {0, 0, 0, 0, 0, 0};
+    CPolygon::SideTriangles(corners[from], corners[onto], order);
+    const unsigned quad[4] = {nearOf(from), farOf(from), nearOf(onto), farOf(onto)};
+    for (int copy = 0; copy < (along ? balance[e] : -balance[e]); ++copy) {
+      for (int k : order) to.push_back(quad[k]);
+      ++volume.sides;
+    }
   }
 }
 
 int CLevelShadowVolume::Build(const CVector3& light) {
-  CKeptPrisms& prisms = PrismsFor(light);
-  lastBuilt = &prisms;
-  drawIndices = prisms.indices;
+  CKeptVolume& volume = VolumeFor(light);
+  lastBuilt = &volume;
+  drawIndices = volume.indices;
   return static_cast<int>(drawIndices.size());
 }
 
 namespace {
 
-// The near cap holds the triangle's corners and the far cap the pushed ones: together every corner.
-constexpr int kFarCap = CLevelShadowVolume::kPrismVertices - 3;
-
 // Only the four sides: with the far plane ten million units out, the near plane taken from the
-// projection is the difference of two nearly equal rows and too rough to cull by. A prism behind
-// the eye lies beyond a side plane anyway.
-bool BeyondOnePlane(const CFrustum& frustum, const std::vector<float>& vertices, const unsigned* prism) {
+// projection is the difference of two nearly equal rows and too rough to cull by. A triangle
+// behind the eye lies beyond a side plane anyway.
+bool BeyondOnePlane(const CFrustum& frustum, const std::vector<float>& vertices, const unsigned* triangle) {
   for (int side : {FRUSTUM_RIGHT, FRUSTUM_LEFT, FRUSTUM_TOP, FRUSTUM_BOTTOM}) {
     const CPlane& plane = frustum.planes[side];
     bool allBeyond = true;
-    for (int corner = 0; corner < 6 && allBeyond; ++corner) {
-      const float* p = &vertices[3 * static_cast<size_t>(prism[corner < 3 ? corner : kFarCap + corner - 3])];
+    for (int corner = 0; corner < 3 && allBeyond; ++corner) {
+      const float* p = &vertices[3 * static_cast<size_t>(triangle[corner])];
       allBeyond = plane.Distance(CVector3(p[0], p[1], p[2])) < -CLevelShadowVolume::kCullMargin;
     }
     if (allBeyond) return true;
@@ -128,13 +170,13 @@ bool BeyondOnePlane(const CFrustum& frustum, const std::vector<float>& vertices,
 }  // namespace
 
 int CLevelShadowVolume::BuildInView(const CVector3& light, const CFrustum& frustum) {
-  CKeptPrisms& prisms = PrismsFor(light);
-  lastBuilt = &prisms;
+  CKeptVolume& volume = VolumeFor(light);
+  lastBuilt = &volume;
   drawIndices.clear();
-  const std::vector<unsigned>& all = prisms.indices;
-  for (size_t first = 0; first + kPrismVertices <= all.size(); first += kPrismVertices) {
-    if (BeyondOnePlane(frustum, prisms.vertices, &all[first])) continue;
-    drawIndices.insert(drawIndices.end(), all.begin() + first, all.begin() + first + kPrismVertices);
+  const std::vector<unsigned>& all = volume.indices;
+  for (size_t first = 0; first + 3 <= all.size(); first += 3) {
+    if (BeyondOnePlane(frustum, volume.vertices, &all[first])) continue;
+    drawIndices.insert(drawIndices.end(), all.begin() + first, all.begin() + first + 3);
   }
   return static_cast<int>(drawIndices.size());
 }
@@ -143,6 +185,8 @@ const std::vector<float>& CLevelShadowVolume::SharedVertices() const {
   static const std::vector<float> kNone;
   return lastBuilt ? lastBuilt->vertices : kNone;
 }
+
+int CLevelShadowVolume::SideCount() const { return lastBuilt ? lastBuilt->sides : 0; }
 
 std::vector<float> CLevelShadowVolume::Vertices() const {
   const std::vector<float>& shared = SharedVertices();
@@ -154,16 +198,15 @@ std::vector<float> CLevelShadowVolume::Vertices() const {
 }
 
 // In a buffer object the corners stay with GL from frame to frame. From client memory the driver
-// would copy the span of every draw's indices, and in the two-pass mode a prism's corners may lie
-// far apart in the array.
-void CLevelShadowVolume::UploadOnce(CKeptPrisms& prisms) {
-  if (prisms.uploaded) return;
-  prisms.uploaded = true;
-  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || prisms.vertices.empty()) return;
-  if (prisms.buffer == 0) glGenBuffersARB(1, &prisms.buffer);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, prisms.buffer);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(prisms.vertices.size() * sizeof(float)),
-                  prisms.vertices.data(), GL_STATIC_DRAW_ARB);
+// would copy the span of every draw's indices.
+void CLevelShadowVolume::UploadOnce(CKeptVolume& volume) {
+  if (volume.uploaded) return;
+  volume.uploaded = true;
+  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || volume.vertices.empty()) return;
+  if (volume.buffer == 0) glGenBuffersARB(1, &volume.buffer);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, volume.buffer);
+  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(volume.vertices.size() * sizeof(float)),
+                  volume.vertices.data(), GL_STATIC_DRAW_ARB);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
@@ -172,31 +215,22 @@ void CLevelShadowVolume::Draw(const CVector3& lightPosition, CShadowVolumes::Ste
                               const CFrustum* frustum) {
   const int cornerCount = frustum ? BuildInView(lightPosition, *frustum) : Build(lightPosition);
   if (cornerCount == 0) return;
-  CKeptPrisms& prisms = *lastBuilt;
-  UploadOnce(prisms);
+  CKeptVolume& volume = *lastBuilt;
+  UploadOnce(volume);
   glEnableClientState(GL_VERTEX_ARRAY);
-  if (prisms.buffer != 0) {
+  if (volume.buffer != 0) {
     // The pointer keeps the buffer it was set with; unbound again at once, the buffer cannot
     // reach the client arrays of whatever is drawn next.
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, prisms.buffer);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, volume.buffer);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   } else {
-    glVertexPointer(3, GL_FLOAT, 0, prisms.vertices.data());
+    glVertexPointer(3, GL_FLOAT, 0, volume.vertices.data());
   }
-  const int passes = CShadowVolumes::PassCount(stencilMode);
-  if (passes == 1) {
-    CShadowVolumes::SetLevelStencil(stencilMode, 0);
+  for (int pass = 0; pass < CShadowVolumes::PassCount(stencilMode); ++pass) {
+    CShadowVolumes::SetLevelStencil(stencilMode, pass);
     glDrawElements(GL_TRIANGLES, cornerCount, GL_UNSIGNED_INT, drawIndices.data());
-    CShadowVolumes::EndLevelVolume(stencilMode);
-  } else {
-    for (int first = 0; first < cornerCount; first += kPrismVertices) {
-      for (int pass = 0; pass < passes; ++pass) {
-        CShadowVolumes::SetLevelStencil(stencilMode, pass);
-        glDrawElements(GL_TRIANGLES, kPrismVertices, GL_UNSIGNED_INT, drawIndices.data() + first);
-      }
-      CShadowVolumes::EndLevelVolume(stencilMode);
-    }
   }
+  CShadowVolumes::EndLevelVolume(stencilMode);
   glDisableClientState(GL_VERTEX_ARRAY);
 }

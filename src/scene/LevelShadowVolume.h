@@ -1,28 +1,31 @@
 #pragma once
 // The level's stencil shadow volume for one light, drawn from one vertex array through indices.
 //
-// Every level triangle the light is behind casts the closed prism CPolygon::DrawShadowVolume
-// draws: the triangle, its sides pushed away from the light, and the pushed triangle reversed. The
-// indices give exactly those prisms' triangles, each with its corners in the order the driver
-// takes them from the prism's strip and fan, so every pixel counts what the separate prisms count.
+// The volume is built from the level's polygons as the level file gave them, before the tree cut
+// them: the pieces of a cut polygon meet their neighbours in T-junctions, where no two volumes can
+// meet exactly. Every polygon the light is behind casts; the casting polygons are the near cap, the
+// same polygons pushed away from the light and reversed are the far cap, and the sides stand only
+// on the silhouette: the edges where the casting polygons do not balance, an edge whose other
+// polygon does not cast or that has no other polygon. Counted in the stencil buffer this is the sum
+// of every casting polygon's own closed prism (CPolygon::DrawShadowVolume), since the two sides of
+// a shared edge are the same quad drawn once each way round and cancel pixel for pixel: both
+// polygons cut the quad along the same diagonal (CPolygon::SideTriangles).
 //
-// The corners are shared: a prism has six (its triangle's and their pushed copies), and triangles
-// of the level that meet at a corner equal to the bit meet at the same pushed corner too, since
-// pushing depends on nothing but the corner and the light. The driver then runs the vertex program
-// once for each corner an indexed draw meets while it stays in its vertex cache, instead of once for
-// each of the prism's 24 triangle corners; the triangles and their corners' order are unchanged.
+// An edge is taken with its direction: each casting polygon that runs along it one way adds one,
+// the other way takes one away, and what is left is drawn as that many sides, so that polygons
+// wound against their neighbours, edges of three polygons and open borders all count as their
+// prisms do.
 //
-// Two casting triangles that share an edge draw that edge's side quad once each way, and the
-// quads look as if they cancelled. They do not quite: the strips split the quad along opposite
-// diagonals, so along the edge the two halves rasterise and depth-test a few pixels differently,
-// and leaving both out changes which pixels stay lit. Every side is therefore drawn.
+// The corners are shared: polygons of the level that meet at a corner equal to the bit meet at the
+// same pushed corner too, since pushing depends on nothing but the corner and the light, and the
+// driver runs the vertex program once for each corner while it stays in its vertex cache.
 //
-// In the wrapping stencil modes the counts add up the same in any order, so the whole volume is
-// one draw. The two-pass mode clamps at 0 and 255, where order matters: there each prism is drawn
-// twice in a row from the arrays, as the separate prisms are.
+// In the wrapping stencil modes the counts add up the same in any order, so the whole volume is one
+// draw. The two-pass mode clamps at 0: it draws all the volume's front faces, which count up,
+// before its back faces, so that a count meets the clamp only where the exact count is below 0.
 //
-// A prism whose six corners all lie beyond one side plane of the view frustum, by a margin far
-// above rounding, covers no pixel and is left out of the draw. The level never moves, so the prisms of
+// A triangle whose corners all lie beyond one side plane of the view frustum, by a margin far above
+// rounding, covers no pixel and is left out of the draw. The level never moves, so the volumes of
 // the last few light positions are kept, their corners in a buffer object, and only the cull runs
 // again in the next frame.
 
@@ -36,58 +39,66 @@ class CPolygon;
 
 class CLevelShadowVolume {
  public:
-  // Triangle corners of one casting triangle's prism: near cap, three side quads, far cap.
-  static constexpr int kPrismVertices = 3 + 3 * 6 + 3;
-
-  // World units beyond a frustum plane that a prism's corners must all lie to be left out.
+  // World units beyond a frustum plane that a triangle's corners must all lie to be left out.
   static constexpr float kCullMargin = 1.0f;
-  // Light positions whose prisms are kept.
+  // Light positions whose volumes are kept.
   static constexpr int kKeptLights = 4;
 
-  // The triangles (three-vertex polygons, not owned) as the level draws them.
-  explicit CLevelShadowVolume(const std::vector<const CPolygon*>& triangles);
+  // The level's polygons (not owned), each of three or more vertices; fewer are left out.
+  explicit CLevelShadowVolume(const std::vector<const CPolygon*>& polygons);
   ~CLevelShadowVolume();
   CLevelShadowVolume(const CLevelShadowVolume&) = delete;
   CLevelShadowVolume& operator=(const CLevelShadowVolume&) = delete;
 
-  // Makes the prisms of every triangle that casts from a light at lightPosition the ones to draw;
-  // returns the number of triangle corners (kPrismVertices per casting triangle).
+  // Makes the volume of a light at lightPosition the one to draw; returns its number of triangle
+  // corners.
   int Build(const CVector3& lightPosition);
-  // The same for the prisms that can reach a pixel of the frustum's view, in the same order.
+  // The same for the volume's triangles that can reach a pixel of the frustum's view.
   int BuildInView(const CVector3& lightPosition, const CFrustum& frustum);
-  // Draws the prisms in view in the given stencil mode (see CShadowVolumes); without a frustum,
-  // every prism.
+  // Draws the volume's triangles in view in the given stencil mode (see CShadowVolumes); without a
+  // frustum, all of them.
   void Draw(const CVector3& lightPosition, CShadowVolumes::StencilMode stencilMode,
             const CFrustum* frustum = nullptr);
 
   // The last build's triangles, x y z for each corner: what the draw sends through its indices.
   std::vector<float> Vertices() const;
-  // The last build's shared corners (x y z each) and the indices into them, kPrismVertices per
-  // prism.
+  // The last build's shared corners (x y z each) and the indices into them, three per triangle.
   const std::vector<float>& SharedVertices() const;
   const std::vector<unsigned>& Indices() const { return drawIndices; }
+  // The side quads of the last build, before the view's cull.
+  int SideCount() const;
 
  private:
-  struct CKeptPrisms {
+  struct CKeptVolume {
     CVector3 light;
     std::vector<float> vertices;    // the shared corners, x y z each
-    std::vector<unsigned> indices;  // kPrismVertices per casting triangle
+    std::vector<unsigned> indices;  // three per triangle
+    int sides = 0;
     long long lastUse = 0;
     unsigned buffer = 0;  // the corners in GL; 0 until the first draw, or without buffers
     bool uploaded = false;
   };
-  CKeptPrisms& PrismsFor(const CVector3& light);
-  void BuildPrisms(CKeptPrisms& prisms);
-  static void UploadOnce(CKeptPrisms& prisms);
+  struct CTriangle {
+    const CPolygon* polygon = nullptr;
+    unsigned corners[3] = {0, 0, 0};     // numbers of the level's distinct corner positions
+    unsigned edges[3] = {0, 0, 0};       // edge k runs from corner k to corner k + 1
+    bool along[3] = {true, true, true};  // whether it runs from the edge's first corner to its second
+  };
+  struct CEdge {
+    unsigned first = 0, second = 0;  // corner numbers, first < second
+  };
+  CKeptVolume& VolumeFor(const CVector3& light);
+  void BuildVolume(CKeptVolume& volume);
+  static void UploadOnce(CKeptVolume& volume);
 
-  std::vector<const CPolygon*> triangles;
-  // Each triangle's corners as numbers of the level's distinct corner positions.
-  std::vector<unsigned> triangleCorners;
+  std::vector<CTriangle> triangles;  // the polygons as fans from their vertex 0
+  std::vector<CEdge> edges;
   std::vector<CVector3> corners;
-  // Work space of a build: each distinct corner's index near and pushed, or none yet.
+  // Work space of a build: each corner's index near and pushed, or none yet; each edge's balance.
   std::vector<unsigned> nearIndex, farIndex;
-  std::vector<CKeptPrisms> kept;
+  std::vector<int> balance;
+  std::vector<CKeptVolume> kept;
   long long uses = 0;
-  CKeptPrisms* lastBuilt = nullptr;
+  CKeptVolume* lastBuilt = nullptr;
   std::vector<unsigned> drawIndices;
 };

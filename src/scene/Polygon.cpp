@@ -1,5 +1,8 @@
 #include "scene/Polygon.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "renderer/GLExtensions.h"
 
 namespace {
@@ -151,8 +154,8 @@ void CPolygon::Split(const CPolygon& splitter, std::unique_ptr<CPolygon>& frontO
   if (!backPoints.empty()) backOut = makePiece(backPoints, backUV);
 }
 
-// Every casting triangle gets a prism of its own, with no silhouette search: the level is drawn
-// with one stencil set-up per triangle, and a closed prism counts right whatever its neighbours do.
+// Every casting polygon gets a prism of its own, with no silhouette search: the level is drawn
+// with one stencil set-up per polygon, and a closed prism counts right whatever its neighbours do.
 CVector3 CPolygon::ExtrudedVertex(const CVector3& vertex, const CVector3& lightPosition) {
   CVector3 away;
   away.SetDifference(vertex, lightPosition);
@@ -161,21 +164,53 @@ CVector3 CPolygon::ExtrudedVertex(const CVector3& vertex, const CVector3& lightP
                   vertex.z + kShadowExtrusion * away.z);
 }
 
+namespace {
+
+// Bit order rather than value order, so that 0 and -0 (distinct corners to the vertex sharing)
+// are told apart too.
+bool ComesFirst(const CVector3& a, const CVector3& b) {
+  const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+  std::uint32_t ba[3] = {0, 0, 0}, bb[3] = {0, 0, 0};
+  std::memcpy(ba, pa, sizeof ba);
+  std::memcpy(bb, pb, sizeof bb);
+  for (int k = 0; k < 3; ++k)
+    if (ba[k] != bb[k]) return ba[k] < bb[k];
+  return false;
+}
+
+}  // namespace
+
+void CPolygon::SideTriangles(const CVector3& from, const CVector3& to, int order[6]) {
+  // Both triangles start at the near copy of the later corner, and the other way round each is the
+  // same triangle with its last two corners swapped: a rasteriser that sets up edges and depth from
+  // the first corner then gives both ways the same pixels and depths.
+  static constexpr int kFromFirst[6] = {2, 0, 1, 2, 1, 3};
+  static constexpr int kToFirst[6] = {0, 1, 3, 0, 3, 2};
+  std::memcpy(order, ComesFirst(from, to) ? kFromFirst : kToFirst, sizeof kFromFirst);
+}
+
 void CPolygon::DrawShadowVolume(const CVector3& lightPosition) const {
   if (vertexCount < 3) return;
   std::vector<CVector3> extruded(vertexCount);
   for (int i = 0; i < vertexCount; ++i) extruded[i] = ExtrudedVertex(vertices[i], lightPosition);
+  auto emit = [](const CVector3& v) { glVertex3f(v.x, v.y, v.z); };
   glBegin(GL_TRIANGLES);
-  for (int i = 0; i < vertexCount; ++i) glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
-  glEnd();
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int k = 0; k <= vertexCount; ++k) {
-    const int i = k % vertexCount;
-    glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
-    glVertex3f(extruded[i].x, extruded[i].y, extruded[i].z);
+  for (int k = 1; k + 1 < vertexCount; ++k) {
+    emit(vertices[0]);
+    emit(vertices[k]);
+    emit(vertices[k + 1]);
   }
-  glEnd();
-  glBegin(GL_TRIANGLE_FAN);
-  for (int i = vertexCount - 1; i >= 0; --i) glVertex3f(extruded[i].x, extruded[i].y, extruded[i].z);
+  for (int k = 1; k + 1 < vertexCount; ++k) {
+    emit(extruded[k + 1]);
+    emit(extruded[k]);
+    emit(extruded[0]);
+  }
+  for (int i = 0; i < vertexCount; ++i) {
+    const int j = (i + 1) % vertexCount;
+    const CVector3* quad[4] = {&vertices[i], &extruded[i], &vertices[j], &extruded[j]};
+    int order[6] = {0, 0, 0, 0, 0, 0};
+    SideTriangles(vertices[i], vertices[j], order);
+    for (int pick : order) emit(*quad[pick]);
+  }
   glEnd();
 }

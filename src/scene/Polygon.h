@@ -51,10 +51,17 @@ class CPolygon {
   void Split(const CPolygon& splitter, std::unique_ptr<CPolygon>& frontOut,
              std::unique_ptr<CPolygon>& backOut) const;
 
-  // The closed prism of this polygon's shadow for a light behind its plane: the polygon, its sides
-  // pushed kShadowExtrusion away from the light, and the pushed polygon reversed. The caller sets
-  // up the stencil operations.
+  // The closed prism of this polygon's shadow for a light behind its plane, as triangles: the
+  // polygon as a fan from vertex 0, a side quad over each edge reaching kShadowExtrusion away from
+  // the light (SideTriangles), and the pushed fan reversed. The caller sets up the stencil
+  // operations.
   void DrawShadowVolume(const CVector3& lightPosition) const;
+  // The two triangles of the side quad over the edge from -> to, as six picks of its corners: 0
+  // from, 1 from pushed, 2 to, 3 to pushed. The quad is cut along the diagonal from the pushed
+  // copy of the edge's corner that comes first in bit order to the other corner, so that the two
+  // polygons of a shared edge cut it alike and its two sides cover the same pixels at the same
+  // depths, each way round.
+  static void SideTriangles(const CVector3& from, const CVector3& to, int order[6]);
   // A vertex of the volume's far end: vertex pushed kShadowExtrusion straight away from the light.
   static CVector3 ExtrudedVertex(const CVector3& vertex, const CVector3& lightPosition);
 

@@ -31,24 +31,34 @@ CVector3 LightBehind(const CPolygon& polygon) {
 
 bool SameVertex(const float* v, const CVector3& p) { return v[0] == p.x && v[1] == p.y && v[2] == p.z; }
 
-// The side quads of the last build on the edge between a and b, either way: each is drawn as the
-// triangle (from, pushed from, to) and one more.
-int SidesAlong(const CLevelShadowVolume& volume, const CVector3& a, const CVector3& b,
-               const CVector3& light) {
+// The side quads of the last build over the edge from -> to: each is drawn as the two triangles
+// CPolygon::SideTriangles gives for its direction.
+int SidesFrom(const CLevelShadowVolume& volume, const CVector3& from, const CVector3& to,
+              const CVector3& light) {
   const std::vector<float>& v = volume.Vertices();
+  const CVector3 quad[4] = {from, CPolygon::ExtrudedVertex(from, light), to,
+                            CPolygon::ExtrudedVertex(to, light)};
+  int order[6] = {0, 0, 0, 0, 0, 0};
+  CPolygon::SideTriangles(from, to, order);
   int sides = 0;
-  for (size_t t = 0; t + 9 <= v.size(); t += 9) {
-    for (const CVector3* from : {&a, &b}) {
-      const CVector3& to = from == &a ? b : a;
-      if (SameVertex(&v[t], *from) && SameVertex(&v[t + 3], CPolygon::ExtrudedVertex(*from, light)) &&
-          SameVertex(&v[t + 6], to))
-        ++sides;
-    }
+  for (size_t t = 0; t + 18 <= v.size(); t += 9) {
+    bool same = true;
+    for (int k = 0; k < 6 && same; ++k) same = SameVertex(&v[t + 3 * k], quad[order[k]]);
+    if (same) ++sides;
   }
   return sides;
 }
 
+// Either way round.
+int SidesAlong(const CLevelShadowVolume& volume, const CVector3& a, const CVector3& b,
+               const CVector3& light) {
+  return SidesFrom(volume, a, b, light) + SidesFrom(volume, b, a, light);
+}
+
 const CVector3 kA(0, 0, 0), kB(0, 0, 1), kC(1, 0, 1), kD(1, 0, 0);
+
+// Triangle corners of one casting triangle's prism: near cap, far cap, three side quads.
+constexpr int kPrismCorners = 3 + 3 + 3 * 6;
 
 TEST(LevelShadowVolumeTest, OneCastingTriangleIsItsWholePrism) {
   Triangles set;
@@ -56,36 +66,33 @@ TEST(LevelShadowVolumeTest, OneCastingTriangleIsItsWholePrism) {
   CLevelShadowVolume volume(set.list);
   const CVector3 light = LightBehind(*set.list[0]);
   ASSERT_EQ(set.list[0]->ClassifyPoint(light), CPolygon::BEHIND);
-  // Near cap, three sides of two triangles, far cap.
-  EXPECT_EQ(volume.Build(light), 3 + 3 * 6 + 3);
+  EXPECT_EQ(volume.Build(light), kPrismCorners);
+  EXPECT_EQ(volume.SideCount(), 3);
   const std::vector<float>& v = volume.Vertices();
   EXPECT_TRUE(SameVertex(&v[0], kA) && SameVertex(&v[3], kB) && SameVertex(&v[6], kC));
   // The far cap is the pushed triangle reversed, exactly as the prism pushes it.
-  const size_t last = v.size() - 9;
-  EXPECT_TRUE(SameVertex(&v[last], CPolygon::ExtrudedVertex(kC, light)));
-  EXPECT_TRUE(SameVertex(&v[last + 6], CPolygon::ExtrudedVertex(kA, light)));
-  // Edge a -> b: (a, pushed a, b) and (b, pushed a, pushed b), as the prism's strip gives them.
-  EXPECT_TRUE(SameVertex(&v[9], kA) && SameVertex(&v[12], CPolygon::ExtrudedVertex(kA, light)) &&
-              SameVertex(&v[15], kB));
-  EXPECT_TRUE(SameVertex(&v[18], kB) && SameVertex(&v[21], CPolygon::ExtrudedVertex(kA, light)) &&
-              SameVertex(&v[24], CPolygon::ExtrudedVertex(kB, light)));
+  EXPECT_TRUE(SameVertex(&v[9], CPolygon::ExtrudedVertex(kC, light)));
+  EXPECT_TRUE(SameVertex(&v[15], CPolygon::ExtrudedVertex(kA, light)));
+  for (const auto& edge : {std::pair{kA, kB}, std::pair{kB, kC}, std::pair{kC, kA}})
+    EXPECT_EQ(SidesAlong(volume, edge.first, edge.second, light), 1);
 }
 
-// Side quads shared by two casting triangles are drawn once each way, never left out: the two
-// strips split such a quad along opposite diagonals, so the pair does not cancel at every pixel.
-TEST(LevelShadowVolumeTest, EveryCastingTriangleDrawsAllThreeSidesEvenOnASharedEdge) {
+// Sides stand only where the casting triangles do not balance: a shared edge run once each way has
+// none, an edge two casting triangles run the same way has two, and an edge whose other triangle
+// casts nothing, or is a corner apart, has one.
+TEST(LevelShadowVolumeTest, SidesStandOnlyOnTheSilhouette) {
   const float bumped = std::nextafter(1.0f, 2.0f);
   struct Case {
     const char* what;
     CVector3 second[3];
-    int vertices;
+    int sides;
     int sidesOnDiagonal;
   } cases[] = {
-      {"two halves of a square", {kA, kC, kD}, 2 * CLevelShadowVolume::kPrismVertices, 2},
-      {"a triangle repeated", {kA, kB, kC}, 2 * CLevelShadowVolume::kPrismVertices, 2},
-      {"a corner one bit apart", {kA, CVector3(bumped, 0, 1), kD}, 2 * CLevelShadowVolume::kPrismVertices, 1},
+      {"two halves of a square", {kA, kC, kD}, 4, 0},
+      {"a triangle repeated", {kA, kB, kC}, 6, 2},
+      {"a corner one bit apart", {kA, CVector3(bumped, 0, 1), kD}, 6, 1},
       // The second half wound the other way faces the light and casts nothing.
-      {"the second half facing the light", {kA, kD, kC}, CLevelShadowVolume::kPrismVertices, 1},
+      {"the second half facing the light", {kA, kD, kC}, 3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,13 +101,48 @@ TEST(LevelShadowVolumeTest, EveryCastingTriangleDrawsAllThreeSidesEvenOnASharedE
     set.Add(c.second[0], c.second[1], c.second[2]);
     CLevelShadowVolume volume(set.list);
     const CVector3 light = LightBehind(*set.list[0]);
-    EXPECT_EQ(volume.Build(light), c.vertices);
+    const int casting = c.sides == 3 ? 1 : 2;
+    EXPECT_EQ(volume.Build(light), casting * 6 + c.sides * 6);
+    EXPECT_EQ(volume.SideCount(), c.sides);
     EXPECT_EQ(SidesAlong(volume, kA, kC, light), c.sidesOnDiagonal);
   }
 }
 
-// A prism's six corners are stored once, and casting triangles that meet at a corner equal to the
-// bit share it and its pushed copy; a corner one bit apart is a corner of its own.
+// Three casting triangles on one edge, two running it one way and one the other: one side is left,
+// in the direction of the two.
+TEST(LevelShadowVolumeTest, AnEdgeOfThreeTrianglesKeepsTheSideItsCountLeaves) {
+  Triangles set;
+  set.Add(kA, kB, kC);
+  set.Add(kA, kC, kD);
+  set.Add(kA, CVector3(0.2f, 0.0f, 0.8f), kC);
+  CLevelShadowVolume volume(set.list);
+  const CVector3 light = LightBehind(*set.list[0]);
+  for (const CPolygon* polygon : set.list) ASSERT_EQ(polygon->ClassifyPoint(light), CPolygon::BEHIND);
+  volume.Build(light);
+  EXPECT_EQ(SidesFrom(volume, kC, kA, light), 1);
+  EXPECT_EQ(SidesFrom(volume, kA, kC, light), 0);
+}
+
+// A polygon of four corners casts as the two triangles of its fan do: no side on the inner diagonal.
+TEST(LevelShadowVolumeTest, APolygonCastsAsItsFan) {
+  const CVector3 square[4] = {kA, kB, kC, kD};
+  std::vector<std::unique_ptr<CPolygon>> owned;
+  owned.push_back(std::make_unique<CPolygon>(square, 4));
+  CLevelShadowVolume quad({owned[0].get()});
+  Triangles fan;
+  fan.Add(kA, kB, kC);
+  fan.Add(kA, kC, kD);
+  for (const std::unique_ptr<CPolygon>& triangle : fan.owned) triangle->SetNormal(owned[0]->normal);
+  CLevelShadowVolume triangles(fan.list);
+  const CVector3 light = LightBehind(*owned[0]);
+  ASSERT_EQ(owned[0]->ClassifyPoint(light), CPolygon::BEHIND);
+  EXPECT_EQ(quad.Build(light), triangles.Build(light));
+  EXPECT_EQ(quad.Vertices(), triangles.Vertices());
+  EXPECT_EQ(quad.SideCount(), 4);
+}
+
+// The corners are stored once: casting triangles that meet at a corner equal to the bit share it and
+// its pushed copy; a corner one bit apart is a corner of its own.
 TEST(LevelShadowVolumeTest, CastingTrianglesShareTheirCornersAndThePushedCopies) {
   const float bumped = std::nextafter(1.0f, 2.0f);
   struct Case {
@@ -124,12 +166,11 @@ TEST(LevelShadowVolumeTest, CastingTrianglesShareTheirCornersAndThePushedCopies)
     EXPECT_EQ(volume.SharedVertices().size(), 3 * c.corners);
     ASSERT_EQ(volume.Indices().size(), static_cast<size_t>(drawn));
     for (unsigned index : volume.Indices()) ASSERT_LT(index, c.corners);
-    // Each prism still names six different corners, its triangle's and their pushed copies.
-    for (size_t first = 0; first < volume.Indices().size(); first += CLevelShadowVolume::kPrismVertices) {
-      std::vector<unsigned> prism(volume.Indices().begin() + first,
-                                  volume.Indices().begin() + first + CLevelShadowVolume::kPrismVertices);
-      std::sort(prism.begin(), prism.end());
-      EXPECT_EQ(std::unique(prism.begin(), prism.end()) - prism.begin(), 6);
+    // Every triangle of the volume names three different corners.
+    for (size_t first = 0; first + 3 <= volume.Indices().size(); first += 3) {
+      std::vector<unsigned> triangle(volume.Indices().begin() + first, volume.Indices().begin() + first + 3);
+      std::sort(triangle.begin(), triangle.end());
+      EXPECT_EQ(std::unique(triangle.begin(), triangle.end()) - triangle.begin(), 3);
     }
   }
 }
@@ -185,17 +226,16 @@ CFrustum LookingDownMinusZ() {
 }
 
 // Floor triangles at height -50, cast by a light far beneath them: each prism rises almost straight
-// up from its triangle.
-TEST(LevelShadowVolumeTest, OnlyPrismsWhollyBeyondASidePlaneAreLeftOutOfTheView) {
+// up from its triangle, its far cap far above the view. A triangle of the volume is left out only
+// when all its corners lie beyond one side plane by the margin.
+TEST(LevelShadowVolumeTest, OnlyTrianglesWhollyBeyondASidePlaneAreLeftOutOfTheView) {
   struct Case {
     const char* what;
     float x, z;  // the triangle's corner; it spans 2 units in x and z
     bool inView;
   } cases[] = {
       {"ahead of the eye", -1, -40, true},
-      // The far cap rises 5000 units above the view, but the near corners are in it.
       {"far to the right", 300, -40, false},
-      {"straddling the left side", -42, -41, true},
       {"just beyond the margin on the left", -60, -40, false},
       {"behind the eye", -1, 60, false},
       // Beyond the near plane taken literally, but the near plane is not used.
@@ -206,19 +246,38 @@ TEST(LevelShadowVolumeTest, OnlyPrismsWhollyBeyondASidePlaneAreLeftOutOfTheView)
     SCOPED_TRACE(c.what);
     Triangles set;
     set.Add(CVector3(c.x, -50, c.z), CVector3(c.x + 2, -50, c.z), CVector3(c.x, -50, c.z + 2));
-    set.Add(CVector3(-1, -50, -40), CVector3(1, -50, -40), CVector3(-1, -50, -38));
     CLevelShadowVolume volume(set.list);
     const CVector3 light(c.x + 0.5f, -100000, c.z + 0.5f);
     ASSERT_EQ(set.list[0]->ClassifyPoint(light), CPolygon::BEHIND);
-    const int all = volume.Build(light);
-    const std::vector<float> everyPrism = volume.Vertices();
+    ASSERT_EQ(volume.Build(light), kPrismCorners);
+    const std::vector<float> everything = volume.Vertices();
     const int inView = volume.BuildInView(light, frustum);
-    ASSERT_EQ(all, 2 * CLevelShadowVolume::kPrismVertices);
-    EXPECT_EQ(inView, (c.inView ? 2 : 1) * CLevelShadowVolume::kPrismVertices);
-    // What stays is the prisms as built, in their order.
-    const std::vector<float> expected(everyPrism.end() - static_cast<long>(inView) * 3, everyPrism.end());
-    EXPECT_EQ(volume.Vertices(), expected);
+    const std::vector<float> kept = volume.Vertices();
+    if (!c.inView) {
+      EXPECT_EQ(inView, 0);
+      continue;
+    }
+    // The far cap above the view goes; what stays is in the built order.
+    EXPECT_GT(inView, 0);
+    EXPECT_LT(inView, kPrismCorners);
+    size_t at = 0;
+    for (size_t t = 0; t < everything.size() && at < kept.size(); t += 9)
+      if (std::equal(everything.begin() + t, everything.begin() + t + 9, kept.begin() + at)) at += 9;
+    EXPECT_EQ(at, kept.size());
   }
+}
+
+// A triangle straddling a side plane keeps the volume's triangles that reach into the view and
+// loses those wholly beyond it.
+TEST(LevelShadowVolumeTest, ATriangleAcrossASidePlaneKeepsWhatReachesTheView) {
+  Triangles set;
+  set.Add(CVector3(-42, -50, -41), CVector3(-40, -50, -41), CVector3(-42, -50, -39));
+  CLevelShadowVolume volume(set.list);
+  const CVector3 light(-41.5f, -100000, -40.5f);
+  ASSERT_EQ(volume.Build(light), kPrismCorners);
+  const int inView = volume.BuildInView(light, LookingDownMinusZ());
+  EXPECT_GT(inView, 0);
+  EXPECT_LE(inView, kPrismCorners);
 }
 
 // More light positions than are kept: each build still gives what a fresh volume gives.
