@@ -534,18 +534,9 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
   if (programs) renderer->DisablePrograms();
 }
 
-// Each casting polygon's own prism, as the level gave the polygon, with the stencil state set again
-// for every one, once per pass of the mode.
+// The plain drawing: each casting polygon's own prism, as the level gave the polygon.
 void CBSPTree::DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const {
-  for (const CPolygon* polygon : levelPolygons) {
-    if (polygon->vertexCount < 3) continue;
-    if (polygon->ClassifyPoint(light) != CPolygon::BEHIND) continue;
-    for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
-      CShadowVolumes::SetLevelStencil(mode, pass);
-      polygon->DrawShadowVolume(light);
-    }
-    CShadowVolumes::EndLevelVolume(mode);
-  }
+  CLevelShadowVolume::DrawPrisms(levelPolygons, light, mode);
 }
 
 // Near side first: for the eye in front of or on the splitter, the front child.

@@ -1,7 +1,9 @@
 #include "scene/LevelShadowVolume.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "lighting/ShadowVolumes.h"
@@ -43,14 +45,25 @@ CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polyg
       triangles.push_back(triangle);
     }
   }
-  // Edges of a fan's inner diagonals come out balanced by the fan's neighbouring triangle; edges
-  // from a corner to itself have no side.
+  // An edge from a corner to itself has no side. A fan's inner diagonals are paired edges of one
+  // polygon, which casts from both or neither.
+  std::vector<int> uses, usesAlong;
   for (CTriangle& triangle : triangles) {
     for (int k = 0; k < 3; ++k) {
       const unsigned from = triangle.corners[k], to = triangle.corners[(k + 1) % 3];
-      triangle.edges[k] = from == to ? kNoIndex : edgeBetween(from, to, triangle.along[k]);
+      if (from == to) {
+        triangle.edges[k] = kNoIndex;
+        continue;
+      }
+      const unsigned e = edgeBetween(from, to, triangle.along[k]);
+      triangle.edges[k] = e;
+      uses.resize(edges.size(), 0);
+      usesAlong.resize(edges.size(), 0);
+      ++uses[e];
+      if (triangle.along[k]) ++usesAlong[e];
     }
   }
+  for (size_t e = 0; e < edges.size(); ++e) edges[e].paired = uses[e] == 2 && usesAlong[e] == 1;
   const std::vector<float>& positions = distinct.Values();
   for (size_t first = 0; first < positions.size(); first += 3)
     corners.emplace_back(positions[first], positions[first + 1], positions[first + 2]);
@@ -94,6 +107,7 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
   nearIndex.assign(corners.size(), kNoIndex);
   farIndex.assign(corners.size(), kNoIndex);
   balance.assign(edges.size(), 0);
+  castsOn.assign(edges.size(), 0);
   auto nearOf = [&](unsigned corner) {
     if (nearIndex[corner] == kNoIndex) {
       nearIndex[corner] = static_cast<unsigned>(volume.vertices.size() / 3);
@@ -112,6 +126,13 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
     return farIndex[corner];
   };
   std::vector<unsigned>& to = volume.indices;
+  auto addSide = [&](unsigned from, unsigned onto) {
+    int order[6] = {0, 0, 0, 0, 0, 0};
+    CPolygon::SideTriangles(corners[from], corners[onto], order);
+    const unsigned quad[4] = {nearOf(from), farOf(from), nearOf(onto), farOf(onto)};
+    for (int k : order) to.push_back(quad[k]);
+    ++volume.sides;
+  };
   const CPolygon* classified = nullptr;
   bool casts = false;
   for (const CTriangle& triangle : triangles) {
@@ -124,20 +145,23 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
     const unsigned* c = triangle.corners;
     to.insert(to.end(), {nearOf(c[0]), nearOf(c[1]), nearOf(c[2])});
     to.insert(to.end(), {farOf(c[2]), farOf(c[1]), farOf(c[0])});
-    for (int k = 0; k < 3; ++k)
-      if (triangle.edges[k] != kNoIndex) balance[triangle.edges[k]] += triangle.along[k] ? 1 : -1;
+    for (int k = 0; k < 3; ++k) {
+      const unsigned e = triangle.edges[k];
+      if (e == kNoIndex) continue;
+      if (edges[e].paired) {
+        balance[e] += triangle.along[k] ? 1 : -1;
+        castsOn[e] += 1;
+      } else {
+        addSide(c[k], c[(k + 1) % 3]);
+      }
+    }
   }
   for (size_t e = 0; e < edges.size(); ++e) {
-    if (balance[e] == 0) continue;
-    const bool along = balance[e] > 0;
-    const unsigned from = along ? edges[e].first : edges[e].second;
-    const unsigned onto = along ? edges[e].second : edges[e].first;
-    int order[6] = {0, 0, 0, 0, 0, 0};
-    CPolygon::SideTriangles(corners[from], corners[onto], order);
-    const unsigned quad[4] = {nearOf(from), farOf(from), nearOf(onto), farOf(onto)};
-    for (int copy = 0; copy < (along ? balance[e] : -balance[e]); ++copy) {
-      for (int k : order) to.push_back(quad[k]);
-      ++volume.sides;
+    if (castsOn[e] != 1) continue;
+    if (balance[e] > 0) {
+      addSide(edges[e].first, edges[e].second);
+    } else {
+      addSide(edges[e].second, edges[e].first);
     }
   }
 }
@@ -233,4 +257,63 @@ void CLevelShadowVolume::Draw(const CVector3& lightPosition, CShadowVolumes::Ste
   }
   CShadowVolumes::EndLevelVolume(stencilMode);
   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+namespace {
+
+// A polygon edge by the bits of its two corners, the lower first, for the plain drawing's pairing.
+using CEdgeKey = std::array<std::uint32_t, 6>;
+
+CEdgeKey KeyOf(const CVector3& a, const CVector3& b, bool& along) {
+  std::array<std::uint32_t, 3> ka{}, kb{};
+  const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+  std::memcpy(ka.data(), pa, sizeof pa);
+  std::memcpy(kb.data(), pb, sizeof pb);
+  along = ka < kb;
+  const std::array<std::uint32_t, 3>& first = along ? ka : kb;
+  const std::array<std::uint32_t, 3>& second = along ? kb : ka;
+  return {first[0], first[1], first[2], second[0], second[1], second[2]};
+}
+
+}  // namespace
+
+void CLevelShadowVolume::DrawPrisms(const std::vector<const CPolygon*>& polygons, const CVector3& light,
+                                    CShadowVolumes::StencilMode mode) {
+  struct CUse {
+    int uses = 0, along = 0, casting = 0;
+  };
+  std::map<CEdgeKey, CUse> edgeUses;
+  std::vector<bool> casts(polygons.size(), false);
+  for (size_t p = 0; p < polygons.size(); ++p) {
+    const CPolygon& polygon = *polygons[p];
+    if (polygon.vertexCount < 3) continue;
+    casts[p] = polygon.ClassifyPoint(light) == CPolygon::BEHIND;
+    for (int i = 0; i < polygon.vertexCount; ++i) {
+      bool along = false;
+      CUse& use =
+          edgeUses[KeyOf(polygon.vertices[i], polygon.vertices[(i + 1) % polygon.vertexCount], along)];
+      ++use.uses;
+      use.along += along ? 1 : 0;
+      use.casting += casts[p] ? 1 : 0;
+    }
+  }
+  // Without its shared sides a prism is open, and counted on its own it may come out below 0; the
+  // clamping mode therefore counts every prism's front faces up before any back face counts down.
+  std::vector<bool> sides;
+  for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
+    for (size_t p = 0; p < polygons.size(); ++p) {
+      if (!casts[p]) continue;
+      const CPolygon& polygon = *polygons[p];
+      sides.assign(polygon.vertexCount, true);
+      for (int i = 0; i < polygon.vertexCount; ++i) {
+        bool along = false;
+        const CUse& use =
+            edgeUses[KeyOf(polygon.vertices[i], polygon.vertices[(i + 1) % polygon.vertexCount], along)];
+        if (use.uses == 2 && use.along == 1 && use.casting == 2) sides[i] = false;
+      }
+      CShadowVolumes::SetLevelStencil(mode, pass);
+      polygon.DrawShadowVolume(light, &sides);
+    }
+  }
+  CShadowVolumes::EndLevelVolume(mode);
 }

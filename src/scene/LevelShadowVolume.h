@@ -5,16 +5,14 @@
 // them: the pieces of a cut polygon meet their neighbours in T-junctions, where no two volumes can
 // meet exactly. Every polygon the light is behind casts; the casting polygons are the near cap, the
 // same polygons pushed away from the light and reversed are the far cap, and the sides stand only
-// on the silhouette: the edges where the casting polygons do not balance, an edge whose other
-// polygon does not cast or that has no other polygon. Counted in the stencil buffer this is the sum
-// of every casting polygon's own closed prism (CPolygon::DrawShadowVolume), since the two sides of
-// a shared edge are the same quad drawn once each way round and cancel pixel for pixel: both
-// polygons cut the quad along the same diagonal (CPolygon::SideTriangles).
-//
-// An edge is taken with its direction: each casting polygon that runs along it one way adds one,
-// the other way takes one away, and what is left is drawn as that many sides, so that polygons
-// wound against their neighbours, edges of three polygons and open borders all count as their
-// prisms do.
+// on the silhouette. An edge run by exactly two polygons, once each way, is shared: it has a side
+// where one of the two casts and the other does not. Every other edge (an open border, an edge of
+// three polygons, two polygons wound alike) has a side for each casting polygon along it. Counted in
+// the stencil buffer this is what drawing each casting polygon's own closed prism gives
+// (DrawPrisms), since the two sides of a shared edge are the same quad drawn once each way round
+// and cancel: both polygons cut the quad along the same diagonal (CPolygon::SideTriangles). The
+// plain drawing leaves such pairs out too, because a rasteriser need not cover a triangle and its
+// reverse with exactly the same pixels.
 //
 // The corners are shared: polygons of the level that meet at a corner equal to the bit meet at the
 // same pushed corner too, since pushing depends on nothing but the corner and the light, and the
@@ -60,6 +58,13 @@ class CLevelShadowVolume {
   void Draw(const CVector3& lightPosition, CShadowVolumes::StencilMode stencilMode,
             const CFrustum* frustum = nullptr);
 
+  // The plain drawing the volume is held to: each casting polygon's own prism in immediate mode,
+  // the stencil state set again for each, with no side on an edge it shares with exactly one other
+  // casting polygon that runs it the other way round; the two-pass mode draws every prism in its
+  // first pass before any in its second.
+  static void DrawPrisms(const std::vector<const CPolygon*>& polygons, const CVector3& lightPosition,
+                         CShadowVolumes::StencilMode stencilMode);
+
   // The last build's triangles, x y z for each corner: what the draw sends through its indices.
   std::vector<float> Vertices() const;
   // The last build's shared corners (x y z each) and the indices into them, three per triangle.
@@ -86,6 +91,7 @@ class CLevelShadowVolume {
   };
   struct CEdge {
     unsigned first = 0, second = 0;  // corner numbers, first < second
+    bool paired = false;             // run by exactly two triangles, once each way
   };
   CKeptVolume& VolumeFor(const CVector3& light);
   void BuildVolume(CKeptVolume& volume);
@@ -96,7 +102,7 @@ class CLevelShadowVolume {
   std::vector<CVector3> corners;
   // Work space of a build: each corner's index near and pushed, or none yet; each edge's balance.
   std::vector<unsigned> nearIndex, farIndex;
-  std::vector<int> balance;
+  std::vector<int> balance, castsOn;
   std::vector<CKeptVolume> kept;
   long long uses = 0;
   CKeptVolume* lastBuilt = nullptr;

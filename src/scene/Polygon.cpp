@@ -189,7 +189,7 @@ void CPolygon::SideTriangles(const CVector3& from, const CVector3& to, int order
   std::memcpy(order, ComesFirst(from, to) ? kFromFirst : kToFirst, sizeof kFromFirst);
 }
 
-void CPolygon::DrawShadowVolume(const CVector3& lightPosition) const {
+void CPolygon::DrawShadowVolume(const CVector3& lightPosition, const std::vector<bool>* sides) const {
   if (vertexCount < 3) return;
   std::vector<CVector3> extruded(vertexCount);
   for (int i = 0; i < vertexCount; ++i) extruded[i] = ExtrudedVertex(vertices[i], lightPosition);
@@ -206,6 +206,7 @@ void CPolygon::DrawShadowVolume(const CVector3& lightPosition) const {
     emit(extruded[0]);
   }
   for (int i = 0; i < vertexCount; ++i) {
+    if (sides && !(*sides)[i]) continue;
     const int j = (i + 1) % vertexCount;
     const CVector3* quad[4] = {&vertices[i], &extruded[i], &vertices[j], &extruded[j]};
     int order[6] = {0, 0, 0, 0, 0, 0};

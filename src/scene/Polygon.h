@@ -54,8 +54,8 @@ class CPolygon {
   // The closed prism of this polygon's shadow for a light behind its plane, as triangles: the
   // polygon as a fan from vertex 0, a side quad over each edge reaching kShadowExtrusion away from
   // the light (SideTriangles), and the pushed fan reversed. The caller sets up the stencil
-  // operations.
-  void DrawShadowVolume(const CVector3& lightPosition) const;
+  // operations. With sides given, edge i (vertex i to i + 1) has its side only where sides[i] is set.
+  void DrawShadowVolume(const CVector3& lightPosition, const std::vector<bool>* sides = nullptr) const;
   // The two triangles of the side quad over the edge from -> to, as six picks of its corners: 0
   // from, 1 from pushed, 2 to, 3 to pushed. The quad is cut along the diagonal from the pushed
   // copy of the edge's corner that comes first in bit order to the other corner, so that the two

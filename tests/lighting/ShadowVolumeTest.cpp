@@ -734,12 +734,9 @@ std::vector<unsigned char> StencilBuffer() {
   return stencil;
 }
 
-// The level's volume is drawn as one outline volume; the plain drawing gives each casting
-// triangle its own prism. On the demo level, from the start and looking round, down and into the
-// hall, for every light and every stencil mode, the same pixels are in shadow but for a few
-// isolated ones: where the two triangulations of a shared side fail the depth test differently by
-// rounding, the plain drawing leaves a stray count that the outline volume does not. (The counts
-// inside a shadow may differ the same way, 2 against 3, which the picture cannot show.)
+// The level's volume is drawn as one silhouette volume; the plain drawing gives each casting
+// polygon its own prism. On the demo level, from the start and looking round, down and into the
+// hall, for every light and every stencil mode, the same pixels are in shadow, every one.
 TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
   ASSERT_GL_CONTEXT();
   CDemoLevel demo;
@@ -798,7 +795,7 @@ TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
           if ((counts[0][i] == 0) != (counts[1][i] == 0)) ++differing;
           if (counts[1][i] != 0) ++shadowedPixels;
         }
-        EXPECT_LE(differing, pixels / 10000) << differing << " of " << pixels << " pixels differ";
+        EXPECT_EQ(differing, 0) << differing << " of " << pixels << " pixels differ";
       }
     }
   }

@@ -77,9 +77,9 @@ TEST(LevelShadowVolumeTest, OneCastingTriangleIsItsWholePrism) {
     EXPECT_EQ(SidesAlong(volume, edge.first, edge.second, light), 1);
 }
 
-// Sides stand only where the casting triangles do not balance: a shared edge run once each way has
-// none, an edge two casting triangles run the same way has two, and an edge whose other triangle
-// casts nothing, or is a corner apart, has one.
+// Sides stand only on the silhouette: an edge two casting triangles share, run once each way, has
+// none; an edge two casting triangles run the same way has two; an edge whose other triangle casts
+// nothing, or is a corner apart, has one.
 TEST(LevelShadowVolumeTest, SidesStandOnlyOnTheSilhouette) {
   const float bumped = std::nextafter(1.0f, 2.0f);
   struct Case {
@@ -108,9 +108,9 @@ TEST(LevelShadowVolumeTest, SidesStandOnlyOnTheSilhouette) {
   }
 }
 
-// Three casting triangles on one edge, two running it one way and one the other: one side is left,
-// in the direction of the two.
-TEST(LevelShadowVolumeTest, AnEdgeOfThreeTrianglesKeepsTheSideItsCountLeaves) {
+// Only an edge of exactly two triangles, run once each way, is shared: on an edge of three casting
+// triangles each casts its own side, as its prism does.
+TEST(LevelShadowVolumeTest, AnEdgeOfThreeTrianglesKeepsEverySide) {
   Triangles set;
   set.Add(kA, kB, kC);
   set.Add(kA, kC, kD);
@@ -119,8 +119,8 @@ TEST(LevelShadowVolumeTest, AnEdgeOfThreeTrianglesKeepsTheSideItsCountLeaves) {
   const CVector3 light = LightBehind(*set.list[0]);
   for (const CPolygon* polygon : set.list) ASSERT_EQ(polygon->ClassifyPoint(light), CPolygon::BEHIND);
   volume.Build(light);
-  EXPECT_EQ(SidesFrom(volume, kC, kA, light), 1);
-  EXPECT_EQ(SidesFrom(volume, kA, kC, light), 0);
+  EXPECT_EQ(SidesFrom(volume, kC, kA, light), 2);
+  EXPECT_EQ(SidesFrom(volume, kA, kC, light), 1);
 }
 
 // A polygon of four corners casts as the two triangles of its fan do: no side on the inner diagonal.
