@@ -525,4 +525,33 @@ TEST(TangentSpaceTest, FollowsTheTextureDirectionsAndTurnsToTheSurfaceNormal) {
   EXPECT_NEAR(normal.y, -1.0f, 1e-6f);
 }
 
+// Small and thin pieces of a textured triangle, as the tree cuts them, keep the triangle's frame;
+// only texture coordinates along one line give none.
+TEST(TangentSpaceTest, PiecesOfAnySizeKeepTheirTrianglesFrame) {
+  struct Case {
+    const char* what;
+    CVector3 corners[3];
+    bool framed;
+  } cases[] = {
+      {"the whole triangle", {CVector3(0, 0, 0), CVector3(8, 0, 0), CVector3(0, 0, 8)}, true},
+      {"a small piece", {CVector3(1, 0, 1), CVector3(1.05f, 0, 1), CVector3(1, 0, 1.05f)}, true},
+      {"a thin sliver", {CVector3(0, 0, 0), CVector3(6, 0, 0.02f), CVector3(6, 0, 0.05f)}, true},
+      {"corners on one line", {CVector3(0, 0, 0), CVector3(2, 0, 2), CVector3(4, 0, 4)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The mapping of the whole triangle: a quarter of the texture per 8 units, u along x, v along z.
+    CVector3 uv[3];
+    for (int k = 0; k < 3; ++k) uv[k] = CVector3(c.corners[k].x / 32.0f, c.corners[k].z / 32.0f, 0);
+    CVector3 tangent, binormal, normal;
+    ComputeTangentSpace(c.corners, uv, CVector3(0, 1, 0), tangent, binormal, normal);
+    if (c.framed) {
+      EXPECT_NEAR(tangent.x, 1.0f, 1e-3f);
+      EXPECT_NEAR(normal.y, 1.0f, 1e-3f);
+    } else {
+      EXPECT_EQ(tangent.x, 0.0f);
+    }
+  }
+}
+
 }  // namespace
