@@ -5,7 +5,12 @@ Every folder of src/ with a CMakeLists.txt is one layer (a library). The order i
 first fenced block under the heading "## Layers" of CONVENTIONS.md, lowest first; a folder may
 include only the folders listed above it. The check also holds each library's link line (the
 orvel_* names after DEPS) to the folders that its files include, and keeps the third-party
-headers of the platform and the physics back end in their own folders.
+headers of the platform and the physics back end in their own folders. A project header is found
+however it is named: "folder/File.h", <folder/File.h> or a path relative to the including file.
+
+The GL state is set only through renderer/GLState: outside it and the platform layer, no file
+calls the GL functions that change blending, depth, stencil, culling, switches, texture units,
+texture bindings or programs.
 
 Exits 1 and lists every offending include or link line; prints one summary line otherwise.
 """
@@ -29,6 +34,15 @@ RESTRICTED_HEADERS = [
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+# GL calls that change the drawing state, and the files allowed to make them.
+STATE_CALL = re.compile(r"\bgl(Enable|Disable|BlendFunc|DepthFunc|DepthMask|ColorMask|StencilFunc|StencilOp|"
+                        r"StencilFuncSeparateATI|StencilOpSeparateATI|ActiveStencilFaceEXT|CullFace|FrontFace|"
+                        r"AlphaFunc|BindTexture|DeleteTextures|BindProgramARB|PushAttrib|PopAttrib|"
+                        r"ActiveTextureARB)\s*\(")
+STATE_OWNERS = ("platform",)
+STATE_OWNER_FILES = ("renderer/GLState.cpp", "renderer/Renderer.cpp", "renderer/GLExtensions.cpp")
+COMMENT = re.compile(r"//.*")
 LIBRARY = re.compile(r"orvel_library\(\s*(\w+)(.*?)\)", re.S)
 
 
@@ -70,6 +84,18 @@ def folder_of(relative_path, folders):
     return directory if directory in folders else None
 
 
+def project_header(header, relative, kind):
+    """The header's path under src/ when it is one of the project's, else None."""
+    candidates = []
+    if kind == '"':
+        candidates.append(os.path.normpath(os.path.join(os.path.dirname(relative), header)))
+    candidates.append(os.path.normpath(header))
+    for candidate in candidates:
+        if not candidate.startswith("..") and os.path.isfile(os.path.join(SRC, candidate)):
+            return candidate
+    return None
+
+
 def main():
     order = read_layer_order()
     libraries = library_folders()
@@ -95,20 +121,27 @@ def main():
             if source is None:
                 problems.append(f"src/{relative}: lies in no library folder")
                 continue
+            owns_state = source in STATE_OWNERS or relative in STATE_OWNER_FILES
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
+                    where = f"src/{relative}:{number}"
+                    call = None if owns_state else STATE_CALL.search(COMMENT.sub("", line))
+                    if call:
+                        problems.append(f"{where}: calls gl{call.group(1)}; the GL state is set through "
+                                        f"renderer/GLState.h")
                     match = INCLUDE.match(line)
                     if not match:
                         continue
                     kind, header = match.groups()
-                    where = f"src/{relative}:{number}"
                     if kind == "<":
                         for pattern, allowed, what in RESTRICTED_HEADERS:
                             if pattern.search(header) and source not in allowed and relative not in allowed:
                                 problems.append(f"{where}: includes <{header}>; only {', '.join(allowed)} "
                                                 f"may include {what}")
+                    resolved = project_header(header, relative, kind)
+                    if resolved is None:
                         continue
-                    target = folder_of(header, libraries)
+                    target = folder_of(resolved, libraries)
                     if target is None or target == source:
                         continue
                     included[source].add(target)
