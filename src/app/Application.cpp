@@ -10,6 +10,7 @@
 #include "physics/ObjectManager.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "text/Font.h"
 
@@ -62,11 +63,11 @@ bool CApplication::Init() {
     return false;
   }
   if (wglSwapIntervalEXT) wglSwapIntervalEXT(0);
-  glEnable(GL_TEXTURE_2D);
+  GLState().Enable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
   glClearColor(0, 1, 1, 1);
   glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
+  GLState().Enable(GL_DEPTH_TEST);
   renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   CStartupTimeline::Instance().Mark("extensions");
 

@@ -14,7 +14,9 @@
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "renderer/FrameProfiler.h"
+#include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
+#include "renderer/PassStates.h"
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
@@ -110,11 +112,7 @@ void CApplication::Frame(float dt) {
     DrawLitPass(scene, i, dt);
   }
 
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LEQUAL);
-  glStencilFunc(GL_ALWAYS, 0, ~0u);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_BLEND);
+  EnterPass(FRAME_PASS_EFFECTS);
 
   // The counts are collected after the swap, which has finished the frame's drawing, so that no
   // result is waited for; meanwhile the renderer draws what the passes above gave it (glFlush
@@ -158,14 +156,13 @@ void CApplication::Frame(float dt) {
   }
   {
     CProfileScope section("console and GUI");
-    // The overlays lie above the scene: an object right at the camera must not cover them.
-    glDisable(GL_DEPTH_TEST);
+    EnterPass(FRAME_PASS_2D);
     console->Draw(dt * 400.0f);
     DrawMenu(menu, controls, scene);
-    glEnable(GL_DEPTH_TEST);
+    GLState().Enable(GL_DEPTH_TEST);
   }
 
-  glBlendFunc(GL_ONE, GL_ONE);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
   if (menu.infoShown) {
     CProfileScope section("text");
     font->SetPosition(5.0f, screenHeight * 0.04f);
@@ -175,7 +172,7 @@ void CApplication::Frame(float dt) {
   }
 
   glColor4f(1, 1, 1, 1);
-  glDisable(GL_BLEND);
+  GLState().Disable(GL_BLEND);
   TraceObjects(menu, *scene.objectManager);
   {
     CProfileScope section("swap");
@@ -191,6 +188,7 @@ void CApplication::Frame(float dt) {
 // Objects, characters, the flag and the level at the ambient level.
 void CApplication::DrawAmbientPass(const CDemoResources& scene) {
   CLightManager* lights = scene.lightManager;
+  EnterPass(FRAME_PASS_AMBIENT);
   {
     CProfileScope section("objects");
     scene.objectManager->DrawDynamicObjects(g_camera, lights, RENDER_PASS_AMBIENT);
@@ -206,11 +204,11 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
   }
   CProfileScope section("level");
   glPushMatrix();
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
+  GLState().FrontFace(GL_CW);
+  GLState().CullFace(GL_BACK);
   scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
   glPopMatrix();
-  glDisable(GL_CULL_FACE);
+  GLState().Disable(GL_CULL_FACE);
 }
 
 // Selects light i and counts the shadow volumes of the objects and the level into the stencil
@@ -219,12 +217,7 @@ void CApplication::DrawShadowVolumes(const CDemoResources& scene, int light) {
   CLightManager* lights = scene.lightManager;
   lights->SelectLight(light);
   glClear(GL_STENCIL_BUFFER_BIT);
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 0, ~0u);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glColorMask(0, 0, 0, 0);
-  glDepthMask(GL_FALSE);
+  EnterPass(FRAME_PASS_SHADOW);
 
   {
     CProfileScope section("objects");
@@ -239,18 +232,13 @@ void CApplication::DrawShadowVolumes(const CDemoResources& scene, int light) {
 void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt) {
   CRenderer* renderer = CRenderer::Instance();
   CLightManager* lights = scene.lightManager;
-  glColorMask(1, 1, 1, 1);
-  glDepthFunc(GL_EQUAL);
-  glStencilFunc(GL_EQUAL, 0, ~0u);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  EnterPass(FRAME_PASS_LIT);
 
   // The caustic frame stays bound on unit 4 with its object planes for the lit programs; the
   // animation therefore advances once per light per frame.
   renderer->SetActiveTextureUnit(4);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, scene.caustics->CurrentTexture());
+  GLState().BindTexture(GL_TEXTURE_2D, scene.caustics->CurrentTexture());
   glColor3f(1, 1, 1);
   scene.caustics->Update(dt);
   const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
@@ -264,11 +252,11 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
   {
     CProfileScope section("level");
     glPushMatrix();
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
+    GLState().FrontFace(GL_CW);
+    GLState().CullFace(GL_BACK);
     scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
     glPopMatrix();
-    glDisable(GL_CULL_FACE);
+    GLState().Disable(GL_CULL_FACE);
   }
   {
     CProfileScope section("objects");
@@ -436,8 +424,8 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag, const
   CScreenSpace2D screenSpace;
   screenSpace.Begin(screenWidth, screenHeight);
   CRenderer::Instance()->SetActiveTextureUnit(0);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex2i(hw - 200, hh - 200);
@@ -448,8 +436,8 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag, const
   glTexCoord2f(1, 1);
   glVertex2i(hw + 200, hh - 200);
   glEnd();
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  GLState().Disable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
   screenSpace.End();
 }
 

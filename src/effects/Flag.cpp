@@ -6,6 +6,7 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
+#include "renderer/GLState.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
@@ -145,8 +146,8 @@ void CFlag::BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fr
   CRenderer* renderer = CRenderer::Instance();
   renderer->EnablePrograms();
   if (useCallerPrograms == 0) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram);
   }
   glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale, scale, scale, 1.0f);
   const float parameter = static_cast<float>(partParameter);
@@ -154,7 +155,7 @@ void CFlag::BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fr
                              1.0f);
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
 }
 
 void CFlag::DrawCloth(int useCallerPrograms) {
@@ -185,8 +186,8 @@ void CFlag::DrawCloth(int useCallerPrograms) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   renderer->DisableTexture(TEX_2D);
   if (useCallerPrograms == 0) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
   }
   renderer->DisablePrograms();
 }
@@ -215,7 +216,7 @@ void CFlag::DrawPole(int useCallerPrograms) {
   }
   glEnd();
   renderer->DisableTexture(TEX_2D);
-  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+  GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+  GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
   renderer->DisablePrograms();
 }

@@ -4,6 +4,7 @@
 
 #include "effects/EffectResources.h"
 #include "renderer/Camera.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr CFlareElement kElements[CLensFlare::kElementCount] = {
 };
 
 void DeleteIfTexture(unsigned texture) {
-  if (texture != 0 && glIsTexture(texture)) glDeleteTextures(1, &texture);
+  if (texture != 0 && glIsTexture(texture)) GLState().DeleteTextures(1, &texture);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void CLensFlare::DrawElement(unsigned texture, float r, float g, float b, float 
                              float size) const {
   const float h = size * scale;
   glPushMatrix();
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
   glColor4f(r, g, b, a);
   glBegin(GL_QUADS);
   glTexCoord2f(0.0f, 1.0f);
@@ -126,10 +127,10 @@ void CLensFlare::Draw(const CCamera& camera) {
     } else {
       flareAxis.Zero();
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
+    GLState().Enable(GL_BLEND);
+    GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    GLState().Disable(GL_DEPTH_TEST);
+    GLState().Enable(GL_TEXTURE_2D);
     if (!IsOccluded(lightPosition)) {
       const unsigned images[4] = {bigGlow, streaks, hardGlow, halo};
       for (const CFlareElement& element : kElements) {
@@ -139,11 +140,11 @@ void CLensFlare::Draw(const CCamera& camera) {
         DrawElement(images[element.image], element.r, element.g, element.b, element.a, centre, element.size);
       }
     }
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    GLState().Disable(GL_BLEND);
+    GLState().Enable(GL_DEPTH_TEST);
     renderer->DisableTexture(TEX_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBlendFunc(GL_ONE, GL_ONE);
+    GLState().BlendFunc(GL_ONE, GL_ONE);
   }
   glPopMatrix();
 }

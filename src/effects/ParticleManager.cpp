@@ -1,6 +1,7 @@
 #include "effects/ParticleManager.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 bool CParticleManager::AddSystem(CParticleSystem* system) {
@@ -37,7 +38,7 @@ void CParticleManager::DrawAll(const CCamera& camera, bool skipParticles, float 
       node->element->DrawGlow(camera, screenPixels, frameSeconds);
       glPopMatrix();
     }
-    if (last) glBindTexture(GL_TEXTURE_2D, last->LastBoundTexture());
+    if (last) GLState().BindTexture(GL_TEXTURE_2D, last->LastBoundTexture());
   }
   for (auto* node = emitters.first; node != nullptr; node = node->next) {
     node->element->Update(frameSeconds);

@@ -11,6 +11,7 @@
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
 #include "renderer/Camera.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -189,15 +190,15 @@ void CParticleSystem::DrawParticles(const CCamera& camera, bool skipParticles, b
   const CVector3& right = camera.rightCopy;
   const bool queries = occlusionQuery != 0 && glBeginOcclusionQueryNV != nullptr;
 
-  glDepthMask(GL_FALSE);
+  GLState().DepthMask(GL_FALSE);
   glColor3f(1.0f, 1.0f, 1.0f);
   if (queries) glBeginOcclusionQueryNV(occlusionQuery);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  GLState().Enable(GL_BLEND);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
   CRenderer* renderer = CRenderer::Instance();
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
-  glBindTexture(GL_TEXTURE_2D, textures[0]);
+  GLState().BindTexture(GL_TEXTURE_2D, textures[0]);
   if (renderer->referenceDrawing)
     DrawParticlesImmediate(up, right, skipParticles, minY, maxY);
   else
@@ -208,10 +209,10 @@ void CParticleSystem::DrawParticles(const CCamera& camera, bool skipParticles, b
   if (queries) glEndOcclusionQueryNV();
   // What drawing the glow leaves, apart from the glow's texture.
   if (glowEnabled) {
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    GLState().Disable(GL_CULL_FACE);
+    GLState().Enable(GL_DEPTH_TEST);
   }
-  glDepthMask(GL_TRUE);
+  GLState().DepthMask(GL_TRUE);
   glColor3f(1.0f, 1.0f, 1.0f);
 }
 
@@ -229,8 +230,8 @@ void CParticleSystem::DrawGlow(const CCamera& camera, float screenPixels, float 
             (colourStart.y + colourEnd.y) * 0.5f * intensity,
             (colourStart.z + colourEnd.z) * 0.5f * intensity);
   // The depth test is off, so the depth buffer is left alone whatever its write mask.
-  glDisable(GL_DEPTH_TEST);
-  glBindTexture(GL_TEXTURE_2D, glowTexture);
+  GLState().Disable(GL_DEPTH_TEST);
+  GLState().BindTexture(GL_TEXTURE_2D, glowTexture);
   const CVector3& up = camera.upCopy;
   const CVector3& right = camera.rightCopy;
   const CVector3 centre(position.x, (drawnMaxY + drawnMinY) * 0.5f - 1.0f, position.z);
@@ -238,8 +239,8 @@ void CParticleSystem::DrawGlow(const CCamera& camera, float screenPixels, float 
   glBegin(GL_QUADS);
   EmitBillboard(centre, up, right, halfWidth);
   glEnd();
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
+  GLState().Disable(GL_CULL_FACE);
+  GLState().Enable(GL_DEPTH_TEST);
   glColor3f(1.0f, 1.0f, 1.0f);
 }
 

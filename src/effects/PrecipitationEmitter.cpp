@@ -10,6 +10,7 @@
 #include "effects/Random.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -112,19 +113,19 @@ void CPrecipitationEmitter::InitParticle(int index) {
 }
 
 void CPrecipitationEmitter::Draw(const CCamera& camera) {
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, textures[0]);
+  GLState().DepthMask(GL_FALSE);
+  GLState().Enable(GL_BLEND);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
+  GLState().BindTexture(GL_TEXTURE_2D, textures[0]);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   if (CRenderer::Instance()->referenceDrawing)
     DrawImmediate(camera);
   else
     DrawFromArray(camera);
-  glDisable(GL_BLEND);
-  glDisable(GL_TEXTURE_2D);
-  glDepthMask(GL_TRUE);
+  GLState().Disable(GL_BLEND);
+  GLState().Disable(GL_TEXTURE_2D);
+  GLState().DepthMask(GL_TRUE);
 }
 
 void CPrecipitationEmitter::DrawImmediate(const CCamera& camera) const {

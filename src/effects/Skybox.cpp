@@ -3,6 +3,7 @@
 #include "base/Report.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 bool CSkybox::ReadDefinition(CDefinitionReader& reader) {
@@ -47,7 +48,7 @@ struct CSkyCorner {
 };
 
 void DrawFace(unsigned texture, const CSkyCorner (&corners)[4], float s) {
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_QUADS);
   for (const CSkyCorner& corner : corners) {
     glTexCoord2f(corner.u, corner.v);
@@ -69,10 +70,10 @@ void CSkybox::Draw(float x, float y, float z) const {
       {0, 0, -1, -1, 1}, {1, 0, 1, -1, 1}, {1, 1, 1, -1, -1}, {0, 1, -1, -1, -1}};
   static const CSkyCorner kPosY[4] = {{0, 0, -1, 1, -1}, {1, 0, 1, 1, -1}, {1, 1, 1, 1, 1}, {0, 1, -1, 1, 1}};
   CRenderer* renderer = CRenderer::Instance();
-  glEnable(GL_CULL_FACE);
+  GLState().Enable(GL_CULL_FACE);
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
-  glDisable(GL_DEPTH_TEST);
+  GLState().Disable(GL_DEPTH_TEST);
   glPushMatrix();
   glTranslatef(x, y, z);
   const float s = halfSize;
@@ -84,6 +85,6 @@ void CSkybox::Draw(float x, float y, float z) const {
   DrawFace(posY, kPosY, s);
   glPopMatrix();
   renderer->DisableTexture(TEX_2D);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
+  GLState().Disable(GL_CULL_FACE);
+  GLState().Enable(GL_DEPTH_TEST);
 }

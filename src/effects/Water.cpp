@@ -10,6 +10,7 @@
 #include "math/Pi.h"
 #include "platform/Clock.h"
 #include "renderer/Camera.h"
+#include "renderer/GLState.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
@@ -219,26 +220,26 @@ void CWater::Draw(const CCamera& camera) {
   if (cols == 0 || rows == 0) return;
   CRenderer* renderer = CRenderer::Instance();
   glPushMatrix();
-  glDepthMask(GL_FALSE);
+  GLState().DepthMask(GL_FALSE);
   renderer->ResetTextureUnits();
   const bool arbPair = programsPresent && programType == PROGRAM_ASM;
   if (arbPair) {
     renderer->EnablePrograms();
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
     glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_WATER_STRENGTH, colour[3], colour[3], colour[3],
                                1.0f);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram);
     glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_CAMERA_POSITION, camera.position.x,
                                camera.position.y, camera.position.z, 1.0f);
   }
   renderer->SetActiveTextureUnit(0);
   if (textureKind == TEX_CUBE_MAP) {
     renderer->EnableTexture(TEX_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap);
+    GLState().BindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap);
   }
-  glEnable(GL_BLEND);
+  GLState().Enable(GL_BLEND);
   glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
-  glBlendFunc(GL_ONE, GL_ONE);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
   if (renderer->referenceDrawing)
     DrawStripsImmediate();
   else
@@ -246,16 +247,16 @@ void CWater::Draw(const CCamera& camera) {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   if (textureKind == TEX_CUBE_MAP) {
     renderer->DisableTexture(TEX_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+    GLState().BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
   }
   if (programsPresent) {
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
     renderer->DisablePrograms();
   }
   renderer->ResetTextureUnits();
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
+  GLState().Disable(GL_BLEND);
+  GLState().DepthMask(GL_TRUE);
   glPopMatrix();
 }
 

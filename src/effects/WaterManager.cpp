@@ -2,6 +2,7 @@
 
 #include "base/Report.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 
 bool CWaterManager::AddWater(CWater* water) {
   if (waterCount >= kMaxWaters) {
@@ -25,16 +26,16 @@ void CWaterManager::TestVisibility() {
 // With colour and depth writes off the boxes cannot change each other's counts: querying them all
 // before fetching gives the same flags as fetching each count at once.
 void CWaterManager::IssueQueries() {
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glDepthMask(GL_FALSE);
+  GLState().ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  GLState().DepthMask(GL_FALSE);
   int i = 0;
   for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
     glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
     node->element->bounds.Draw(true);
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+  GLState().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GLState().DepthMask(GL_TRUE);
   queriesIssued = true;
 }
 

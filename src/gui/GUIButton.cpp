@@ -1,6 +1,7 @@
 #include "gui/GUIButton.h"
 
 #include "gui/GUIDesktop.h"
+#include "renderer/GLState.h"
 
 #include <cstdio>
 
@@ -34,13 +35,13 @@ void CGUIButton::Update(int x, int y) {
 
 void CGUIButton::Draw(int x, int y) {
   Update(x, y);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_DST_ALPHA, GL_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().Enable(GL_BLEND);
+  GLState().BlendFunc(GL_DST_ALPHA, GL_SRC_ALPHA);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
   DrawSkinQuad(Rect());
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
+  GLState().Disable(GL_TEXTURE_2D);
+  GLState().Disable(GL_BLEND);
 
   int size = static_cast<int>(textSize);
   int textWidth = 0, textHeight = 0;

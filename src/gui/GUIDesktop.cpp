@@ -1,6 +1,7 @@
 #include "gui/GUIDesktop.h"
 
 #include "gui/GUIWindow.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/ResourceManager.h"
 
@@ -118,11 +119,11 @@ void CGUIDesktop::Frame(int cursorX, int cursorY, int buttons, float, bool hideW
 // The cursor is drawn last so that it lies above every window; its image's top row is at the hot spot.
 void CGUIDesktop::DrawCursor(int x, int y) const {
   float left = static_cast<float>(x), top = static_cast<float>(y);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GLState().Enable(GL_BLEND);
+  GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   CRenderer::Instance()->SetActiveTextureUnit(0);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, skin.cursor);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, skin.cursor);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex2f(left, top);
@@ -133,5 +134,5 @@ void CGUIDesktop::DrawCursor(int x, int y) const {
   glTexCoord2f(0, 0);
   glVertex2f(left, top + kCursorSize);
   glEnd();
-  glDisable(GL_BLEND);
+  GLState().Disable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 #include "gui/GUIScrollBar.h"
 
 #include "gui/GUIDesktop.h"
+#include "renderer/GLState.h"
 
 void CGUIScrollBar::SetRect(float newLeft, float newBottom, float newRight, float newTop) {
   CGUIControl::SetRect(newLeft, newBottom, newRight, newTop);
@@ -27,16 +28,16 @@ void CGUIScrollBar::UpdatePosition() {
 }
 
 void CGUIScrollBar::DrawParts() const {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, backgroundTexture);
   DrawSkinQuad(Rect());
-  glBindTexture(GL_TEXTURE_2D, firstArrowTexture);
+  GLState().BindTexture(GL_TEXTURE_2D, firstArrowTexture);
   DrawSkinQuad(firstArrowRect);
-  glBindTexture(GL_TEXTURE_2D, secondArrowTexture);
+  GLState().BindTexture(GL_TEXTURE_2D, secondArrowTexture);
   DrawSkinQuad(secondArrowRect);
-  glBindTexture(GL_TEXTURE_2D, sliderTexture);
+  GLState().BindTexture(GL_TEXTURE_2D, sliderTexture);
   DrawSkinQuad(sliderRect);
-  glDisable(GL_TEXTURE_2D);
+  GLState().Disable(GL_TEXTURE_2D);
 }
 
 CGUIScrollBarV::CGUIScrollBarV(CGUIDesktop* owner, float newLeft, float newBottom, float newRight,

@@ -2,6 +2,7 @@
 
 #include "gui/GUIDesktop.h"
 #include "gui/GUIScrollBar.h"
+#include "renderer/GLState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,19 +135,19 @@ void CGUIWindow::UpdateTitleBar(int x, int y) {
 }
 
 void CGUIWindow::DrawFrame() const {
-  glEnable(GL_BLEND);
+  GLState().Enable(GL_BLEND);
   glColor4f(1, 1, 1, 1);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, desktop->skin.window);
+  GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, desktop->skin.window);
   DrawSkinQuad(Rect());
-  glDisable(GL_TEXTURE_2D);
+  GLState().Disable(GL_TEXTURE_2D);
   if (titleFlags != 0) {
     auto quad = [](GLuint texture, const CGUIRect& rect) {
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, texture);
+      GLState().Enable(GL_TEXTURE_2D);
+      GLState().BindTexture(GL_TEXTURE_2D, texture);
       DrawSkinQuad(rect);
-      glDisable(GL_TEXTURE_2D);
+      GLState().Disable(GL_TEXTURE_2D);
     };
     quad(titleBarTexture, titleBarRect);
     if (!(titleFlags & TITLE_BAR_ONLY)) {
@@ -156,7 +157,7 @@ void CGUIWindow::DrawFrame() const {
       if (restoreShown) quad(restoreTexture, restoreRect);
     }
   }
-  glDisable(GL_BLEND);
+  GLState().Disable(GL_BLEND);
 }
 
 void CGUIWindow::Draw(int x, int y) {
@@ -210,19 +211,19 @@ void CGUIWindow::Draw(int x, int y) {
   clipRect[3] = windowHeight - by - hThickness - 1 - (titleBarShown ? titleHeight : 0.0f);
 
   if (titleFlags != 0) {
-    glEnable(GL_BLEND);
+    GLState().Enable(GL_BLEND);
     if (drawFrame)
       desktop->fontNormal->Printf(
           static_cast<int>(titleHeight * 0.5f + titleBarRect.left),
           static_cast<int>((titleBarRect.top + titleBarRect.bottom) * 0.5f - titleHeight * 0.29411763f),
           static_cast<int>(titleHeight * 0.75f), "%s %d", title, id);
-    glDisable(GL_BLEND);
+    GLState().Disable(GL_BLEND);
   }
 
   glScissor(static_cast<GLint>(clipRect[0]), static_cast<GLint>(clipRect[1]),
             static_cast<GLsizei>(std::max(0.0f, clipRect[2])),
             static_cast<GLsizei>(std::max(0.0f, clipRect[3])));
-  glEnable(GL_SCISSOR_TEST);
+  GLState().Enable(GL_SCISSOR_TEST);
 
   float offsetX = (extentX - right) * hScroll->position;
   float offsetY = (extentY - bottom) * vScroll->position;
@@ -233,5 +234,5 @@ void CGUIWindow::Draw(int x, int y) {
   for (size_t i = 0; i < children.size(); ++i)
     children[i]->Draw(static_cast<int>(x + offsetX), static_cast<int>(y + offsetY));
   glPopMatrix();
-  glDisable(GL_SCISSOR_TEST);
+  GLState().Disable(GL_SCISSOR_TEST);
 }

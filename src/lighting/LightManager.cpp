@@ -2,6 +2,7 @@
 
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 void CLightManager::AddLight(CLight* light) {
@@ -32,9 +33,9 @@ void CLightManager::SetAmbient(float red, float green, float blue) {
 // nearer geometry (the depth test stays as the frame left it) without hiding anything themselves.
 void CLightManager::DrawCoronas(int enabled, int unused, const CCamera& camera) {
   glPushMatrix();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDepthMask(GL_FALSE);
+  GLState().Enable(GL_BLEND);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
+  GLState().DepthMask(GL_FALSE);
   const CVector3& up = camera.upCopy;
   const CVector3& right = camera.rightCopy;
   for (CTemplateList<CLight>::Node* node = lights.first; node != nullptr; node = node->next) {
@@ -45,7 +46,7 @@ void CLightManager::DrawCoronas(int enabled, int unused, const CCamera& camera) 
     CRenderer* renderer = CRenderer::Instance();
     renderer->SetActiveTextureUnit(0);
     renderer->EnableTexture(TEX_2D);
-    glBindTexture(GL_TEXTURE_2D, light->coronaTexture);
+    GLState().BindTexture(GL_TEXTURE_2D, light->coronaTexture);
     glColor4f(light->color.x, light->color.y, light->color.z, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
@@ -58,8 +59,8 @@ void CLightManager::DrawCoronas(int enabled, int unused, const CCamera& camera) 
     glVertex3f(p.x - s * (up.x + right.x), p.y - s * (up.y + right.y), p.z - s * (up.z + right.z));
     glEnd();
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  GLState().DepthMask(GL_TRUE);
+  GLState().Disable(GL_BLEND);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glPopMatrix();
 }

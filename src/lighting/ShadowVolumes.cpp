@@ -2,6 +2,8 @@
 
 #include "base/Report.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
+#include "renderer/PassStates.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -21,59 +23,26 @@ bool ModeAllowed(int mode, const CCapabilities& caps) {
   }
 }
 
-// Objects: the near cap is the faces that look at the light, so seen from a shadowed point the
-// volume's far side is a GL back face; back faces count up, front faces down.
-void SetObjectSeparateOperations() {
-  glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
-  glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-  glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-}
-
-void SetObjectTwoSidedOperations() {
-  glActiveStencilFaceEXT(GL_BACK);
-  glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-  glActiveStencilFaceEXT(GL_FRONT);
-  glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-}
-
-// The clamping mode draws the counting-up side first, so that a count is never taken below zero
-// before the face that balances it arrives.
-void SetObjectTwoPassOperations(int pass) {
-  if (pass == 0) {
-    glCullFace(GL_FRONT);
-    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-  } else {
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+// The counting of each mode is a row of the pass table; the two-pass mode has one per pass.
+FramePass ObjectPass(CShadowVolumes::StencilMode mode, int pass) {
+  switch (mode) {
+    case CShadowVolumes::SEPARATE:
+      return FRAME_PASS_SHADOW_OBJECT_SEPARATE;
+    case CShadowVolumes::TWO_SIDED:
+      return FRAME_PASS_SHADOW_OBJECT_TWO_SIDED;
+    default:
+      return pass == 0 ? FRAME_PASS_SHADOW_OBJECT_TWO_PASS_UP : FRAME_PASS_SHADOW_OBJECT_TWO_PASS_DOWN;
   }
 }
 
-// The level: a triangle casts when the light is behind the plane of the normal the level file
-// gave it, which is the side it is seen from. Its prism starts at a cap that turns away from the
-// light, so it is wound the other way round from an object's volume: front faces count up, back
-// faces down. Counted the objects' way, a level shadow would come out at -1, which the clamping
-// mode loses and an object shadow on the same pixel cancels.
-void SetLevelSeparateOperations() {
-  glStencilFuncSeparateATI(GL_ALWAYS, GL_ALWAYS, 0, ~0u);
-  glStencilOpSeparateATI(GL_FRONT, GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-  glStencilOpSeparateATI(GL_BACK, GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-}
-
-void SetLevelTwoSidedOperations() {
-  glActiveStencilFaceEXT(GL_BACK);
-  glStencilOp(GL_KEEP, GL_DECR_WRAP_EXT, GL_KEEP);
-  glActiveStencilFaceEXT(GL_FRONT);
-  glStencilOp(GL_KEEP, GL_INCR_WRAP_EXT, GL_KEEP);
-}
-
-// Front faces (back faces culled) count up first, back faces count down after.
-void SetLevelTwoPassOperations(int pass) {
-  if (pass == 0) {
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-  } else {
-    glCullFace(GL_FRONT);
-    glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
+FramePass LevelPass(CShadowVolumes::StencilMode mode, int pass) {
+  switch (mode) {
+    case CShadowVolumes::SEPARATE:
+      return FRAME_PASS_SHADOW_LEVEL_SEPARATE;
+    case CShadowVolumes::TWO_SIDED:
+      return FRAME_PASS_SHADOW_LEVEL_TWO_SIDED;
+    default:
+      return pass == 0 ? FRAME_PASS_SHADOW_LEVEL_TWO_PASS_UP : FRAME_PASS_SHADOW_LEVEL_TWO_PASS_DOWN;
   }
 }
 
@@ -126,53 +95,25 @@ const char* CShadowVolumes::ModeName(int mode) {
 
 int CShadowVolumes::PassCount(StencilMode mode) { return mode == TWO_PASS ? 2 : 1; }
 
-void CShadowVolumes::SetLevelStencil(StencilMode mode, int pass) {
-  switch (mode) {
-    case SEPARATE:
-      glDisable(GL_CULL_FACE);
-      SetLevelSeparateOperations();
-      break;
-    case TWO_SIDED:
-      glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
-      glDisable(GL_CULL_FACE);
-      SetLevelTwoSidedOperations();
-      break;
-    default:
-      glEnable(GL_CULL_FACE);
-      SetLevelTwoPassOperations(pass);
-      break;
-  }
-}
+void CShadowVolumes::SetLevelStencil(StencilMode mode, int pass) { EnterPass(LevelPass(mode, pass)); }
 
 void CShadowVolumes::EndLevelVolume(StencilMode mode) {
-  if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
-  if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
+  if (mode == TWO_SIDED) GLState().Disable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_PASS) GLState().Disable(GL_CULL_FACE);
 }
 
 void CShadowVolumes::BeginObjectVolumes(StencilMode mode) {
-  if (mode == TWO_SIDED) glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_SIDED) GLState().Enable(GL_STENCIL_TEST_TWO_SIDE_EXT);
   if (mode == TWO_PASS) {
-    glEnable(GL_CULL_FACE);
+    GLState().Enable(GL_CULL_FACE);
   } else {
-    glDisable(GL_CULL_FACE);
+    GLState().Disable(GL_CULL_FACE);
   }
 }
 
-void CShadowVolumes::SetObjectStencil(StencilMode mode, int pass) {
-  switch (mode) {
-    case SEPARATE:
-      SetObjectSeparateOperations();
-      break;
-    case TWO_SIDED:
-      SetObjectTwoSidedOperations();
-      break;
-    default:
-      SetObjectTwoPassOperations(pass);
-      break;
-  }
-}
+void CShadowVolumes::SetObjectStencil(StencilMode mode, int pass) { EnterPass(ObjectPass(mode, pass)); }
 
 void CShadowVolumes::EndObjectVolumes(StencilMode mode) {
-  if (mode == TWO_SIDED) glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
-  if (mode == TWO_PASS) glDisable(GL_CULL_FACE);
+  if (mode == TWO_SIDED) GLState().Disable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+  if (mode == TWO_PASS) GLState().Disable(GL_CULL_FACE);
 }

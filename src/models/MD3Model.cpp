@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "models/TextTokens.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/ByteReader.h"
 
@@ -668,21 +669,21 @@ void CMD3Model::DrawSurfaces() {
         {GL_TEXTURE2_ARB, data.textureNames[MD3_IMAGE_HEIGHT], 3, 12, data.binormals.data()},
     };
     for (const UnitArray& unit : units) {
-      glActiveTextureARB(unit.unit);
+      GLState().ActiveTexture(static_cast<int>(unit.unit - GL_TEXTURE0_ARB));
       glClientActiveTextureARB(unit.unit);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glTexCoordPointer(unit.size, GL_FLOAT, unit.stride, unit.pointer);
-      glBindTexture(GL_TEXTURE_2D, unit.texture);
-      glEnable(GL_TEXTURE_2D);
+      GLState().BindTexture(GL_TEXTURE_2D, unit.texture);
+      GLState().Enable(GL_TEXTURE_2D);
     }
     glNormalPointer(GL_FLOAT, 12, data.normals.data());
     glVertexPointer(3, GL_FLOAT, 12, data.positions.data());
     if (inView) glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
     for (int i = 2; i >= 0; --i) {
-      glActiveTextureARB(units[i].unit);
+      GLState().ActiveTexture(static_cast<int>(units[i].unit - GL_TEXTURE0_ARB));
       glClientActiveTextureARB(units[i].unit);
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-      glDisable(GL_TEXTURE_2D);
+      GLState().Disable(GL_TEXTURE_2D);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
@@ -485,16 +486,16 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
     const size_t offsetOfUnit[3] = {0, 40, 52};
     for (int unit = 0; unit < unitCount; ++unit) {
       glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-      glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+      GLState().ActiveTexture(unit);
       if (textureOfUnit[unit] == -1) {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(GL_TEXTURE_2D);
+        GLState().Disable(GL_TEXTURE_2D);
         continue;
       }
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glEnable(GL_TEXTURE_2D);
+      GLState().Enable(GL_TEXTURE_2D);
       glTexCoordPointer(sizeOfUnit[unit], GL_FLOAT, sizeof(CMD5Vertex), base + offsetOfUnit[unit]);
-      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureOfUnit[unit]));
+      GLState().BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureOfUnit[unit]));
     }
     glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), base + 16);
     glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), base + 28);

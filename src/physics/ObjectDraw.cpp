@@ -4,6 +4,7 @@
 
 #include "physics/Object.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
@@ -25,19 +26,19 @@ void BindPrograms(const CObject& object, RenderPass pass) {
     auto bindVertex = [&] {
       if (!material.hasVertexProgram) return;
       renderer->EnableVertexProgram();
-      glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
+      GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
     };
     if (pass == RENDER_PASS_AMBIENT) {
       if (material.hasAmbientProgram) {
         renderer->EnableFragmentProgram();
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
+        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
       }
       bindVertex();
     } else if (pass == RENDER_PASS_LIGHT) {
       bindVertex();
       if (material.hasLightProgram) {
         renderer->EnableFragmentProgram();
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
+        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
       }
     }
   }
@@ -57,12 +58,12 @@ void UnbindPrograms(const CObject& object, RenderPass pass) {
   auto unbindVertex = [&] {
     if (!material.hasVertexProgram) return;
     renderer->DisableVertexProgram();
-    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
   };
   auto unbindFragment = [&](bool present) {
     if (!present) return;
     renderer->DisableFragmentProgram();
-    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
   };
   if (pass == RENDER_PASS_AMBIENT) {
     unbindFragment(material.hasAmbientProgram);
@@ -96,8 +97,8 @@ void BindTextures(const CObject& object, RenderPass pass, bool fromBuffers) {
       const std::vector<CVector3>& frame = layer == 1 ? object.tangents : object.binormals;
       glTexCoordPointer(3, GL_FLOAT, 12, frame.data());
     }
-    glEnable(map.target);
-    glBindTexture(map.target, map.texture);
+    GLState().Enable(map.target);
+    GLState().BindTexture(map.target, map.texture);
   }
 }
 
@@ -110,8 +111,8 @@ void UnbindTextures(const CObject& object, RenderPass pass) {
     renderer->SetActiveTextureUnit(layer);
     if (glClientActiveTextureARB) glClientActiveTextureARB(GL_TEXTURE0_ARB + layer);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(map.target);
-    glBindTexture(map.target, 0);
+    GLState().Disable(map.target);
+    GLState().BindTexture(map.target, 0);
   }
   renderer->SetActiveTextureUnit(0);
   if (glClientActiveTextureARB) glClientActiveTextureARB(GL_TEXTURE0_ARB);

@@ -9,6 +9,7 @@
 #include "physics/ObjectManager.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -114,8 +115,8 @@ void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, co
 
 int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const unsigned* queries) {
   if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return 0;
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glDepthMask(GL_FALSE);
+  GLState().ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  GLState().DepthMask(GL_FALSE);
   std::vector<CObject*> listed;
   const std::vector<CObject*>& objects = ListedObjects(list, count, listed);
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -125,8 +126,8 @@ int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const 
     object->DrawBounds();
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+  GLState().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GLState().DepthMask(GL_TRUE);
   return static_cast<int>(objects.size());
 }
 
@@ -156,8 +157,8 @@ void CObjectManager::CollectVisibilityResults() {
 // The cull-face mode is the frame's (GL_BACK); only culling and the front-face winding are set.
 int CObjectManager::DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible,
                                 RenderPass pass) {
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
+  GLState().Enable(GL_CULL_FACE);
+  GLState().FrontFace(GL_CW);
   int drawn = 0;
   const std::vector<CObject*>& objects = ListedObjects(list, count, passObjects);
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -166,6 +167,6 @@ int CObjectManager::DrawObjects(CTemplateList<CObject>& list, int count, const u
     object->Draw(pass);
     ++drawn;
   }
-  glDisable(GL_CULL_FACE);
+  GLState().Disable(GL_CULL_FACE);
   return drawn;
 }

@@ -2,6 +2,7 @@
 
 #include "math/BoundingBox.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 
 // The batch is drawn with GL_CCW front faces; the scene's GL_CW convention is restored afterwards,
 // and the colour is left white for the drawing that follows.
@@ -12,7 +13,7 @@ void CBoundingBox::Draw(bool wireframe) const {
     glPolygonMode(GL_FRONT, GL_LINE);
     glPolygonMode(GL_BACK, GL_LINE);
   }
-  glFrontFace(GL_CCW);
+  GLState().FrontFace(GL_CCW);
   glBegin(GL_QUADS);
   // z = minZ
   glVertex3f(x0, y0, z0);
@@ -45,7 +46,7 @@ void CBoundingBox::Draw(bool wireframe) const {
   glVertex3f(x1, y0, z0);
   glVertex3f(x0, y0, z0);
   glEnd();
-  glFrontFace(GL_CW);
+  GLState().FrontFace(GL_CW);
   if (wireframe) {
     glPolygonMode(GL_FRONT, GL_FILL);
     glPolygonMode(GL_BACK, GL_FILL);

@@ -1,6 +1,7 @@
 #include "renderer/Orthographic.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 
 void PushOrthographic(double width, double height) {
   glMatrixMode(GL_PROJECTION);
@@ -27,13 +28,13 @@ void CScreenSpace2D::Begin(int width, int height) {
   glOrtho(0, width, height, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  GLState().Disable(GL_DEPTH_TEST);
+  GLState().DepthMask(GL_FALSE);
 }
 
 void CScreenSpace2D::End() {
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  GLState().DepthMask(GL_TRUE);
+  GLState().Enable(GL_DEPTH_TEST);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(savedProjection);
   glMatrixMode(GL_MODELVIEW);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Report.h"
 #include "platform/GLContext.h"
+#include "renderer/GLState.h"
 
 #include <cstdlib>
 
@@ -38,6 +39,7 @@ void APIENTRY TrackedActiveTexture(GLenum unit) {
   g_selectedSinceReset |= index < 32 ? 1u << index : ~0u;
   g_selectedUnit = index < 32 ? static_cast<int>(index) : -1;
   g_driverActiveTexture(unit);
+  CGLState::Instance().NoteActiveUnit(g_selectedUnit);
 }
 
 void TrackTextureUnitSelection() {
@@ -46,6 +48,7 @@ void TrackTextureUnitSelection() {
   glActiveTextureARB = &TrackedActiveTexture;
   g_selectedSinceReset = ~0u;
   g_selectedUnit = -1;
+  CGLState::Instance().NoteActiveUnit(-1);
 }
 }  // namespace
 
@@ -193,23 +196,23 @@ bool CRenderer::CheckExtensions(const char* glExtensions, const char* wglExtensi
   return true;
 }
 
-void CRenderer::EnableFragmentProgram() { glEnable(GL_FRAGMENT_PROGRAM_ARB); }
-void CRenderer::DisableFragmentProgram() { glDisable(GL_FRAGMENT_PROGRAM_ARB); }
-void CRenderer::EnableVertexProgram() { glEnable(GL_VERTEX_PROGRAM_ARB); }
-void CRenderer::DisableVertexProgram() { glDisable(GL_VERTEX_PROGRAM_ARB); }
+void CRenderer::EnableFragmentProgram() { GLState().Enable(GL_FRAGMENT_PROGRAM_ARB); }
+void CRenderer::DisableFragmentProgram() { GLState().Disable(GL_FRAGMENT_PROGRAM_ARB); }
+void CRenderer::EnableVertexProgram() { GLState().Enable(GL_VERTEX_PROGRAM_ARB); }
+void CRenderer::DisableVertexProgram() { GLState().Disable(GL_VERTEX_PROGRAM_ARB); }
 
 void CRenderer::EnablePrograms() {
-  glEnable(GL_VERTEX_PROGRAM_ARB);
-  glEnable(GL_FRAGMENT_PROGRAM_ARB);
+  GLState().Enable(GL_VERTEX_PROGRAM_ARB);
+  GLState().Enable(GL_FRAGMENT_PROGRAM_ARB);
 }
 
 void CRenderer::DisablePrograms() {
-  glDisable(GL_VERTEX_PROGRAM_ARB);
-  glDisable(GL_FRAGMENT_PROGRAM_ARB);
+  GLState().Disable(GL_VERTEX_PROGRAM_ARB);
+  GLState().Disable(GL_FRAGMENT_PROGRAM_ARB);
 }
 
 bool CRenderer::SetActiveTextureUnit(int unit) {
-  if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  GLState().ActiveTexture(unit);
   activeUnit = unit;
   return true;
 }
@@ -217,13 +220,14 @@ bool CRenderer::SetActiveTextureUnit(int unit) {
 void CRenderer::EnableTexture(TextureTarget code) {
   const GLenum target = TargetOf(code);
   if (!target) return;
-  for (GLenum each : kAllTargets) glDisable(each);
-  glEnable(target);
+  for (GLenum each : kAllTargets)
+    if (each != target) GLState().Disable(each);
+  GLState().Enable(target);
 }
 
 void CRenderer::DisableTexture(TextureTarget code) {
   const GLenum target = TargetOf(code);
-  if (target) glDisable(target);
+  if (target) GLState().Disable(target);
 }
 
 // Leaves units 0 to 7 with no target enabled and nothing bound, and unit 0 active. Outside the
@@ -234,12 +238,11 @@ void CRenderer::ResetTextureUnits() {
   const unsigned stale = tracked ? g_selectedSinceReset : ~0u;
   for (int unit = 0; unit < kResetUnitCount; ++unit) {
     if (tracked && (stale & (1u << unit)) == 0) continue;
-    if (glActiveTextureARB && !(tracked && unit == g_selectedUnit))
-      glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    for (GLenum each : kAllTargets) glDisable(each);
-    for (GLenum each : kAllTargets) glBindTexture(each, 0);
+    if (glActiveTextureARB && !(tracked && unit == g_selectedUnit)) GLState().ActiveTexture(unit);
+    for (GLenum each : kAllTargets) GLState().Disable(each);
+    for (GLenum each : kAllTargets) GLState().BindTexture(each, 0);
   }
-  if (glActiveTextureARB && !(tracked && g_selectedUnit == 0)) glActiveTextureARB(GL_TEXTURE0_ARB);
+  if (glActiveTextureARB && !(tracked && g_selectedUnit == 0)) GLState().ActiveTexture(0);
   // Unit 0 is left active: it may change from now on without being selected.
   if (glActiveTextureARB == &TrackedActiveTexture) g_selectedSinceReset = 1u;
   activeUnit = 0;
@@ -252,11 +255,11 @@ void CRenderer::SetTexGen(TexGenMode mode) {
   const int current = cached ? texGenMode[activeUnit] : -1;
   if (mode == current) return;
   if (mode == TEXGEN_NONE) {
-    for (GLenum each : kTexGenEnables) glDisable(each);
+    for (GLenum each : kTexGenEnables) GLState().Disable(each);
   } else {
     // With generation already on, only the mode changes; an uncached unit is enabled anyway.
     if (current == TEXGEN_NONE || !cached)
-      for (GLenum each : kTexGenEnables) glEnable(each);
+      for (GLenum each : kTexGenEnables) GLState().Enable(each);
     GLint glMode = 0;
     if (mode == TEXGEN_OBJECT_LINEAR) glMode = GL_OBJECT_LINEAR;
     if (mode == TEXGEN_EYE_LINEAR) glMode = GL_EYE_LINEAR;

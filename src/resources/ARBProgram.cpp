@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/TextFile.h"
 
@@ -36,7 +37,7 @@ void CARBProgram::Create() {
   if (!glGenProgramsARB || !glBindProgramARB || !glProgramStringARB) return;
   const GLenum target = TargetOf(type);
   glGenProgramsARB(1, &programId);
-  glBindProgramARB(target, programId);
+  GLState().BindProgram(target, programId);
   glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(source.get())),
                      source.get());
   GLint errorPosition = -1;
@@ -51,5 +52,5 @@ void CARBProgram::Create() {
 void CARBProgram::Bind() const {
   if (type != VERTEX_PROGRAM && type != FRAGMENT_PROGRAM) return;
   if (!glBindProgramARB) return;
-  glBindProgramARB(TargetOf(type), programId);
+  GLState().BindProgram(TargetOf(type), programId);
 }

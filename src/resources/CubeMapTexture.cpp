@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Report.h"
+#include "renderer/GLState.h"
 #include "resources/MipmapUpload.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
 
   const bool chainsOnCPU = hardwareMipmaps != MIPMAPS_BY_GLU && CanBuildFaceChains(faces);
   glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+  GLState().BindTexture(GL_TEXTURE_CUBE_MAP, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, kFaceRowAlignment);
   for (int face = 0; face < kFaceCount; ++face) {
     const CTexture& image = faces[face];

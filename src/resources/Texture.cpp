@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Report.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/GreyStorage.h"
 #include "resources/MipmapUpload.h"
@@ -102,7 +103,7 @@ void CTexture::SetUploadParams(TextureFilter newMinFilterMode, TextureWrap newWr
 // GL's own mipmap generation sees them from the first level on.
 bool CTexture::Upload() {
   glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
+  GLState().BindTexture(GL_TEXTURE_2D, id);
   switch (minFilterMode) {
     case TEXTURE_FILTER_LINEAR:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -191,7 +192,7 @@ bool CTexture::Load(const char* fileName, TextureFilter newMinFilterMode, Textur
   return Upload();
 }
 
-void CTexture::Bind() const { glBindTexture(GL_TEXTURE_2D, id); }
+void CTexture::Bind() const { GLState().BindTexture(GL_TEXTURE_2D, id); }
 
 void CTexture::ReleaseImage() {
   std::vector<uint8_t>().swap(pixels);

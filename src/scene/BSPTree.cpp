@@ -11,6 +11,7 @@
 #include "lighting/ShadowVolumes.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPNodeSet.h"
@@ -359,7 +360,7 @@ TextureTarget TextureCode(GLenum target) {
 void BindMap(CRenderer* renderer, int unit, const CMaterialMap& map) {
   renderer->SetActiveTextureUnit(unit);
   renderer->EnableTexture(TextureCode(map.target));
-  glBindTexture(map.target, map.texture);
+  GLState().BindTexture(map.target, map.texture);
 }
 
 bool SameMap(const CMaterialMap& a, const CMaterialMap& b) {
@@ -455,8 +456,8 @@ struct CBSPTree::CPassState {
     if (stateOf == nullptr) return;
     if (pass == RENDER_PASS_TEXTURED || pass == RENDER_PASS_AMBIENT) renderer->ResetTextureUnits();
     if (pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT) {
-      glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
-      glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+      GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+      GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
     }
     stateOf = nullptr;
   }
@@ -471,17 +472,17 @@ struct CBSPTree::CPassState {
         if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
         break;
       case RENDER_PASS_AMBIENT:
-        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
+        GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
         glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
+        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
         if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
         // The third texture is bound whether or not the material names one.
         BindMap(renderer, 2, material.maps[2]);
         break;
       case RENDER_PASS_LIGHT: {
-        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
+        GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
         glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
+        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
         const float p = material.lightParameter;
         glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, p, p, p, p);
         // Unused slots keep what an earlier polygon bound: this pass never resets its units.

@@ -1,6 +1,7 @@
 #include "text/ColoredText.h"
 
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
 #include "resources/Texture.h"
 
@@ -12,43 +13,44 @@ namespace {
 constexpr int kBufferSize = 1024;
 constexpr float kCell = 1.0f / 16.0f;
 
-// The printer is program-wide: one texture and two state lists shared by every caller.
+// The printer is program-wide: one texture shared by every caller.
 CTexture& PrinterTexture() {
   static CTexture texture;
   return texture;
 }
-GLuint beginList = 0;
-GLuint endList = 0;
+
+// Set by InitColoredText; before it the printer draws its quads in whatever state it finds.
+bool g_printerReady = false;
+
+// The printer's state is saved before and restored after each text.
+void BeginPrinting() {
+  if (!g_printerReady) return;
+  GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  PushOrthographic(640, 480);
+  glColor4f(1, 1, 1, 1);
+  GLState().Enable(GL_BLEND);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, PrinterTexture().id);
+}
+
+void EndPrinting() {
+  if (!g_printerReady) return;
+  PopOrthographic();
+  GLState().PopAttributes();
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+}
 
 }  // namespace
 
 void InitColoredText() {
-  if (beginList) glDeleteLists(beginList, 1);
-  if (endList) glDeleteLists(endList, 1);
   CTexture& texture = PrinterTexture();
   if (texture.LoadImageFile("Data//Textures//font.bmp")) {
     texture.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE, MIPMAPS_BY_HARDWARE,
                             16.0f);
     texture.Upload();
   }
-
-  beginList = glGenLists(1);
-  glNewList(beginList, GL_COMPILE);
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
-  PushOrthographic(640, 480);
-  glColor4f(1, 1, 1, 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture.id);
-  glEndList();
-
-  endList = glGenLists(1);
-  glNewList(endList, GL_COMPILE);
-  PopOrthographic();
-  glPopAttrib();
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glEndList();
+  g_printerReady = true;
 }
 
 void PrintColored(int x, int y, int size, const char* format, ...) {
@@ -59,7 +61,7 @@ void PrintColored(int x, int y, int size, const char* format, ...) {
   vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
 
-  glCallList(beginList);
+  BeginPrinting();
   glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
   for (int i = 0; text[i]; ++i) {
     if (text[i] == '^' && text[i + 1]) {
@@ -86,5 +88,5 @@ void PrintColored(int x, int y, int size, const char* format, ...) {
     glEnd();
     glTranslatef(static_cast<float>(size), 0, 0);
   }
-  glCallList(endList);
+  EndPrinting();
 }

@@ -1,6 +1,7 @@
 #include "text/Console.h"
 
 #include "platform/InputDevices.h"
+#include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
 #include "text/ColoredText.h"
 
@@ -83,26 +84,29 @@ bool CConsole::Init() {
     textures[i]->Upload();
   }
 
-  if (!beginList) beginList = glGenLists(1);
-  glNewList(beginList, GL_COMPILE);
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  overlayReady = true;
+  return loaded;
+}
+
+// The console's 2D state, saved before the panel and restored after the text.
+void CConsole::BeginOverlay() {
+  if (!overlayReady) return;
+  GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
   PushOrthographic(kVirtualWidth, kVirtualHeight);
   glColor3f(1, 1, 1);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, background.id);
-  glEndList();
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().Enable(GL_BLEND);
+  GLState().BindTexture(GL_TEXTURE_2D, background.id);
+}
 
-  if (!endList) endList = glGenLists(1);
-  glNewList(endList, GL_COMPILE);
+void CConsole::EndOverlay() {
+  if (!overlayReady) return;
   PopOrthographic();
-  glPopAttrib();
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glDisable(GL_TEXTURE_2D);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_BLEND);
-  glEndList();
-  return loaded;
+  GLState().PopAttributes();
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+  GLState().Disable(GL_TEXTURE_2D);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
+  GLState().Disable(GL_BLEND);
 }
 
 // A key-up changes nothing: the key-down message already queued its one event.
@@ -335,7 +339,7 @@ void CConsole::Draw(float t) {
       for (int i = scrollOffset; i < scrollOffset + visibleLines - 1 && i < outputCount; ++i)
         PrintColored(0, 498 - h + 16 * (i - scrollOffset), 12, "^2%s", output[outputCount - 1 - i]);
     }
-    glCallList(endList);
+    EndOverlay();
   }
   glColor4f(1, 1, 1, 1);
 }
@@ -344,10 +348,10 @@ void CConsole::Draw(float t) {
 // and a yellow line along the lower edge.
 void CConsole::DrawPanel() {
   float bottom = kVirtualHeight - height;
-  glCallList(beginList);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  BeginOverlay();
+  GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 0.8f);
-  glBindTexture(GL_TEXTURE_2D, background.id);
+  GLState().BindTexture(GL_TEXTURE_2D, background.id);
   glBegin(GL_QUADS);
   glTexCoord2f(backgroundScroll, 0);
   glVertex2f(0, bottom);
@@ -359,9 +363,9 @@ void CConsole::DrawPanel() {
   glVertex2f(0, kVirtualHeight);
   glEnd();
 
-  glDepthFunc(GL_LEQUAL);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glBindTexture(GL_TEXTURE_2D, overlay.id);
+  GLState().DepthFunc(GL_LEQUAL);
+  GLState().BlendFunc(GL_ONE, GL_ONE);
+  GLState().BindTexture(GL_TEXTURE_2D, overlay.id);
   float u0 = 10 * backgroundScroll;
   glBegin(GL_QUADS);
   glTexCoord2f(u0, overlayScroll);
@@ -374,8 +378,8 @@ void CConsole::DrawPanel() {
   glVertex2f(0, kVirtualHeight);
   glEnd();
 
-  glDisable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  GLState().Disable(GL_BLEND);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
   glColor3f(1, 1, 0);
   glBegin(GL_LINES);
   glVertex2f(0, bottom);

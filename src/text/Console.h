@@ -91,13 +91,14 @@ class CConsole {
   float slideSpeed = 80.0f;
   CTexture background;
   CTexture overlay;
-  GLuint beginList = 0;
-  GLuint endList = 0;
+  bool overlayReady = false;  // set by Init; before it the panel is drawn in the state it finds
   std::vector<CConsoleCommand> commands;
 
  private:
   bool lineFullSaid = false;  // the full line was reported; again only after a character fits
 
+  void BeginOverlay();
+  void EndOverlay();
   void AppendOutput(const char* text);
   void AppendHistory(const char* text);
   void ClearInput();

@@ -2,6 +2,7 @@
 
 #include "base/Report.h"
 #include "platform/FontFace.h"
+#include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
 #include "renderer/Renderer.h"
 
@@ -141,13 +142,13 @@ bool CFont::BuildTextured() {
   charsetOffset = 0;
   listBase = glGenLists(kTexturedGlyphs);
   listCount = kTexturedGlyphs;
-  if (texture.id) glDeleteTextures(1, &texture.id);
+  if (texture.id) GLState().DeleteTextures(1, &texture.id);
   texture.id = 0;
   texture.Load(imagePath.c_str(), TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE,
                MIPMAPS_BY_HARDWARE, 16.0f);
   // Glyphs are drawn from the GL texture alone.
   texture.ReleaseImage();
-  glEnable(GL_TEXTURE_2D);
+  GLState().Enable(GL_TEXTURE_2D);
   texture.Bind();
   for (int i = 0; i < kTexturedGlyphs; ++i) {
     double u0 = (i % 16) * kCell;
@@ -258,10 +259,10 @@ void CFont::Print(const char* format, ...) {
   switch (kind) {
     case FONT_TEXTURED:
       CRenderer::Instance()->SetActiveTextureUnit(0);
-      glEnable(GL_TEXTURE_2D);
+      GLState().Enable(GL_TEXTURE_2D);
       texture.Bind();
-      glDisable(GL_DEPTH_TEST);
-      glEnable(GL_BLEND);
+      GLState().Disable(GL_DEPTH_TEST);
+      GLState().Enable(GL_BLEND);
       glColor3f(1, 1, 1);
       PushOrthographic(screenWidth, screenHeight);
       glTranslated(x, y, 0);
@@ -270,30 +271,30 @@ void CFont::Print(const char* format, ...) {
       length = KeepCharactersInRange(text, length, 32, 127);
       glCallLists(length, GL_BYTE, text);
       PopOrthographic();
-      glEnable(GL_DEPTH_TEST);
+      GLState().Enable(GL_DEPTH_TEST);
       CRenderer::Instance()->DisableTexture(TEX_2D);
-      glDisable(GL_BLEND);
+      GLState().Disable(GL_BLEND);
       break;
     case FONT_BITMAP:
       if (rasterX != 0.0f || rasterY != 0.0f || rasterZ != 0.0f)
         glRasterPos3f(rasterX, rasterY, rasterZ);
       else
         glRasterPos2f(x, y);
-      glPushAttrib(GL_LIST_BIT);
+      GLState().PushAttributes(GL_LIST_BIT);
       glListBase(listBase - kBitmapFirst);
       length = KeepCharactersInRange(text, length, kBitmapFirst, kBitmapFirst + kBitmapCount - 1);
       glCallLists(length, GL_UNSIGNED_BYTE, text);
-      glPopAttrib();
+      GLState().PopAttributes();
       break;
     case FONT_OUTLINE: {
       float textWidth = 0.0f;
       for (GLsizei i = 0; i < length; ++i)
         textWidth += glyphMetrics[static_cast<unsigned char>(text[i])].gmfCellIncX;
       glTranslatef(-textWidth / 2, 0, 0);
-      glPushAttrib(GL_LIST_BIT);
+      GLState().PushAttributes(GL_LIST_BIT);
       glListBase(listBase);
       glCallLists(length, GL_UNSIGNED_BYTE, text);
-      glPopAttrib();
+      GLState().PopAttributes();
       break;
     }
     default:

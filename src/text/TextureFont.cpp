@@ -1,6 +1,7 @@
 #include "text/TextureFont.h"
 
 #include "base/Report.h"
+#include "renderer/GLState.h"
 #include "resources/Texture.h"
 
 #include <cstdarg>
@@ -77,7 +78,7 @@ CTextureFont::CTextureFont(const char* imagePath) {
 }
 
 CTextureFont::~CTextureFont() {
-  if (texture) glDeleteTextures(1, &texture);
+  if (texture) GLState().DeleteTextures(1, &texture);
   if (listBase) glDeleteLists(listBase, kGlyphCount);
 }
 
@@ -94,8 +95,6 @@ void CTextureFont::BuildLists() {
       float w = static_cast<float>(glyph.width);
       float h = static_cast<float>(kCellSize);
       glNewList(listBase + index, GL_COMPILE);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ONE, GL_ONE);
       glBegin(GL_QUADS);
       glTexCoord2f(uLeft, vUpper);
       glVertex2f(0, 0);
@@ -107,7 +106,6 @@ void CTextureFont::BuildLists() {
       glVertex2f(w, 0);
       glEnd();
       glTranslatef(w * kAdvanceFactor, 0, 0);
-      glDisable(GL_BLEND);
       glEndList();
     }
   }
@@ -153,9 +151,9 @@ void CTextureFont::Measure(int size, const char* text, int& outWidth, int& outHe
 void CTextureFont::Draw(int x, int y, int size, const char* text) {
   if (!text) return;
   float s = size != 0 ? size / float(kCellSize) : 1.0f;
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GLState().Enable(GL_TEXTURE_2D);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
+  GLState().BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glPushMatrix();
   glScalef(s, s, 0);
   glTranslatef(x / s, y / s, 0);
@@ -164,6 +162,16 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
   bool underline = false;
   int line = 0;
   float underlineWidth = static_cast<float>(glyphs[kUnderlineGlyph].width);
+  // The glyphs are added onto what is drawn; blending is on from the first glyph to the last.
+  bool blending = false;
+  auto drawGlyph = [&](int code) {
+    if (!blending) {
+      GLState().Enable(GL_BLEND);
+      GLState().BlendFunc(GL_ONE, GL_ONE);
+      blending = true;
+    }
+    glCallList(listBase + code);
+  };
   for (const char* p = text; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == 27 && p[1] == '[') {
@@ -222,23 +230,24 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
       glTranslatef(kTabPixels, 0, 0);
       if (underline) {
         glTranslatef(-2 * underlineWidth, 0, 0);
-        glCallList(listBase + kUnderlineGlyph);
-        glCallList(listBase + kUnderlineGlyph);
+        drawGlyph(kUnderlineGlyph);
+        drawGlyph(kUnderlineGlyph);
       }
       continue;
     }
     if (c == ' ')
       glTranslatef(kBlankPixels, 0, 0);
     else
-      glCallList(listBase + c);
+      drawGlyph(c);
     if (underline) {
       glTranslatef(-underlineWidth, 0, 0);
-      glCallList(listBase + kUnderlineGlyph);
+      drawGlyph(kUnderlineGlyph);
     }
   }
+  if (blending) GLState().Disable(GL_BLEND);
   glColor3f(1, 1, 1);
   glPopMatrix();
-  glDisable(GL_TEXTURE_2D);
+  GLState().Disable(GL_TEXTURE_2D);
 }
 
 void CTextureFont::Printf(int x, int y, int size, const char* format, ...) {

@@ -1,3 +1,4 @@
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "support/GLTestContext.h"
 
@@ -37,7 +38,7 @@ TEST_F(RenderStateTest, ResetTextureUnitsClearsEightUnitsAndSelectsUnitZero) {
   glGenTextures(1, &texture);
   for (int unit = 0; unit < 8; ++unit) {
     renderer->SetActiveTextureUnit(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    GLState().BindTexture(GL_TEXTURE_2D, texture);
     renderer->EnableTexture(TEX_2D);
   }
   renderer->ResetTextureUnits();
@@ -53,7 +54,7 @@ TEST_F(RenderStateTest, ResetTextureUnitsClearsEightUnitsAndSelectsUnitZero) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << unit;
   }
   glActiveTextureARB(GL_TEXTURE0_ARB);
-  glDeleteTextures(1, &texture);
+  GLState().DeleteTextures(1, &texture);
 }
 
 // What units 0 to 7 hold after a reset: every target's enable and binding, and the active unit.
@@ -89,10 +90,10 @@ TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
   GLuint textures[2] = {};
   glGenTextures(2, textures);
   const GLuint color = textures[0], cube = textures[1];
-  glBindTexture(GL_TEXTURE_2D, color);
+  GLState().BindTexture(GL_TEXTURE_2D, color);
   const GLubyte texel[4] = {255, 0, 0, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
 
   struct Case {
     const char* name;
@@ -103,42 +104,42 @@ TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
        [&] {
          renderer->SetActiveTextureUnit(3);
          renderer->EnableTexture(TEX_2D);
-         glBindTexture(GL_TEXTURE_2D, color);
+         GLState().BindTexture(GL_TEXTURE_2D, color);
          renderer->SetActiveTextureUnit(0);
        }},
       {"a unit selected straight through GL",
        [&] {
          glActiveTextureARB(GL_TEXTURE5_ARB);
-         glEnable(GL_TEXTURE_CUBE_MAP_ARB);
-         glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cube);
+         GLState().Enable(GL_TEXTURE_CUBE_MAP_ARB);
+         GLState().BindTexture(GL_TEXTURE_CUBE_MAP_ARB, cube);
          glActiveTextureARB(GL_TEXTURE0_ARB);
        }},
       {"the active unit changed without a selection",
        [&] {
-         glEnable(GL_TEXTURE_2D);
-         glBindTexture(GL_TEXTURE_2D, color);
+         GLState().Enable(GL_TEXTURE_2D);
+         GLState().BindTexture(GL_TEXTURE_2D, color);
        }},
       {"the active unit changed, then another selected",
        [&] {
-         glEnable(GL_TEXTURE_2D);
-         glBindTexture(GL_TEXTURE_2D, color);
+         GLState().Enable(GL_TEXTURE_2D);
+         GLState().BindTexture(GL_TEXTURE_2D, color);
          renderer->SetActiveTextureUnit(4);
-         glEnable(GL_TEXTURE_2D);
+         GLState().Enable(GL_TEXTURE_2D);
        }},
       {"another unit left active",
        [&] {
          glActiveTextureARB(GL_TEXTURE6_ARB);
-         glEnable(GL_TEXTURE_3D);
-         glBindTexture(GL_TEXTURE_2D, color);
+         GLState().Enable(GL_TEXTURE_3D);
+         GLState().BindTexture(GL_TEXTURE_2D, color);
        }},
       {"a unit changed, reset, then the active one",
        [&] {
          renderer->SetActiveTextureUnit(7);
-         glBindTexture(GL_TEXTURE_1D, color);
+         GLState().BindTexture(GL_TEXTURE_1D, color);
          renderer->SetActiveTextureUnit(0);
          renderer->ResetTextureUnits();
-         glEnable(GL_TEXTURE_1D);
-         glBindTexture(GL_TEXTURE_2D, color);
+         GLState().Enable(GL_TEXTURE_1D);
+         GLState().BindTexture(GL_TEXTURE_2D, color);
        }},
   };
 
@@ -149,8 +150,8 @@ TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
       // Every unit holds something, then a reset of the path under test clears them.
       for (int unit = 0; unit < 8; ++unit) {
         glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, color);
+        GLState().Enable(GL_TEXTURE_2D);
+        GLState().BindTexture(GL_TEXTURE_2D, color);
       }
       renderer->referenceDrawing = fast == 0;
       renderer->ResetTextureUnits();
@@ -170,7 +171,7 @@ TEST_F(RenderStateTest, ResetTextureUnitsLeavesWhatTheFullResetLeaves) {
       }
     }
   }
-  glDeleteTextures(2, textures);
+  GLState().DeleteTextures(2, textures);
 }
 
 TEST_F(RenderStateTest, TexGenIssuesGLCallsOnlyOnAChange) {

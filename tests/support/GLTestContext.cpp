@@ -2,6 +2,7 @@
 
 #include "platform/GLContext.h"
 #include "platform/Window.h"
+#include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -49,6 +50,8 @@ int GLTestContext::Width() { return g_width; }
 int GLTestContext::Height() { return g_height; }
 
 void GLTestContext::Reset() {
+  // A test may have set state straight through GL: what the engine knows of it is forgotten.
+  GLState().Forget();
   glViewport(0, 0, g_width, g_height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -470,7 +470,7 @@ TEST_F(ConsoleTest, InitReportsAMissingImage) {
   CConsole console;
   EXPECT_FALSE(console.Init());
   EXPECT_NE(console.background.id, 0u) << "the image that exists is still loaded";
-  EXPECT_NE(console.beginList, 0u);
+  EXPECT_TRUE(console.overlayReady);
 }
 
 }  // namespace
