@@ -339,6 +339,11 @@ bool CBSPTree::AddsWithoutDepthWrites() {
          equation == GL_FUNC_ADD;
 }
 
+// Whether the pass draws opaquely behind the depth test: then a pixel keeps the nearest fragment
+// whatever the order the triangles come in (the level's triangles meet without overlapping), and
+// the ambient pass may draw its triangles material by material.
+bool CBSPTree::DrawsOpaqueBehindDepth() { return glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND); }
+
 namespace {
 
 TextureTarget TextureCode(GLenum target) {
@@ -523,7 +528,8 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
   if (!renderer->referenceDrawing) {
     PrepareBatches();
     state.arrays = vertexArrays.get();
-    state.grouping = pass == RENDER_PASS_LIGHT && materialsBindTheirLitSlots && AddsWithoutDepthWrites();
+    state.grouping = (pass == RENDER_PASS_LIGHT && materialsBindTheirLitSlots && AddsWithoutDepthWrites()) ||
+                     (pass == RENDER_PASS_AMBIENT && DrawsOpaqueBehindDepth());
     state.arrays->Begin(pass);
   }
   const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;

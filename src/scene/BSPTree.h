@@ -126,6 +126,7 @@ class CBSPTree {
   // Makes the arrays and the shadow volume from the triangles as they are now.
   void PrepareBatches(const std::function<void(const char* step)>& afterStep = {});
   static bool AddsWithoutDepthWrites();
+  static bool DrawsOpaqueBehindDepth();
   void DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const;
 
   // The polygons the tree was built from, uncut, which cast the level's shadows.
