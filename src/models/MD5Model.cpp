@@ -70,6 +70,11 @@ float Slope(float numerator, float denominator) {
 CMD5Model::CMD5Model() { world.Identity(); }
 
 void CMD5Model::Release() {
+  for (CBufferObject& buffer : vertexBuffers) buffer.Delete();
+  for (CBufferObject& buffer : indexBuffers) buffer.Delete();
+  vertexBuffers = std::vector<CBufferObject>();
+  indexBuffers = std::vector<CBufferObject>();
+  buffersStale = true;
   meshes.clear();
   meshCount = 0;
   joints.clear();
@@ -393,6 +398,7 @@ void CMD5Model::Skin() {
 }
 
 void CMD5Model::SkinMeshes() {
+  buffersStale = true;
   for (CMD5Mesh& mesh : meshes) {
     for (CMD5Vertex& vertex : mesh.vertices) {
       CVector3 position;
@@ -467,8 +473,31 @@ void CMD5Model::Draw(bool ambientPass) {
 
 // A unit whose image is missing for one mesh has its coordinate array switched off for that mesh,
 // so that it never reads through the previous mesh's (possibly shorter) vertex array.
+void CMD5Model::UploadBuffers() {
+  if (!buffersStale && vertexBuffers.size() == meshes.size()) return;
+  if (vertexBuffers.size() != meshes.size()) {
+    for (CBufferObject& buffer : vertexBuffers) buffer.Delete();
+    for (CBufferObject& buffer : indexBuffers) buffer.Delete();
+    vertexBuffers = std::vector<CBufferObject>(meshes.size());
+    indexBuffers = std::vector<CBufferObject>(meshes.size());
+  }
+  for (size_t m = 0; m < meshes.size(); ++m) {
+    const CMD5Mesh& mesh = meshes[m];
+    if (mesh.vertices.empty()) continue;
+    vertexBuffers[m].Fill(GL_ARRAY_BUFFER_ARB, mesh.vertices.data(),
+                          mesh.vertices.size() * sizeof(CMD5Vertex), GL_STREAM_DRAW_ARB);
+    if (!indexBuffers[m].Filled())
+      indexBuffers[m].Fill(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.triangles.data(),
+                           mesh.triangles.size() * sizeof(mesh.triangles[0]), GL_STATIC_DRAW_ARB);
+  }
+  buffersStale = false;
+}
+
 void CMD5Model::DrawMeshes(bool ambientPass) {
   CRenderer* renderer = CRenderer::Instance();
+  // The reference drawing keeps the client arrays the buffers are checked against.
+  const bool buffered = inView && !renderer->referenceDrawing && CBufferObject::Available();
+  if (buffered) UploadBuffers();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   renderer->EnablePrograms();
   const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
@@ -480,7 +509,8 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
     if (m == kHiddenMesh) continue;
     const CMD5Mesh& mesh = meshes[m];
     if (mesh.vertices.empty()) continue;
-    const char* base = reinterpret_cast<const char*>(mesh.vertices.data());
+    const char* base = buffered ? nullptr : reinterpret_cast<const char*>(mesh.vertices.data());
+    if (buffered) vertexBuffers[m].Bind(GL_ARRAY_BUFFER_ARB);
     const int textureOfUnit[3] = {mesh.colorTexture, mesh.normalTexture, mesh.heightTexture};
     const GLint sizeOfUnit[3] = {2, 3, 3};
     const size_t offsetOfUnit[3] = {0, 40, 52};
@@ -499,7 +529,16 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
     }
     glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), base + 16);
     glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), base + 28);
-    if (inView) glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
+    if (buffered) {
+      indexBuffers[m].Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+      glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, nullptr);
+    } else if (inView) {
+      glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
+    }
+  }
+  if (buffered) {
+    CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
+    CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
   }
   for (int unit = unitCount - 1; unit >= 0; --unit) {
     glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);

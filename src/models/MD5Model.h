@@ -12,6 +12,7 @@
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
+#include "renderer/BufferObject.h"
 
 struct CMD5Joint {
   char name[64] = {};  // not terminated when all 64 characters are used
@@ -117,6 +118,11 @@ class CMD5Model {
   // drawn after it then sees the same GL state.
   bool inView = true;
   std::vector<CMD5Mesh> meshes;
+  // The meshes' vertices and triangles in buffer objects: the triangles given once, the skinned
+  // vertices again after each skinning, at the first draw that follows it.
+  std::vector<CBufferObject> vertexBuffers;
+  std::vector<CBufferObject> indexBuffers;
+  bool buffersStale = true;
   int meshCount = 0;
   std::vector<CMD5Joint> joints;
   int jointCount = 0;
@@ -130,6 +136,7 @@ class CMD5Model {
   void Release();
   void SkinMeshes();
   void DrawMeshes(bool ambientPass);
+  void UploadBuffers();
 
   // The animation and wrapped frame the meshes were last skinned in by Animate; -1 when the joints
   // or meshes have been set some other way since.

@@ -1,0 +1,30 @@
+#pragma once
+// A GL buffer object holding vertex or index data, filled once or again whenever its data change,
+// so that the passes that draw the same data in one frame hand it to GL only once.
+
+#include "renderer/GLExtensions.h"
+
+#include <cstddef>
+
+class CBufferObject {
+ public:
+  CBufferObject() = default;
+  CBufferObject(const CBufferObject&) = delete;
+  CBufferObject& operator=(const CBufferObject&) = delete;
+  // Never deleted by a destructor: the program's buffers live until its context goes.
+
+  // Whether the driver has buffer objects at all.
+  static bool Available();
+
+  // Makes the buffer on first use and replaces its whole content; GL_STATIC_DRAW_ARB for data
+  // given once, GL_STREAM_DRAW_ARB for data given again every frame. Leaves the target unbound.
+  void Fill(GLenum target, const void* data, size_t bytes, GLenum usage);
+  void Bind(GLenum target) const;
+  static void Unbind(GLenum target);
+  void Delete();
+
+  bool Filled() const { return id != 0; }
+
+ private:
+  GLuint id = 0;
+};
