@@ -358,6 +358,11 @@ void CMD3Model::Clear() {
   tags.clear();
   surfaces.clear();
   links.clear();
+  for (CMD3RenderData& data : renderData) {
+    data.fixedBuffer.Delete();
+    data.indexBuffer.Delete();
+    data.blendedBuffer.Delete();
+  }
   renderData.clear();
   currentFrame = nextFrame = 0;
   blend = 0.0f;
@@ -590,6 +595,7 @@ void CMD3Model::PrepareSurfaces() {
   preparedFrom = from;
   preparedTo = to;
   preparedBlendBits = blendBits;
+  for (CMD3RenderData& data : renderData) data.buffersStale = true;
 
   CVector3 tangent;
   CVector3 binormal;
@@ -649,11 +655,44 @@ void CMD3Model::PrepareSurfaces() {
   }
 }
 
+void CMD3Model::UploadBuffers() {
+  std::vector<CVector3> blended;
+  for (CMD3RenderData& data : renderData) {
+    if (!data.buffersStale && data.blendedBuffer.Filled()) continue;
+    const size_t n = data.positions.size();
+    if (n == 0 || data.normals.size() != n || data.tangents.size() != n || data.binormals.size() != n)
+      continue;
+    if (!data.fixedBuffer.Filled()) {
+      data.fixedBuffer.Fill(GL_ARRAY_BUFFER_ARB, data.texCoords.data(), data.texCoords.size() * sizeof(float),
+                            GL_STATIC_DRAW_ARB);
+      data.indexBuffer.Fill(GL_ELEMENT_ARRAY_BUFFER_ARB, data.indices.data(),
+                            data.indices.size() * sizeof(uint32_t), GL_STATIC_DRAW_ARB);
+    }
+    blended.clear();
+    for (const std::vector<CVector3>* part :
+         {&data.positions, &data.normals, &data.tangents, &data.binormals})
+      blended.insert(blended.end(), part->begin(), part->end());
+    data.blendedBuffer.Fill(GL_ARRAY_BUFFER_ARB, blended.data(), blended.size() * sizeof(CVector3),
+                            GL_STREAM_DRAW_ARB);
+    data.buffersStale = false;
+  }
+}
+
 void CMD3Model::DrawSurfaces() {
   CRenderer* renderer = CRenderer::Instance();
   renderer->EnablePrograms();
   PrepareSurfaces();
+  // The reference drawing keeps the client arrays the buffers are checked against.
+  const bool buffered = inView && !renderer->referenceDrawing && CBufferObject::Available();
+  if (buffered) UploadBuffers();
   for (const CMD3RenderData& data : renderData) {
+    const bool fromBuffers = buffered && data.blendedBuffer.Filled() && !data.buffersStale;
+    // In the blended buffer: positions, normals, tangents, binormals, numVerts of each.
+    const char* blendedBase = nullptr;
+    const size_t part = data.positions.size() * sizeof(CVector3);
+    auto blendedAt = [&](int index, const void* clientArray) -> const void* {
+      return fromBuffers ? blendedBase + part * static_cast<size_t>(index) : clientArray;
+    };
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     struct UnitArray {
@@ -662,23 +701,36 @@ void CMD3Model::DrawSurfaces() {
       GLint size;
       GLsizei stride;
       const void* pointer;
+      const CBufferObject* buffer;
     };
     const UnitArray units[3] = {
-        {GL_TEXTURE0_ARB, data.textureNames[MD3_IMAGE_COLOR], 2, 8, data.texCoords.data()},
-        {GL_TEXTURE1_ARB, data.textureNames[MD3_IMAGE_NORMAL], 3, 12, data.tangents.data()},
-        {GL_TEXTURE2_ARB, data.textureNames[MD3_IMAGE_HEIGHT], 3, 12, data.binormals.data()},
+        {GL_TEXTURE0_ARB, data.textureNames[MD3_IMAGE_COLOR], 2, 8,
+         fromBuffers ? nullptr : data.texCoords.data(), &data.fixedBuffer},
+        {GL_TEXTURE1_ARB, data.textureNames[MD3_IMAGE_NORMAL], 3, 12, blendedAt(2, data.tangents.data()),
+         &data.blendedBuffer},
+        {GL_TEXTURE2_ARB, data.textureNames[MD3_IMAGE_HEIGHT], 3, 12, blendedAt(3, data.binormals.data()),
+         &data.blendedBuffer},
     };
     for (const UnitArray& unit : units) {
       GLState().ActiveTexture(static_cast<int>(unit.unit - GL_TEXTURE0_ARB));
       glClientActiveTextureARB(unit.unit);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      if (fromBuffers) unit.buffer->Bind(GL_ARRAY_BUFFER_ARB);
       glTexCoordPointer(unit.size, GL_FLOAT, unit.stride, unit.pointer);
       GLState().BindTexture(GL_TEXTURE_2D, unit.texture);
       GLState().Enable(GL_TEXTURE_2D);
     }
-    glNormalPointer(GL_FLOAT, 12, data.normals.data());
-    glVertexPointer(3, GL_FLOAT, 12, data.positions.data());
-    if (inView) glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
+    if (fromBuffers) data.blendedBuffer.Bind(GL_ARRAY_BUFFER_ARB);
+    glNormalPointer(GL_FLOAT, 12, blendedAt(1, data.normals.data()));
+    glVertexPointer(3, GL_FLOAT, 12, blendedAt(0, data.positions.data()));
+    if (fromBuffers) {
+      data.indexBuffer.Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+      glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, nullptr);
+      CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+      CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
+    } else if (inView) {
+      glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
+    }
     for (int i = 2; i >= 0; --i) {
       GLState().ActiveTexture(static_cast<int>(units[i].unit - GL_TEXTURE0_ARB));
       glClientActiveTextureARB(units[i].unit);

@@ -12,6 +12,7 @@
 #include "math/BoundingBox.h"
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
+#include "renderer/BufferObject.h"
 #include "resources/Texture.h"
 
 struct CMD3Header {
@@ -106,6 +107,12 @@ struct CMD3RenderData {
   int numVerts = 0;
   int numTriangles = 0;
   unsigned textureNames[MD3_IMAGE_COUNT] = {};  // colour, normal, height, gloss
+  // The same in buffer objects: the texture coordinates and triangles given once, the positions,
+  // normals, tangents and binormals (one after the other) again after each new blend.
+  CBufferObject fixedBuffer;
+  CBufferObject indexBuffer;
+  CBufferObject blendedBuffer;
+  bool buffersStale = true;
 };
 
 class CMD3Model {
@@ -196,6 +203,7 @@ class CMD3Model {
   // Loads one image both ways into the next texture record; false when the records are used up.
   bool LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName);
   void DrawSurfaces();
+  void UploadBuffers();
   void DrawTreeAtDepth(int depth);
 
   // The state the render data was last computed for.

@@ -11,6 +11,14 @@ class CBufferObject {
   CBufferObject() = default;
   CBufferObject(const CBufferObject&) = delete;
   CBufferObject& operator=(const CBufferObject&) = delete;
+  CBufferObject(CBufferObject&& other) noexcept : id(other.id) { other.id = 0; }
+  CBufferObject& operator=(CBufferObject&& other) noexcept {
+    if (this != &other) {
+      id = other.id;
+      other.id = 0;
+    }
+    return *this;
+  }
   // Never deleted by a destructor: the program's buffers live until its context goes.
 
   // Whether the driver has buffer objects at all.
