@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "renderer/GLState.h"
 #include "resources/MipmapUpload.h"
 #include "resources/ResourceManager.h"
 
@@ -23,13 +24,13 @@ uint32_t MakeTexture(ColourAt colourAt) {
   }
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   UploadMipmapChain(GL_TEXTURE_2D, GL_RGB, GL_RGB, kSide, kSide, pixels.data(), 1);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }
 
