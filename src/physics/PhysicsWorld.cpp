@@ -168,7 +168,14 @@ void CPhysicsWorld::CreateDynamicBody(CObject* object, float vx, float vy, float
   NewtonBodySetUserData(body, shape);
   NewtonBodySetTransformCallback(body, SetBodyTransform);
   NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
-  NewtonBodySetMassMatrix(body, 1, 1, 1, 1);
+  // Every body has the same unit mass, but each turns with the inertia of its own solid: Bullet
+  // touches a box resting on a triangle mesh at one point a step, and with a unit inertia a large
+  // body spun about that point and sank through the floor.
+  float inertia[3] = {0.0f, 0.0f, 0.0f};
+  float centre[3] = {0.0f, 0.0f, 0.0f};
+  NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, centre);
+  NewtonBodySetMassMatrix(body, kObjectMass, kObjectMass * inertia[0], kObjectMass * inertia[1],
+                          kObjectMass * inertia[2]);
   NewtonBodySetMatrix(body, shape->matrix.m);
   const CMatrix4 start = shape->matrix;
   SetBodyTransform(body, start.m);

@@ -33,6 +33,8 @@ class CPhysicsWorld {
   static constexpr int kFirstLevelFacePair = 23;    // level-<face kind>_<object kind>, face kind outer
   static constexpr int kFirstLevelObjectPair = 59;  // level_<object kind>
   static constexpr float kGravity = 196.0f;
+  // The mass of every dynamic body, whatever its shape and size.
+  static constexpr float kObjectMass = 1.0f;
   static constexpr int kNoGroup = -1;
 
   // The program's world, built by the first call.
@@ -51,8 +53,8 @@ class CPhysicsWorld {
   // 10 on every side). An empty list builds no body and leaves the world box as it is.
   void BuildLevelCollision(const std::vector<CCollisionFace>& polygons, bool optimize);
 
-  // The object's rigid body: shape from its collision kind, unit mass, gravity, the given velocity
-  // doubled. An object without a shape gets no body.
+  // The object's rigid body: shape from its collision kind, unit mass with the inertia of that
+  // shape's solid, gravity, the given velocity doubled. An object without a shape gets no body.
   void CreateDynamicBody(CObject* object, float vx, float vy, float vz);
   // A tree collision of the object's own triangles, fixed at the object's matrix.
   void CreateStaticBody(CObject* object);

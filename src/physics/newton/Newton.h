@@ -11,10 +11,11 @@
 // - The transform callback runs after each step for every body that moved (Bullet reports only
 //   awake, non-static bodies). NewtonBodySetMatrix does not call it.
 // - Shapes: the box takes full sizes; the sphere takes three radii (an ellipsoid when they differ);
-//   cylinder, cone, capsule and chamfer cylinder lie along the X axis, their height along X; a
-//   capsule's height is its whole length, caps included; the chamfer cylinder is the convex hull
-//   of a disk of thickness `height` whose rim is rounded with radius height / 2, `radius` being the
-//   outer radius. Convex hulls keep Bullet's small collision margin around their points.
+//   cylinder, cone, capsule and chamfer cylinder lie along the X axis, their height along X (the
+//   cone's apex at +height / 2, its base at -height / 2, the body origin halfway); a capsule's
+//   height is its whole length, caps included; the chamfer cylinder is the convex hull of a disk of
+//   thickness `height` whose rim is rounded with radius height / 2, `radius` being the outer
+//   radius. Convex hulls keep Bullet's small collision margin around their points.
 // - As in Newton, a world hands out one shared collision for every convex primitive or hull made
 //   from the same values (and offset matrix); each create still gives the caller a reference of its
 //   own. Tree collisions are never shared.
@@ -29,6 +30,8 @@
 //   contacts for the step), process once per contact point with the pair's defaults already on it
 //   (returning 0 drops that point), end once.
 //   * elasticity is the contact's restitution;
+//   * every contact has a small rolling resistance (kRollingResistance), which stands in for the
+//     drag by which a Newton body's spin dies away;
 //   * softness s sets the contact's error reduction to 0.2 x (1 - s) and its constraint mixing to
 //     0.01 x s: a softer contact corrects penetration more slowly and gives more;
 //   * Bullet has one isotropic friction coefficient per contact: the static coefficient while the
@@ -62,6 +65,11 @@ typedef int (*NewtonContactBegin)(const NewtonMaterial* material, const NewtonBo
                                   const NewtonBody* body1);
 typedef int (*NewtonContactProcess)(const NewtonMaterial* material, const NewtonContact* contact);
 typedef void (*NewtonContactEnd)(const NewtonMaterial* material);
+
+// Every contact resists rolling as if its push acted this many units ahead of the touching point:
+// a thrown ball, cylinder or cone rolls on a while and comes to rest, and a round body let go on a
+// floor stays put rather than creeping away on the solver's rounding.
+constexpr float kRollingResistance = 0.3f;
 
 // Tangential speed (units per second) below which a contact counts as sticking and uses the static
 // friction coefficient.
@@ -97,6 +105,12 @@ void NewtonTreeCollisionAddFace(const NewtonCollision* treeCollision, int vertex
                                 int strideInBytes, int faceAttribute);
 void NewtonTreeCollisionEndBuild(const NewtonCollision* treeCollision, int optimize);
 void NewtonReleaseCollision(const NewtonWorld* world, const NewtonCollision* collision);
+// The principal moments of inertia of a convex collision for a unit mass (multiply by the body's
+// mass) about its centre of mass, and that centre, both in the collision's frame. A solid of
+// uniform density; an offset matrix moves and turns it (the moments are then the diagonal about
+// the body's axes). A tree collision gives zeros.
+void NewtonConvexCollisionCalculateInertialMatrix(const NewtonCollision* convexCollision, float* inertia,
+                                                  float* origin);
 
 // Bodies
 NewtonBody* NewtonCreateBody(const NewtonWorld* world, const NewtonCollision* collision);
