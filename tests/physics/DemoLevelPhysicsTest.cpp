@@ -28,6 +28,9 @@ constexpr float kThrowSpeed = 50.0f;
 // How far a resting shape's mesh may dip into the surface under it (contact slop and the mesh
 // lying a little outside the collision shape's rounded parts).
 constexpr float kPenetration = 0.5f;
+// How far a body may dip into a surface in the step it strikes it at the throwing speed (a unit a
+// step) or while others press on it.
+constexpr float kImpactPenetration = 2.0f;
 
 const char* const kKinds[] = {"cube", "sphere", "cylinder", "chamfer", "cone", "capsule"};
 constexpr int kKindCount = 6;
@@ -235,5 +238,87 @@ TEST_P(DemoLevelThrowTest, EachKindComesToRestOnTheSurfaceItHit) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, DemoLevelThrowTest, ::testing::ValuesIn(AllCaseIndexes()),
                          [](const ::testing::TestParamInfo<int>& info) { return kCases[info.param].name; });
+
+// Every object above the level's floor under it (it may lie on others), and none below the
+// level's lowest floor or out of the world box.
+void ExpectEveryObjectOnAFloor(const CDemoPhysics& physics, const char* when, float penetration) {
+  int under = 0;
+  for (size_t i = 0; i < physics.objects.size(); ++i) {
+    const CObject& object = *physics.objects[i];
+    const Vec at = Centre(object);
+    const float floor = physics.FloorUnder(at.x, at.z, at.y);
+    const float lowest = LowestPoint(object);
+    if (floor > -1e8f && lowest > floor - penetration && at.y > -24.0f) continue;
+    if (++under <= 5)
+      ADD_FAILURE() << when << ": object " << i << " (" << object.Name() << ") at " << at.x << " " << at.y
+                    << " " << at.z << ", lowest point " << lowest << ", floor " << floor;
+  }
+  EXPECT_EQ(under, 0) << when << ": objects under the floor";
+}
+
+// The thrown-objects run of the demo: from where the demo starts (the camera at (0, 42, -100)
+// looking along +z), keys 1 to 6 in turn, one throw every 4 frames, 300 in all, then 8 s to come
+// to rest. Every object ends above the floor it rests on, and but for a few rolling the pile has
+// stopped moving.
+TEST(DemoLevelPileTest, ThreeHundredThrownObjectsEndAboveTheFloor) {
+  CDemoPhysics physics;
+  ASSERT_NO_FATAL_FAILURE(physics.Load());
+  for (int thrown = 0; thrown < 300; ++thrown) {
+    physics.Throw(thrown % kKindCount, {0, 42, -100}, {0, 0, 1}, kThrowSpeed);
+    physics.Step(4);
+  }
+  physics.Step(700);
+  std::vector<Vec> settled;
+  for (const auto& object : physics.objects) settled.push_back(Centre(*object));
+  physics.Step(100);
+  ExpectEveryObjectOnAFloor(physics, "after the pile settled", kPenetration);
+  int moving = 0;
+  for (size_t i = 0; i < settled.size(); ++i) {
+    const Vec now = Centre(*physics.objects[i]);
+    moving +=
+        std::fabs(now.x - settled[i].x) + std::fabs(now.y - settled[i].y) + std::fabs(now.z - settled[i].z) >
+        2.0f;
+  }
+  EXPECT_LE(moving, 10) << "objects still moving in the last second";
+}
+
+// A soak of the physics: 3000 frames of throws from where a user flies, across the courtyard, the
+// hall, over the pool, at the walls and the pedestal and through the doorway, one every 10 frames.
+// Every 500 frames no object may be under the level's floor.
+TEST(DemoLevelPileTest, ThrowsAllOverTheLevelForThreeThousandFramesLoseNoneUnderIt) {
+  CDemoPhysics physics;
+  ASSERT_NO_FATAL_FAILURE(physics.Load());
+  struct Spot {
+    Vec from, direction;
+  };
+  const Spot spots[] = {
+      {{0, 42, -100}, {0, 0, 1}},
+      {{0, 60, -60}, {0, -0.5f, 1}},
+      {{250, 80, -150}, {0.3f, -1, 0.5f}},
+      {{110, 30, 40}, {0, -0.8f, 1}},
+      {{60, 50, 200}, {1, -1, -1}},
+      {{-70, 40, -180}, {-1, -0.1f, 0}},
+      {{-260, 100, -100}, {0, -0.5f, 1}},
+      {{-60, 30, 20}, {-1, 0, 0}},
+      {{-250, 40, 20}, {1, 0, 0}},
+      {{300, 60, 300}, {1, -0.2f, 1}},
+      {{0, 80, 0}, {0, -1, 0}},
+      {{-300, 150, 300}, {-1, 0.2f, 1}},
+      {{290, 80, -48}, {0, -1, 0.05f}},
+      {{180, 20, 120}, {-1, -0.3f, 0}},
+  };
+  const int spotCount = static_cast<int>(sizeof(spots) / sizeof(spots[0]));
+  for (int frame = 1; frame <= 3000; ++frame) {
+    if (frame % 10 == 0) {
+      const int thrown = frame / 10;
+      const Spot& spot = spots[thrown % spotCount];
+      physics.Throw(thrown % kKindCount, spot.from, Normalised(spot.direction), kThrowSpeed);
+    }
+    physics.Step(1);
+    if (frame % 500 == 0)
+      ExpectEveryObjectOnAFloor(physics, ("frame " + std::to_string(frame)).c_str(), kImpactPenetration);
+  }
+  EXPECT_EQ(physics.objects.size(), 300u);
+}
 
 }  // namespace

@@ -39,10 +39,6 @@ NewtonBody* NewtonCreateBody(const NewtonWorld* constWorld, const NewtonCollisio
   btRigidBody::btRigidBodyConstructionInfo info(0, &body->motionState, collision->shape.get());
   body->rigidBody.reset(new btRigidBody(info));
   body->rigidBody->setUserPointer(body);
-  // Contacts with a tree's triangles have their normals mended at the edges the triangles share.
-  if (collision->isTree && collision->edgeInfo)
-    body->rigidBody->setCollisionFlags(body->rigidBody->getCollisionFlags() |
-                                       btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   world->dynamics.addRigidBody(body->rigidBody.get());
   world->bodies.push_back(body);
   return body;

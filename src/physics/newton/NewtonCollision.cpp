@@ -131,9 +131,8 @@ MassProperties SolidHull(const std::vector<float>& points) {
   for (int face = 0; face < hull.faces.size(); ++face) {
     const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[face]];
     const btVector3 a = hull.vertices[first->getSourceVertex()] - inside;
-    for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace(); edge->getTargetVertex() !=
-                                                                               first->getSourceVertex();
-         edge = edge->getNextEdgeOfFace()) {
+    for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+         edge->getTargetVertex() != first->getSourceVertex(); edge = edge->getNextEdgeOfFace()) {
       const btVector3 b = hull.vertices[edge->getSourceVertex()] - inside;
       const btVector3 c = hull.vertices[edge->getTargetVertex()] - inside;
       const double determinant = a.dot(b.cross(c));  // six times the tetrahedron's volume
@@ -355,10 +354,7 @@ void NewtonTreeCollisionEndBuild(const NewtonCollision* constTree, int /*optimiz
   NewtonCollision* tree = Edit(constTree);
   if (!tree || !tree->isTree) return;
   if (tree->treeMesh && tree->treeMesh->getNumTriangles() > 0) {
-    auto* mesh = new btBvhTriangleMeshShape(tree->treeMesh.get(), true);
-    tree->shape.reset(mesh);
-    tree->edgeInfo.reset(new btTriangleInfoMap);
-    btGenerateInternalEdgeInfo(mesh, tree->edgeInfo.get());
+    tree->shape.reset(new btBvhTriangleMeshShape(tree->treeMesh.get(), true));
   } else {
     tree->shape.reset(new btEmptyShape);
   }
@@ -368,10 +364,8 @@ void ReleaseCollisionReference(NewtonCollision* collision) {
   if (!collision) return;
   if (--collision->references > 0) return;
   if (collision->cacheOwner) collision->cacheOwner->shapeCache.erase(collision->cacheKey);
-  // The compound refers to its child and the BVH to its mesh and edge record: release them in that
-  // order.
+  // The compound refers to its child and the BVH to its mesh: release them in that order.
   collision->shape.reset();
-  collision->edgeInfo.reset();
   collision->offsetChild.reset();
   collision->treeMesh.reset();
   delete collision;

@@ -2,8 +2,6 @@
 // The records behind the opaque handles of Newton.h. Private to this folder: only here is Bullet
 // visible.
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -34,9 +32,6 @@ struct NewtonCollision {
   bool isTree = false;
   std::unique_ptr<btTriangleMesh> treeMesh;
   std::vector<int> faceAttributes;  // one per triangle of treeMesh, in the order added
-  // How the tree's triangles meet at their shared edges, so that a body crossing from one
-  // triangle to the next is not pushed by the edge between them.
-  std::unique_ptr<btTriangleInfoMap> edgeInfo;
 
   // The shape's inertia for a unit mass about its centre of mass, and that centre, in the body's
   // frame; zero for tree collisions, which never move.

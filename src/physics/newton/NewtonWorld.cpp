@@ -6,22 +6,6 @@
 
 #include "physics/newton/NewtonInternal.h"
 
-namespace {
-
-// Bullet takes the normal of a contact near a triangle's edge from the edge itself, so a body
-// sliding or resting across two triangles of one floor is kicked sideways at the seam between
-// them. The tree's edge record turns such normals back to the face's. Both sides are tried: only
-// the side that is a tree triangle is changed. The tree may be seen from either side.
-bool MendTreeEdgeContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
-                         const btCollisionObjectWrapper* object1, int part1, int index1) {
-  constexpr int kEitherSide = BT_TRIANGLE_CONVEX_DOUBLE_SIDED | BT_TRIANGLE_CONCAVE_DOUBLE_SIDED;
-  btAdjustInternalEdgeContacts(point, object1, object0, part1, index1, kEitherSide);
-  btAdjustInternalEdgeContacts(point, object0, object1, part0, index0, kEitherSide);
-  return true;
-}
-
-}  // namespace
-
 NewtonWorld::NewtonWorld(NewtonAllocMemory allocate, NewtonFreeMemory release)
     // Body records come from the caller's heap only when both of its functions are given.
     : allocate(allocate && release ? allocate : nullptr),
@@ -31,7 +15,6 @@ NewtonWorld::NewtonWorld(NewtonAllocMemory allocate, NewtonFreeMemory release)
       groupFilter(this) {
   // Every force comes from the bodies' own callbacks.
   dynamics.setGravity(btVector3(0, 0, 0));
-  gContactAddedCallback = MendTreeEdgeContact;
   dynamics.getPairCache()->setOverlapFilterCallback(&groupFilter);
   // The transform callbacks must see the matrix of the step just taken, not the one before it.
   dynamics.setLatencyMotionStateInterpolation(false);
