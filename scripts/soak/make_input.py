@@ -4,21 +4,23 @@
 A primitive is spawned every INTERVAL frames (keys 1..6 in turn) until OBJECTS exist. A spawn is a
 tap, and the demo spawns again only once all of 1..6 are up, so the taps never overlap. Every 1000
 frames, for as long as the run lasts, a cycle opens and closes the menu, opens the console, types
-into it, submits the line and closes it, and moves the light out and back along two axes, so the
-light stays near the scene for the whole run.
+into it, submits the line and closes it (each between two spawns), and moves the light out and
+back along two axes, so the light stays near the scene for the whole run.
 """
 import argparse
 
 CYCLE = 1000
 
-# (offset in the cycle, event). Offsets avoid the multiples of 50, where the spawn taps fall.
+# (offset in the cycle, event). Offsets avoid the multiples of 50, where the spawn taps fall, and
+# the menu and the console open and close between two taps: a tap while either is open would be
+# taken by it, not thrown.
 CYCLE_EVENTS = [
     (10, "tap Escape"),       # menu shown
     (30, "tap Escape"),       # menu hidden
     (210, "text `"),          # console opens
-    (260, "text hello"),
-    (310, "tap Return"),      # the line is submitted and answered
-    (360, "text `"),          # console closes
+    (220, "text hello"),
+    (230, "tap Return"),      # the line is submitted and answered
+    (240, "text `"),          # console closes
     (510, "key KP8 down"),
     (540, "key KP8 up"),
     (560, "key KP5 down"),
@@ -47,6 +49,16 @@ def main():
         events.extend((base + offset, event) for offset, event in CYCLE_EVENTS)
         base += CYCLE
     events.sort(key=lambda pair: pair[0])
+
+    # A spawn tap while the menu or the console is open would not throw anything.
+    shown = {"menu": False, "console": False}
+    for frame, event in events:
+        if event == "tap Escape":
+            shown["menu"] = not shown["menu"]
+        elif event == "text `":
+            shown["console"] = not shown["console"]
+        elif event.startswith("tap ") and event[4:].isdigit() and any(shown.values()):
+            parser.error("the spawn in frame %d falls while the menu or the console is open" % frame)
 
     with open(args.output, "w") as script:
         script.write("# Soak run: %d frames, %d objects, one every %d frames\n"
