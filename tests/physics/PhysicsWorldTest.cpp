@@ -90,18 +90,27 @@ float Rebound(CPhysicsWorld& world, NewtonBody* body, int steps) {
   return highest;
 }
 
-// A 40 x 40 level floor at y = 0: two triangles of one surface kind for x < 0, two of another
-// for x > 0.
+// A level floor at y = 0 made the way the level's are: a courtyard-sized quad on each side of
+// x = 0 (265 x 300 units), two large triangles each, one surface kind for x < 0 and another for
+// x > 0. The right half's second triangle is cut into pieces as the tree's splitting planes cut
+// the level's triangles (x = 60 and z = 40), with the T-junctions and slivers that leaves.
 struct LevelFloor {
-  float triangles[4][9] = {{-20, 0, -20, -20, 0, 20, 0, 0, 20},
-                           {-20, 0, -20, 0, 0, 20, 0, 0, -20},
-                           {0, 0, -20, 0, 0, 20, 20, 0, 20},
-                           {0, 0, -20, 20, 0, 20, 20, 0, -20}};
+  std::vector<std::vector<float>> triangles = {
+      {-265, 0, -150, -265, 0, 150, 0, 0, 150},
+      {-265, 0, -150, 0, 0, 150, 0, 0, -150},
+      {0, 0, -150, 265, 0, 150, 265, 0, -150},
+      // The triangle (0, -150) (0, 150) (265, 150), cut by x = 60 and then by z = 40.
+      {0, 0, -150, 0, 0, 40, 60, 0, 40},
+      {0, 0, -150, 60, 0, 40, 60, 0, -82.0755f},
+      {0, 0, 40, 0, 0, 150, 60, 0, 150},
+      {0, 0, 40, 60, 0, 150, 60, 0, 40},
+      {60, 0, -82.0755f, 60, 0, 150, 265, 0, 150},
+  };
   std::vector<CCollisionFace> Faces(int leftKind, int rightKind) const {
-    return {{leftKind, triangles[0], 3},
-            {leftKind, triangles[1], 3},
-            {rightKind, triangles[2], 3},
-            {rightKind, triangles[3], 3}};
+    std::vector<CCollisionFace> faces;
+    for (size_t i = 0; i < triangles.size(); ++i)
+      faces.push_back({i < 2 ? leftKind : rightKind, triangles[i].data(), 3});
+    return faces;
   }
 };
 
@@ -325,6 +334,43 @@ TEST_F(PhysicsWorldTest, EmptyLevelBuildsNoBody) {
   world.BuildLevelCollision({}, true);
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(world.levelShape.body, nullptr);
+}
+
+// Bodies the size of the demo's primitives (a 12-unit box, a 16-unit cylinder) with the unit mass
+// every dynamic body has, dropped on the level floor in the middle of a large triangle, across the
+// diagonal of a quad and across the cut pieces (each cylinder 30 units beyond its box): each rests
+// on the floor, none sinks into it. (The world box reaches 10 units above the floor.)
+TEST_F(PhysicsWorldTest, LargeBodiesRestOnTheLevelFloorWhereverTheyLand) {
+  CPhysicsWorld world;
+  LevelFloor floor;
+  world.BuildLevelCollision(floor.Faces(1, 1), true);
+  struct Drop {
+    float x, z;
+  };
+  const Drop drops[] = {{-180, 60}, {-130, 0}, {30, 40}, {60, 40}, {60, -82}, {150, 30}};
+  std::vector<NewtonBody*> boxes, cylinders;
+  for (const Drop& drop : drops) {
+    for (int kind = 0; kind < 2; ++kind) {
+      NewtonCollision* collision = kind == 0 ? NewtonCreateBox(world.World(), 12, 12, 12, nullptr)
+                                             : NewtonCreateCylinder(world.World(), 4, 16, nullptr);
+      NewtonBody* body = NewtonCreateBody(world.World(), collision);
+      NewtonBodySetForceAndTorqueCallback(body, ApplyGravity);
+      float inertia[3] = {0, 0, 0}, origin[3] = {0, 0, 0};
+      NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, origin);
+      NewtonReleaseCollision(world.World(), collision);
+      NewtonBodySetMassMatrix(body, 1, inertia[0], inertia[1], inertia[2]);
+      float matrix[16];
+      Translation(matrix, drop.x, 9.0f, kind == 0 ? drop.z : drop.z + 30.0f);
+      NewtonBodySetMatrix(body, matrix);
+      NewtonBodySetMaterialGroupID(body, world.woodGroup);
+      (kind == 0 ? boxes : cylinders).push_back(body);
+    }
+  }
+  for (int step = 0; step < 400; ++step) world.Update(kStep);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_NEAR(Coordinate(boxes[i], 13), 6.0f, 0.1f) << "box " << i;
+    EXPECT_NEAR(Coordinate(cylinders[i], 13), 4.0f, 0.1f) << "cylinder " << i;
+  }
 }
 
 }  // namespace
