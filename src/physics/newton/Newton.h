@@ -30,8 +30,9 @@
 //   contacts for the step), process once per contact point with the pair's defaults already on it
 //   (returning 0 drops that point), end once.
 //   * elasticity is the contact's restitution;
-//   * every contact has a small rolling resistance (kRollingResistance), which stands in for the
-//     drag by which a Newton body's spin dies away;
+//   * a contact of a round body (sphere, cylinder, cone, capsule, chamfer cylinder) has a small
+//     rolling resistance (kRollingResistance), which stands in for the drag by which a Newton
+//     body's spin dies away;
 //   * softness s sets the contact's error reduction to 0.2 x (1 - s) and its constraint mixing to
 //     0.01 x s: a softer contact corrects penetration more slowly and gives more;
 //   * Bullet has one isotropic friction coefficient per contact: the static coefficient while the
@@ -42,8 +43,10 @@
 //   on (0 when neither body is a tree collision).
 // - World size: a new world spans -100..100 on every axis, as Newton's does; a body whose origin
 //   leaves the world box is frozen where it is and no longer simulated.
-// - Sleeping: Bullet puts resting bodies to sleep; their contacts produce no callbacks, as Newton's
-//   frozen bodies do not.
+// - Sleeping: Bullet puts resting bodies to sleep (below kSleepingSpeed and kSleepingSpin for two
+//   seconds); their contacts produce no callbacks, as Newton's frozen bodies do not.
+// - A body with mass whose step is longer than half its smallest half size is swept as a ball of
+//   that size, so that a fast throw does not sink deep into a floor or wall before it is stopped.
 
 struct NewtonWorld;
 struct NewtonBody;
@@ -66,10 +69,15 @@ typedef int (*NewtonContactBegin)(const NewtonMaterial* material, const NewtonBo
 typedef int (*NewtonContactProcess)(const NewtonMaterial* material, const NewtonContact* contact);
 typedef void (*NewtonContactEnd)(const NewtonMaterial* material);
 
-// Every contact resists rolling as if its push acted this many units ahead of the touching point:
-// a thrown ball, cylinder or cone rolls on a while and comes to rest, and a round body let go on a
-// floor stays put rather than creeping away on the solver's rounding.
+// A contact of a round body resists rolling as if its push acted this many units ahead of the
+// touching point: a thrown ball, cylinder or cone rolls on a while and comes to rest, and a round
+// body let go on a floor stays put rather than creeping away on the solver's rounding.
 constexpr float kRollingResistance = 0.3f;
+
+// A body slower than these (units and radians per second) for two seconds sleeps, with the others
+// it touches: a heap of thrown objects stops creeping and costs little.
+constexpr float kSleepingSpeed = 4.0f;
+constexpr float kSleepingSpin = 0.5f;
 
 // Tangential speed (units per second) below which a contact counts as sticking and uses the static
 // friction coefficient.

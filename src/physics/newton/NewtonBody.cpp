@@ -1,5 +1,6 @@
 // Bodies: a Bullet rigid body per Newton body, static until it is given a mass.
 
+#include <algorithm>
 #include <new>
 
 #include "physics/newton/NewtonInternal.h"
@@ -62,6 +63,7 @@ void NewtonBodySetDestructorCallback(const NewtonBody* body, NewtonBodyDestructo
 
 void NewtonBodySetMassMatrix(const NewtonBody* constBody, float mass, float Ixx, float Iyy, float Izz) {
   NewtonBody* body = Edit(constBody);
+  const NewtonCollision* collision = body->collision;
   const bool hasMass = mass > 0.0f;
   body->mass = hasMass ? mass : 0.0f;
   body->inertia[0] = Ixx;
@@ -72,6 +74,19 @@ void NewtonBodySetMassMatrix(const NewtonBody* constBody, float mass, float Ixx,
   rigidBody->updateInertiaTensor();
   body->world->Readd(body);
   body->world->boxCheckDue = true;
+  if (hasMass) {
+    // A fast body moves further in a step than its smallest half size would allow before it is
+    // deep in what it strikes: beyond that its centre is swept as a ball of half that size.
+    btVector3 low(0, 0, 0), high(0, 0, 0);
+    btTransform identity;
+    identity.setIdentity();
+    collision->shape->getAabb(identity, low, high);
+    const btVector3 half = (high - low) / 2;
+    const btScalar smallest = std::min(half.x(), std::min(half.y(), half.z()));
+    rigidBody->setCcdMotionThreshold(smallest / 2);
+    rigidBody->setCcdSweptSphereRadius(smallest / 2);
+    rigidBody->setSleepingThresholds(kSleepingSpeed, kSleepingSpin);
+  }
   if (hasMass && !body->frozen) {
     rigidBody->forceActivationState(ACTIVE_TAG);
     rigidBody->activate(true);

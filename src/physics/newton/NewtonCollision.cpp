@@ -37,6 +37,7 @@ struct MassProperties {
 struct MadeShape {
   btCollisionShape* shape = nullptr;
   MassProperties mass;
+  bool rolls = false;
 };
 
 NewtonCollision* Wrap(const MadeShape& made, const float* offsetMatrix) {
@@ -59,6 +60,7 @@ NewtonCollision* Wrap(const MadeShape& made, const float* offsetMatrix) {
   } else {
     collision->shape.reset(made.shape);
   }
+  collision->rolls = made.rolls;
   for (int axis = 0; axis < 3; ++axis) {
     collision->unitInertia[axis] = static_cast<float>(mass.inertia[axis]);
     collision->centreOfMass[axis] = static_cast<float>(mass.centre[axis]);
@@ -221,13 +223,13 @@ NewtonCollision* NewtonCreateSphere(const NewtonWorld* world, float radiusX, flo
                                     const float* offsetMatrix) {
   return Shared(world, kSphere, {radiusX, radiusY, radiusZ}, offsetMatrix, [&] {
     const float x = Positive(radiusX), y = Positive(radiusY), z = Positive(radiusZ);
-    if (x == y && y == z) return MadeShape{new btSphereShape(x), SolidEllipsoid(x, y, z)};
+    if (x == y && y == z) return MadeShape{new btSphereShape(x), SolidEllipsoid(x, y, z), true};
     // An ellipsoid: a unit sphere stretched by the three radii.
     const btVector3 centre(0, 0, 0);
     const btScalar unitRadius = 1;
     auto* ellipsoid = new btMultiSphereShape(&centre, &unitRadius, 1);
     ellipsoid->setLocalScaling(btVector3(x, y, z));
-    return MadeShape{ellipsoid, SolidEllipsoid(x, y, z)};
+    return MadeShape{ellipsoid, SolidEllipsoid(x, y, z), true};
   });
 }
 
@@ -236,7 +238,7 @@ NewtonCollision* NewtonCreateCylinder(const NewtonWorld* world, float radius, fl
   return Shared(world, kCylinder, {radius, height}, offsetMatrix, [&] {
     const float r = Positive(radius), h = Positive(height);
     return MadeShape{new btCylinderShapeX(btVector3(h / 2, r, r)),
-                     SolidOfRevolution(-h / 2, h / 2, [&](float) { return r; })};
+                     SolidOfRevolution(-h / 2, h / 2, [&](float) { return r; }), true};
   });
 }
 
@@ -246,7 +248,7 @@ NewtonCollision* NewtonCreateCone(const NewtonWorld* world, float radius, float 
   return Shared(world, kCone, {radius, height}, offsetMatrix, [&] {
     const float r = Positive(radius), h = Positive(height);
     return MadeShape{new btConeShapeX(r, h),
-                     SolidOfRevolution(-h / 2, h / 2, [&](float x) { return r * (h / 2 - x) / h; })};
+                     SolidOfRevolution(-h / 2, h / 2, [&](float x) { return r * (h / 2 - x) / h; }), true};
   });
 }
 
@@ -257,10 +259,13 @@ NewtonCollision* NewtonCreateCapsule(const NewtonWorld* world, float radius, flo
     const float cylinderLength = std::max(Positive(height) - 2 * r, 0.0f);
     const float halfLength = cylinderLength / 2 + r;
     return MadeShape{new btCapsuleShapeX(r, cylinderLength),
-                     SolidOfRevolution(-halfLength, halfLength, [&](float x) {
-                       const float intoCap = std::max(std::fabs(x) - cylinderLength / 2, 0.0f);
-                       return std::sqrt(std::max(r * r - intoCap * intoCap, 0.0f));
-                     })};
+                     SolidOfRevolution(-halfLength, halfLength,
+                                       [&](float x) {
+                                         const float intoCap =
+                                             std::max(std::fabs(x) - cylinderLength / 2, 0.0f);
+                                         return std::sqrt(std::max(r * r - intoCap * intoCap, 0.0f));
+                                       }),
+                     true};
   });
 }
 
@@ -280,9 +285,12 @@ NewtonCollision* NewtonCreateChamferCylinder(const NewtonWorld* world, float rad
       }
     }
     hull->recalcLocalAabb();
-    return MadeShape{hull, SolidOfRevolution(-rimRadius, rimRadius, [&](float x) {
-                       return coreRadius + std::sqrt(std::max(rimRadius * rimRadius - x * x, 0.0f));
-                     })};
+    return MadeShape{
+        hull,
+        SolidOfRevolution(
+            -rimRadius, rimRadius,
+            [&](float x) { return coreRadius + std::sqrt(std::max(rimRadius * rimRadius - x * x, 0.0f)); }),
+        true};
   });
 }
 

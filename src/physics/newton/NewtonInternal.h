@@ -37,6 +37,8 @@ struct NewtonCollision {
   // frame; zero for tree collisions, which never move.
   float unitInertia[3] = {0.0f, 0.0f, 0.0f};
   float centreOfMass[3] = {0.0f, 0.0f, 0.0f};
+  // A round solid (sphere, cylinder, cone, capsule, chamfer cylinder) that rolls on its contacts.
+  bool rolls = false;
 
   // The world whose shape cache lists this collision under cacheKey; null when it is not listed.
   NewtonWorld* cacheOwner = nullptr;

@@ -155,6 +155,7 @@ void NewtonWorld::ProcessContacts() {
     const bool swapped = pair.id0 != pair.id1 && bodyA->group != pair.id0;
     const NewtonBody* body0 = swapped ? bodyB : bodyA;
     const NewtonBody* body1 = swapped ? bodyA : bodyB;
+    const float rolling = bodyA->collision->rolls || bodyB->collision->rolls ? kRollingResistance : 0.0f;
     material.point = nullptr;
     if (pair.begin && !pair.begin(&material, body0, body1)) {
       manifold->clearManifold();
@@ -181,7 +182,7 @@ void NewtonWorld::ProcessContacts() {
           staticFriction == kineticFriction || !(SlipSpeed(point, objectA, objectB) > kStaticSlipSpeed)
               ? staticFriction
               : kineticFriction;
-      point.m_combinedRollingFriction = kRollingResistance;
+      point.m_combinedRollingFriction = rolling;
       point.m_contactERP = std::max(0.2f * (1.0f - softness), 0.01f);
       point.m_contactCFM = 0.01f * softness;
       point.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP | BT_CONTACT_FLAG_HAS_CONTACT_CFM;

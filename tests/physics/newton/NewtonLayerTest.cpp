@@ -572,4 +572,91 @@ TEST_F(NewtonLayerTest, GroupIdsAreDistinctAndTheDefaultGroupIsOwnId) {
   EXPECT_EQ(NewtonBodyGetMaterialGroupID(body), another);
 }
 
+// The moments of each convex collision for a unit mass about its centre of mass, against the
+// closed forms of the solids Newton.h describes, and the centre of the one solid that has it off
+// the origin (the cone, a quarter of its height from the base).
+TEST_F(NewtonLayerTest, InertiaOfEachShapeIsItsSolidsForAUnitMass) {
+  struct Case {
+    const char* name;
+    NewtonCollision* collision;
+    float inertia[3];
+    float centreX;
+  };
+  const float r = 4, h = 16;
+  // A capsule of radius 4 and whole length 16: a cylinder of length 8 and a ball of radius 4.
+  const float pi = 3.14159265f, cylinderVolume = pi * r * r * 8, ballVolume = 4.0f / 3 * pi * r * r * r;
+  const float capsuleMass = cylinderVolume + ballVolume;
+  const float capsuleAxial = (cylinderVolume * r * r / 2 + ballVolume * 2 * r * r / 5) / capsuleMass;
+  // Each half ball's own moment across its flat face's centre, moved out to the end of the cylinder.
+  const float capsuleAcross =
+      (cylinderVolume * (3 * r * r + 64) / 12 + ballVolume * (2 * r * r / 5 + 16 + 3 * r * 4.0f / 8 * 2)) /
+      capsuleMass;
+  const Case cases[] = {
+      {"box",
+       NewtonCreateBox(world, 12, 6, 2, nullptr),
+       {(36 + 4) / 12.0f, (144 + 4) / 12.0f, (144 + 36) / 12.0f},
+       0},
+      {"sphere", NewtonCreateSphere(world, 6, 6, 6, nullptr), {14.4f, 14.4f, 14.4f}, 0},
+      {"ellipsoid", NewtonCreateSphere(world, 1, 2, 3, nullptr), {13 / 5.0f, 10 / 5.0f, 5 / 5.0f}, 0},
+      {"cylinder",
+       NewtonCreateCylinder(world, r, h, nullptr),
+       {r * r / 2, (3 * r * r + h * h) / 12, (3 * r * r + h * h) / 12},
+       0},
+      {"cone",
+       NewtonCreateCone(world, 6, 14, nullptr),
+       {0.3f * 36, 0.15f * 36 + 0.0375f * 196, 0.15f * 36 + 0.0375f * 196},
+       -3.5f},
+      {"capsule", NewtonCreateCapsule(world, r, h, nullptr), {capsuleAxial, capsuleAcross, capsuleAcross}, 0},
+  };
+  for (const Case& c : cases) {
+    float inertia[3] = {0, 0, 0}, origin[3] = {9, 9, 9};
+    NewtonConvexCollisionCalculateInertialMatrix(c.collision, inertia, origin);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(inertia[axis], c.inertia[axis], 0.002f * c.inertia[axis]) << c.name << " axis " << axis;
+    EXPECT_NEAR(origin[0], c.centreX, 0.01f) << c.name;
+    EXPECT_NEAR(origin[1], 0.0f, 1e-4f) << c.name;
+    EXPECT_NEAR(origin[2], 0.0f, 1e-4f) << c.name;
+    NewtonReleaseCollision(world, c.collision);
+  }
+}
+
+// A convex hull takes the moments of the polyhedron its points bound: the eight corners of a box
+// give the box's, wherever the box lies; a flat cloud bounds no volume and takes its box's.
+TEST_F(NewtonLayerTest, InertiaOfAHullIsItsPolyhedronsAndItsCentreTheCentroid) {
+  float corners[24];
+  for (int corner = 0; corner < 8; ++corner) {
+    corners[3 * corner] = (corner & 1) ? 7.0f : 1.0f;       // 6 across, centre 4
+    corners[3 * corner + 1] = (corner & 2) ? 2.0f : 0.0f;   // 2 across, centre 1
+    corners[3 * corner + 2] = (corner & 4) ? 1.0f : -3.0f;  // 4 across, centre -1
+  }
+  NewtonCollision* hull = NewtonCreateConvexHull(world, 8, corners, 12, nullptr);
+  float inertia[3] = {0, 0, 0}, origin[3] = {0, 0, 0};
+  NewtonConvexCollisionCalculateInertialMatrix(hull, inertia, origin);
+  EXPECT_NEAR(inertia[0], (4 + 16) / 12.0f, 1e-3f);
+  EXPECT_NEAR(inertia[1], (36 + 16) / 12.0f, 1e-3f);
+  EXPECT_NEAR(inertia[2], (36 + 4) / 12.0f, 1e-3f);
+  EXPECT_NEAR(origin[0], 4.0f, 1e-3f);
+  EXPECT_NEAR(origin[1], 1.0f, 1e-3f);
+  EXPECT_NEAR(origin[2], -1.0f, 1e-3f);
+  NewtonReleaseCollision(world, hull);
+
+  const float flat[12] = {0, 0, 0, 2, 0, 0, 2, 0, 2, 0, 0, 2};
+  NewtonCollision* sheet = NewtonCreateConvexHull(world, 4, flat, 12, nullptr);
+  NewtonConvexCollisionCalculateInertialMatrix(sheet, inertia, origin);
+  EXPECT_NEAR(inertia[1], 8 / 12.0f, 1e-3f);
+  EXPECT_NEAR(origin[0], 1.0f, 1e-3f);
+  NewtonReleaseCollision(world, sheet);
+}
+
+// A thin slab thrown down at the floor faster than its half thickness a step (3 units a step
+// against 0.5) is stopped at the floor, not carried through it.
+TEST_F(NewtonLayerTest, FastThinBodyDoesNotPassThroughTheFloor) {
+  BuildFloor(1, 1);
+  NewtonBody* slab = Drop(NewtonCreateBox(world, 8, 1, 8, nullptr), 0, 6, 0);
+  const float down[3] = {0, -300, 0};
+  NewtonBodySetVelocity(slab, down);
+  Run(100);
+  EXPECT_GT(Height(slab), 0.0f);
+}
+
 }  // namespace
