@@ -70,6 +70,11 @@ void CSkybox::Draw(float x, float y, float z) const {
       {0, 0, -1, -1, 1}, {1, 0, 1, -1, 1}, {1, 1, 1, -1, -1}, {0, 1, -1, -1, -1}};
   static const CSkyCorner kPosY[4] = {{0, 0, -1, 1, -1}, {1, 0, 1, 1, -1}, {1, 1, 1, 1, 1}, {0, 1, -1, 1, 1}};
   CRenderer* renderer = CRenderer::Instance();
+  // The faces are wound clockwise as seen from inside. The sky is the first thing a frame draws, so
+  // it sets the winding itself: the frame's own setting comes later, and on the first frame GL's
+  // default (counter-clockwise) would cull every face.
+  GLState().FrontFace(GL_CW);
+  GLState().CullFace(GL_BACK);
   GLState().Enable(GL_CULL_FACE);
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);

@@ -167,6 +167,30 @@ TEST_F(SkyboxDrawTest, EachDirectionShowsItsOwnFace) {
   EXPECT_EQ(sides[0].g + sides[1].g, 255);
 }
 
+// The sky is drawn first in a frame, before anything has set the winding: on the first frame GL's
+// defaults hold. Whatever was left, it shows the same faces, and leaves the scene's winding set.
+TEST_F(SkyboxDrawTest, FillsTheViewWhateverWindingCameBefore) {
+  struct Case {
+    GLenum frontFace, cullFace;
+  } cases[] = {{GL_CCW, GL_BACK}, {GL_CW, GL_FRONT}, {GL_CCW, GL_FRONT}, {GL_CW, GL_BACK}};
+  for (const Case& c : cases) {
+    FrameState();
+    glFrontFace(c.frontFace);
+    glCullFace(c.cullFace);
+    CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3());
+    LookFrom(camera);
+    sky.Draw(0.0f, 0.0f, 0.0f);
+    const CPixel ahead = CentrePixel();
+    EXPECT_EQ(ahead.r, 255) << c.frontFace << " " << c.cullFace;
+    EXPECT_EQ(ahead.g, 0);
+    EXPECT_EQ(ahead.b, 255) << "the +z face is ahead";
+    EXPECT_EQ(PixelAt(1, 1).Sum(), 255 * 2) << "no corner of the view is left unpainted";
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CW);
+  }
+}
+
 TEST_F(SkyboxDrawTest, UnloadedSkyboxCollapsesToNothing) {
   Frame();
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3());
