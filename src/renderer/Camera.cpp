@@ -21,10 +21,20 @@ CCamera::CCamera(float fov, float ratio, float nearPlane, float farPlane, CVecto
   projection.m[10] = (nearPlane + farPlane) / (farPlane - nearPlane);
   projection.m[11] = 1.0f;
   projection.m[14] = -(2.0f * nearPlane * farPlane) / (farPlane - nearPlane);
+  // The first update reads its axes from the view before it, as every later one does: the view of
+  // the starting pose, so that the first frame's billboards, coronas and flare face the camera.
+  BuildView();
 }
 
-// The basis vectors come from the view matrix of the previous frame; before the first update
-// that matrix is all zeros, so movement keys have no effect in the first frame.
+void CCamera::BuildView() {
+  view.FromEuler(-pitch, -yaw, -roll);
+  CVector3 eyeOffset;
+  position.Negate(eyeOffset);
+  view.Translate(eyeOffset);
+}
+
+// The basis vectors come from the view matrix of the previous frame (of the starting pose in the
+// first frame).
 void CCamera::Update(float dt) {
   turnSign = invertMouse ? -1 : 1;
 
@@ -60,10 +70,7 @@ void CCamera::Update(float dt) {
   glLoadMatrixf(projection.m);
   glMatrixMode(GL_MODELVIEW);
 
-  view.FromEuler(-pitch, -yaw, -roll);
-  CVector3 eyeOffset;
-  position.Negate(eyeOffset);
-  view.Translate(eyeOffset);
+  BuildView();
   glLoadMatrixf(view.m);
 
   pendingMove.Zero();

@@ -25,7 +25,8 @@ class CCamera {
   // spawned objects, the billboards and the lens flare read these.
   CVector3 forwardCopy, upCopy, rightCopy;
   CVector3 pendingMove;
-  // Rows 0, 1 and 2 of the previous frame's view matrix, the axes the movement keys push along.
+  // Rows 0, 1 and 2 of the previous frame's view matrix (of the starting pose before the first
+  // update), the axes the movement keys push along.
   CVector3 right, up, forward;
   CMatrix4 projection;
   CMatrix4 view;
@@ -38,4 +39,8 @@ class CCamera {
   unsigned char halfSpeed = 1;
   unsigned char invertMouse = 0;
   float fov, aspectRatio, nearPlane, farPlane;
+
+ private:
+  // The view matrix of the current pitch, yaw, roll and position.
+  void BuildView();
 };

@@ -536,6 +536,34 @@ TEST_F(DemoRunTest, TheConsoleIsDrawnOverSceneGeometryRightAtTheCamera) {
   EXPECT_GT(changed, total / 2) << changed << " of " << total << " pixels show the console";
 }
 
+// The first frame is drawn as every later one: the sky, the coronas and the billboards are there,
+// and only what moves between two frames (the characters, the water) differs from the second.
+TEST_F(DemoRunTest, TheFirstFrameDrawsWhatTheSecondDraws) {
+  const DemoRun run = RunDemo(
+      "firstframe", "", 2, "--no-sound --fixed-time 16 --screenshot 1:first.png --screenshot 2:second.png");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Image first, second;
+  ASSERT_TRUE(ReadPng("firstframe/first.png", first));
+  ASSERT_TRUE(ReadPng("firstframe/second.png", second));
+  ASSERT_EQ(first.rgb.size(), second.rgb.size());
+  int differing = 0, skyStars = 0, skyDiffering = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned char* a = first.At(x, y);
+      const unsigned char* b = second.At(x, y);
+      const bool same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+      differing += !same;
+      // Above the courtyard's far wall, right of the near one, only the sky is drawn.
+      if (y < kHeight / 4 && x >= kWidth * 3 / 8) {
+        skyDiffering += !same;
+        skyStars += a[0] + a[1] + a[2] > 300;
+      }
+    }
+  EXPECT_GT(skyStars, 20) << "the first frame's sky shows its stars";
+  EXPECT_EQ(skyDiffering, 0);
+  EXPECT_LT(differing, kWidth * kHeight / 20) << differing << " pixels differ";
+}
+
 // The batched drawing (the level's shadows as one volume, runs of one material from vertex
 // arrays, ...) against the plain per-polygon drawing, along the benchmark's fixed flight on the
 // fixed clock: the pictures are the same to the byte. The same run twice gives the same bytes: the

@@ -29,7 +29,11 @@ TEST(CameraTest, ProjectionIsBuiltOnceFromTheFieldOfView) {
   EXPECT_FLOAT_EQ(p[11], 1.0f);
   EXPECT_FLOAT_EQ(p[14], -2.0000002f);
   for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15}) EXPECT_EQ(p[i], 0.0f) << i;
-  for (float value : camera.view.m) EXPECT_EQ(value, 0.0f);
+  // Before the first update the view is the starting pose's: looking along +z from the position.
+  CVector3 eye;
+  CMatrix4::TransformPoint(eye, camera.view, camera.position);
+  EXPECT_NEAR(eye.Length(), 0.0f, 1e-5f);
+  EXPECT_TRUE(CVector3(camera.view.m[2], camera.view.m[6], camera.view.m[10]).Equals(CVector3(0, 0, 1)));
   EXPECT_EQ(camera.frustum.planes[FRUSTUM_NEAR].normal.x, 1.0f);
   EXPECT_EQ(camera.speed, 100.0f);
   EXPECT_EQ(camera.halfSpeed, 1);
@@ -68,13 +72,11 @@ TEST(CameraTest, AnglesPastAFullTurnResetToZero) {
   EXPECT_EQ(camera.pitch, 0.0f);
 }
 
-TEST(CameraTest, FirstFrameIgnoresMovementKeys) {
+// The keys of the first frame are added before any update has given the camera its axes, so they
+// do not move it. The first update reads the axes of the starting pose, as every later one reads
+// the view before it: the first frame's billboards face the camera, and the next frame's keys move it.
+TEST(CameraTest, FirstUpdateTakesTheStartingAxes) {
   CCamera camera = ProgramCamera();
-  Frame(camera, 0.1f, true, true);
-  EXPECT_TRUE(camera.position.Equals(CVector3(0, 42, -100)));
-  // The first update read its axes from the all-zero view, so the keys of the next frame push
-  // along zero vectors too; the axes of the first view arrive with the second update.
-  EXPECT_TRUE(camera.forward.Equals(CVector3(0, 0, 0)));
   Frame(camera, 0.1f, true, true);
   EXPECT_TRUE(camera.position.Equals(CVector3(0, 42, -100)));
   EXPECT_TRUE(camera.forwardCopy.Equals(CVector3(0, 0, 1)));
