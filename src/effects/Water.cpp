@@ -1,5 +1,6 @@
 #include "effects/Water.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,18 +188,71 @@ void CWater::GenerateWaves() {
 
 void CWater::Update() { UpdateAt(static_cast<float>(GetTickCount() * 0.002)); }
 
-void CWater::UpdateAt(float t) {
-  for (int i = 0; i < rows; ++i) {
+// The phase of wave w at row i, column j is j x c + i x s + p(t), with c = cos theta/2 x omega,
+// s = sin theta/2 x omega and p(t) = t x omega + A sin phi. The sines and cosines of j x c and i x s
+// do not change from frame to frame: they are tabled once per grid and wave set, and each frame
+// takes two of p(t) per wave. A point's sine is then sin(j c + (i s + p)) by the angle-sum rule,
+// two products per wave instead of a call to sin. The sum differs from the direct one only by
+// rounding, some 1e-13 of a unit, which reaches a float height about once in 100 000 points, by
+// one unit in its last place.
+void CWater::MakePhaseTables() {
+  tableCols = cols;
+  tableRows = rows;
+  tableWaves.assign(waves, waves + waveCount);
+  const size_t n = static_cast<size_t>(waveCount);
+  columnCos.resize(n * cols);
+  columnSin.resize(n * cols);
+  rowCos.resize(n * rows);
+  rowSin.resize(n * rows);
+  for (int w = 0; w < waveCount; ++w) {
+    const double columnStep = waves[w].halfCosine * waves[w].angularFrequency;
+    const double rowStep = waves[w].halfSine * waves[w].angularFrequency;
     for (int j = 0; j < cols; ++j) {
-      double height = 0.0;
-      for (int w = 0; w < waveCount; ++w) {
-        const CWaveComponent& wave = waves[w];
-        height += std::sin((j * wave.halfCosine + i * wave.halfSine + t) * wave.angularFrequency +
-                           wave.amplitudeSin) *
-                  wave.amplitudeCos;
-      }
-      heights[i * cols + j] = static_cast<float>(height);
+      columnCos[w * cols + j] = std::cos(j * columnStep);
+      columnSin[w * cols + j] = std::sin(j * columnStep);
     }
+    for (int i = 0; i < rows; ++i) {
+      rowCos[w * rows + i] = std::cos(i * rowStep);
+      rowSin[w * rows + i] = std::sin(i * rowStep);
+    }
+  }
+}
+
+bool CWater::PhaseTablesCurrent() const {
+  if (tableCols != cols || tableRows != rows || static_cast<int>(tableWaves.size()) != waveCount)
+    return false;
+  for (int w = 0; w < waveCount; ++w) {
+    const CWaveComponent& a = waves[w];
+    const CWaveComponent& b = tableWaves[w];
+    if (a.halfCosine != b.halfCosine || a.halfSine != b.halfSine || a.angularFrequency != b.angularFrequency)
+      return false;
+  }
+  return true;
+}
+
+void CWater::UpdateAt(float t) {
+  if (!PhaseTablesCurrent()) MakePhaseTables();
+  // Each wave's time phase once a frame, as a cosine and sine scaled by its amplitude.
+  frameCos.resize(waveCount);
+  frameSin.resize(waveCount);
+  for (int w = 0; w < waveCount; ++w) {
+    const double phase = t * waves[w].angularFrequency + waves[w].amplitudeSin;
+    frameCos[w] = std::cos(phase) * waves[w].amplitudeCos;
+    frameSin[w] = std::sin(phase) * waves[w].amplitudeCos;
+  }
+  rowSum.resize(cols);
+  for (int i = 0; i < rows; ++i) {
+    std::fill(rowSum.begin(), rowSum.end(), 0.0);
+    for (int w = 0; w < waveCount; ++w) {
+      // A cos(i s + p) and A sin(i s + p) of this row.
+      const double rc = rowCos[w * rows + i], rs = rowSin[w * rows + i];
+      const double scaledCos = rc * frameCos[w] - rs * frameSin[w];
+      const double scaledSin = rs * frameCos[w] + rc * frameSin[w];
+      const double* cc = &columnCos[w * cols];
+      const double* cs = &columnSin[w * cols];
+      for (int j = 0; j < cols; ++j) rowSum[j] += cs[j] * scaledCos + cc[j] * scaledSin;
+    }
+    for (int j = 0; j < cols; ++j) heights[i * cols + j] = static_cast<float>(rowSum[j]);
   }
   // Neighbours wrap around the edges, matching the tiling of the drawn grid.
   for (int i = 0; i < rows; ++i) {

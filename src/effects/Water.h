@@ -100,7 +100,17 @@ class CWater {
   std::vector<unsigned> drawIndices;
   int indexedCols = 0, indexedRows = 0;  // the grid the two were made for
 
+  // The sines and cosines of the waves' phase steps along the columns and rows (wave-major), the
+  // waves and grid they were made for, and the per-frame work arrays of UpdateAt.
+  std::vector<double> columnCos, columnSin, rowCos, rowSin;
+  std::vector<CWaveComponent> tableWaves;
+  int tableCols = 0, tableRows = 0;
+  std::vector<double> frameCos, frameSin, rowSum;
+
  private:
+  void MakePhaseTables();
+  // False when the grid or a wave's direction or frequency has changed since the tables were made.
+  bool PhaseTablesCurrent() const;
   // Both draw the rows + 1 strips in order, leaving the last vertex's normal current.
   void DrawStripsImmediate() const;
   void DrawStripsFromArray();

@@ -219,4 +219,66 @@ TEST(WaterTest, HeightsAreTheWaveSumAndNormalsWrapAroundTheEdges) {
   EXPECT_FLOAT_EQ(water->NormalAt(0, 2)[2], h(1, 2) - h(3, 2));
 }
 
+// The direct wave sum of one grid point, as the definition of the heights has it.
+double DirectHeight(const CWater& water, int i, int j, float t) {
+  double height = 0.0;
+  for (int w = 0; w < water.waveCount; ++w) {
+    const CWaveComponent& wave = water.waves[w];
+    height +=
+        std::sin((j * wave.halfCosine + i * wave.halfSine + t) * wave.angularFrequency + wave.amplitudeSin) *
+        wave.amplitudeCos;
+  }
+  return height;
+}
+
+// The heights come from tabled phase steps and the angle-sum rule; they may part from the direct
+// sum only by rounding, which rarely reaches a float's last place.
+TEST(WaterTest, TabledPhasesGiveTheDirectSumOfSines) {
+  struct Case {
+    int cols, rows, waves, windDirection;
+  } cases[] = {{32, 32, 24, 600}, {16, 4, 256, 2000}, {1, 8, 5, 0}};
+  for (const Case& c : cases) {
+    auto water = MakeWater("tabled", Definition(c.cols, c.rows, 5000, c.windDirection, c.waves));
+    std::srand(5);
+    water->GenerateWaves();
+    ASSERT_EQ(water->waveCount, c.waves);
+    int points = 0, exact = 0;
+    for (float t : {0.0f, 0.032f, 7.5f, 600.0f, 4000.25f}) {
+      water->UpdateAt(t);
+      for (int i = 0; i < c.rows; ++i)
+        for (int j = 0; j < c.cols; ++j) {
+          const float direct = static_cast<float>(DirectHeight(*water, i, j, t));
+          ASSERT_NEAR(water->HeightAt(i, j), direct, 1e-6) << c.cols << " x " << c.rows << " at " << t;
+          ++points;
+          exact += water->HeightAt(i, j) == direct;
+        }
+    }
+    EXPECT_GE(exact, points - points / 100) << exact << " of " << points << " heights are the direct sum's";
+  }
+}
+
+// Waves and grids changed between updates are followed at once, not through the tables of before.
+TEST(WaterTest, ChangedWavesAndGridsAreFollowedAtTheNextUpdate) {
+  auto water = MakeWater("changed", Definition(8, 8, 5000, 0, 6));
+  std::srand(3);
+  water->GenerateWaves();
+  water->UpdateAt(1.0f);
+  auto expectDirect = [&](const char* what) {
+    for (int i = 0; i < water->rows; ++i)
+      for (int j = 0; j < water->cols; ++j)
+        ASSERT_NEAR(water->HeightAt(i, j), DirectHeight(*water, i, j, 1.0f), 1e-6) << what;
+  };
+  expectDirect("generated");
+  water->waves[2].angularFrequency *= 1.5;
+  water->waves[4].halfSine = -water->waves[4].halfSine;
+  water->UpdateAt(1.0f);
+  expectDirect("frequency and direction changed");
+  water->waveCount = 3;
+  water->UpdateAt(1.0f);
+  expectDirect("fewer waves");
+  water->AllocateGrid(16, 2);
+  water->UpdateAt(1.0f);
+  expectDirect("another grid");
+}
+
 }  // namespace
