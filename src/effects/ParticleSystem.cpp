@@ -10,6 +10,7 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
+#include "math/Pi.h"
 #include "renderer/Camera.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
@@ -142,8 +143,8 @@ void CParticleSystem::InitParticle(int index) {
     *accelerationRate[c] = (endA[c] * 9.8f - *acceleration[c]) / p.life;
   }
 
-  const float azimuth = RandomFraction() * 6.28318f;
-  const float polar = RandomFraction() * spread * 3.14159f;
+  const float azimuth = RandomFraction() * (2.0f * kPi);
+  const float polar = RandomFraction() * spread * kPi;
   p.position = previousPosition;
   p.velocity.Set(speed * std::sin(polar) * std::cos(azimuth), speed * std::cos(polar),
                  speed * std::sin(polar) * std::sin(azimuth));

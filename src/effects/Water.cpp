@@ -161,12 +161,12 @@ void CWater::GenerateWaves() {
     wave.wavelength = kTwoPi / (omegaC * omegaC * kInverseGravity);
     wave.wavenumber = kTwoPi / wave.wavelength;
     wave.angularFrequency = std::sqrt(wave.wavenumber * 9.80665);
-    wave.frequency = wave.angularFrequency * 0.15915493866300567;
+    wave.frequency = wave.angularFrequency * (1.0 / kTwoPi);
     wave.period = 1.0 / wave.frequency;
-    wave.direction = (RandomInt() / 16384.0 + 0.5) * 3.1415927;
+    wave.direction = (RandomInt() / 16384.0 + 0.5) * static_cast<double>(kPi);
     wave.halfCosine = std::cos(wave.direction) * 0.5;
     wave.halfSine = std::sin(wave.direction) * 0.5;
-    const double phase = RandomInt() * 0.0001917476;
+    const double phase = RandomInt() * (kTwoPi / 32768.0);  // a whole turn over rand's range
     const double amplitude =
         0.5 * std::sqrt(Spectrum(wave.frequency) * Spreading(wave.frequency, wave.direction - windDirection) *
                         96.7877613866724 / (10.0 * wave.frequency * wave.wavenumber));
