@@ -19,6 +19,7 @@
 #include "renderer/PassStates.h"
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureUnit.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
 #include "scene/3DSLoader.h"
@@ -228,15 +229,15 @@ void CApplication::DrawShadowVolumes(const CDemoResources& scene, int light) {
   scene.tree->Render(RENDER_PASS_SHADOW_VOLUME, g_camera, lights, false);
 }
 
-// The additive pass of light i where the stencil count is 0, with the caustics on unit 4.
+// The additive pass of light i where the stencil count is 0, with the caustics on their unit.
 void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt) {
   CRenderer* renderer = CRenderer::Instance();
   CLightManager* lights = scene.lightManager;
   EnterPass(FRAME_PASS_LIT);
 
-  // The caustic frame stays bound on unit 4 with its object planes for the lit programs; the
+  // The caustic frame stays bound on its unit with its object planes for the lit programs; the
   // animation therefore advances once per light per frame.
-  renderer->SetActiveTextureUnit(4);
+  renderer->SetActiveTextureUnit(TEXTURE_UNIT_CAUSTICS);
   renderer->EnableTexture(TEX_2D);
   GLState().BindTexture(GL_TEXTURE_2D, scene.caustics->CurrentTexture());
   glColor3f(1, 1, 1);
@@ -245,7 +246,7 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
   const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
   glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
   glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
-  renderer->SetActiveTextureUnit(4);
+  renderer->SetActiveTextureUnit(TEXTURE_UNIT_CAUSTICS);
   renderer->DisableTexture(TEX_2D);
   renderer->SetActiveTextureUnit(0);
 

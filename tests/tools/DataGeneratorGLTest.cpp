@@ -14,6 +14,8 @@
 #include "models/MD3Player.h"
 #include "models/MD5Model.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ProgramParameter.h"
+#include "renderer/TextureUnit.h"
 #include "support/GLTestContext.h"
 #include "tools/GeneratedTree.h"
 
@@ -26,6 +28,8 @@ using testing_tree::WeldIds;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Units 0 to 2 carry the surface's colour, normal and height maps; the caustic frame has its own.
+constexpr int kUnits = TEXTURE_UNIT_CAUSTICS + 1;
 
 GLuint CompileProgram(GLenum target, const std::string& text, GLint* errorPosition) {
   GLuint program = 0;
@@ -67,10 +71,10 @@ GLuint PatternTexture(int seed) {
 }
 
 // Draws a full-window quad facing the viewer with the given fragment program and the parallax
-// vertex program, the light at lightZ in eye space and the textures on units 0..4; returns the
-// window's pixels.
+// vertex program, the light at lightZ in eye space and the textures on units 0 to the caustic unit;
+// returns the window's pixels.
 std::vector<unsigned char> DrawParallaxQuadWith(const char* fragmentProgram, float lightZ,
-                                                float causticWeight, const GLuint (&units)[5]) {
+                                                float causticWeight, const GLuint (&units)[kUnits]) {
   GLTestContext::Reset();
   GLint error = 0;
   const GLuint vertex =
@@ -79,7 +83,7 @@ std::vector<unsigned char> DrawParallaxQuadWith(const char* fragmentProgram, flo
   const GLuint fragment = CompileProgram(
       GL_FRAGMENT_PROGRAM_ARB, ReadText(InTree(std::string("Data/ShadersNV/") + fragmentProgram)), &error);
   EXPECT_EQ(error, -1);
-  for (int unit = 0; unit < 5; ++unit) {
+  for (int unit = 0; unit < kUnits; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glBindTexture(GL_TEXTURE_2D, units[unit]);
   }
@@ -90,7 +94,8 @@ std::vector<unsigned char> DrawParallaxQuadWith(const char* fragmentProgram, flo
   glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
   glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 5, causticWeight, causticWeight, causticWeight, 1.0f);
+  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, causticWeight, causticWeight,
+                             causticWeight, 1.0f);
   glEnable(GL_VERTEX_PROGRAM_ARB);
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
   glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex);
@@ -113,8 +118,9 @@ std::vector<unsigned char> DrawParallaxQuadWith(const char* fragmentProgram, flo
 // The same with solid textures: the decal grey, a flat normal, a middle height and white caustics;
 // returns the centre pixel's red value.
 int DrawParallaxQuad(const char* fragmentProgram, float lightZ, float causticWeight, GLubyte decal) {
-  const GLuint units[5] = {SolidTexture(decal, decal, decal), SolidTexture(128, 128, 255),
-                           SolidTexture(128, 128, 128), 0, SolidTexture(255, 255, 255)};
+  GLuint units[kUnits] = {SolidTexture(decal, decal, decal), SolidTexture(128, 128, 255),
+                          SolidTexture(128, 128, 128)};
+  units[TEXTURE_UNIT_CAUSTICS] = SolidTexture(255, 255, 255);
   const std::vector<unsigned char> pixels =
       DrawParallaxQuadWith(fragmentProgram, lightZ, causticWeight, units);
   const size_t centre = (static_cast<size_t>(GLTestContext::Height() / 2) * GLTestContext::Width() +
@@ -149,7 +155,7 @@ TEST(GeneratedProgramsGL, LitPassShowsTheLightSideAndTheAmbientPassTheAmbientLev
   EXPECT_GT(facing, 150);
   EXPECT_LT(behind, 5);
   EXPECT_NEAR(ambient, 200 * 0.2, 4);
-  // The caustics on unit 4 add to the lit surface only where the material's weight asks for them.
+  // The caustics on their unit add to the lit surface only where the material's weight asks for them.
   const int plain = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 0.0f, 100);
   const int caustic = DrawParallaxQuad("parallax_diffuse.fp", 5.0f, 1.0f, 100);
   EXPECT_GT(caustic, plain + 50);
@@ -159,7 +165,8 @@ TEST(GeneratedProgramsGL, LitPassShowsTheLightSideAndTheAmbientPassTheAmbientLev
 // draw exactly what the caustic program draws, whatever the caustic frame holds.
 TEST(GeneratedProgramsGL, TheLitProgramWithoutCausticsDrawsWhatTheCausticProgramDrawsAtWeightZero) {
   ASSERT_GL_CONTEXT();
-  const GLuint units[5] = {PatternTexture(1), PatternTexture(2), PatternTexture(3), 0, PatternTexture(4)};
+  GLuint units[kUnits] = {PatternTexture(1), PatternTexture(2), PatternTexture(3)};
+  units[TEXTURE_UNIT_CAUSTICS] = PatternTexture(4);
   for (float lightZ : {0.5f, 2.0f, 6.0f}) {
     SCOPED_TRACE(lightZ);
     const std::vector<unsigned char> caustic =

@@ -1,14 +1,15 @@
 // The ARB programs of the demo. The parallax pair shades the level, the objects and the characters:
 // the engine passes the surface colour on unit 0, the tangent as texture coordinate 1 (with the
 // normal map on unit 1), the negated binormal as coordinate 2 (with the height map on unit 2), the
-// normal, GL_LIGHT0 and the ambient light model, and binds the caustic frame on unit 4 with its
-// object planes. Lighting is done in eye space, where GL_LIGHT0's position already lives, so the
-// programs need no knowledge of the model matrix or its scale.
+// normal, GL_LIGHT0 and the ambient light model, and binds the caustic frame on
+// TEXTURE_UNIT_CAUSTICS with its object planes. Lighting is done in eye space, where GL_LIGHT0's
+// position already lives, so the programs need no knowledge of the model matrix or its scale.
 
 #include <string>
 
 #include "datagen/Generator.h"
 #include "renderer/ProgramParameter.h"
+#include "renderer/TextureUnit.h"
 
 namespace datagen {
 
@@ -16,6 +17,9 @@ namespace {
 
 // The program's reading of an environment parameter slot, the number the engine sets it in.
 std::string EnvParameter(ProgramParameter slot) { return "program.env[" + std::to_string(slot) + "]"; }
+
+// The caustic unit as the programs read it: its texture and its texture generation planes.
+const std::string kCausticUnit = std::to_string(TEXTURE_UNIT_CAUSTICS);
 
 // Shared by the two parallax fragment programs: normalises the interpolated frame and offsets the
 // texture coordinate along the view direction in proportion to the height map.
@@ -43,13 +47,19 @@ const char* const kParallaxOffset =
 std::string ParallaxVertexProgram() {
   return "!!ARBvp1.0\n"
          "# Parallax surfaces: eye-space tangent frame, light and view vectors, and the caustic\n"
-         "# coordinates from texture unit 4's object planes.\n"
+         "# coordinates from texture unit " +
+         kCausticUnit +
+         "'s object planes.\n"
          "OPTION ARB_position_invariant;\n"
          "PARAM modelView[4] = { state.matrix.modelview };\n"
          "PARAM normalMatrix[4] = { state.matrix.modelview.invtrans };\n"
          "PARAM lightPosition = state.light[0].position;\n"
-         "PARAM causticS = state.texgen[4].object.s;\n"
-         "PARAM causticT = state.texgen[4].object.t;\n"
+         "PARAM causticS = state.texgen[" +
+         kCausticUnit +
+         "].object.s;\n"
+         "PARAM causticT = state.texgen[" +
+         kCausticUnit +
+         "].object.t;\n"
          "TEMP eye;\n"
          "DP4 eye.x, modelView[0], vertex.position;\n"
          "DP4 eye.y, modelView[1], vertex.position;\n"
@@ -73,7 +83,7 @@ std::string ParallaxVertexProgram() {
          "END\n";
 }
 
-// The lit pass. With caustics set, the caustic frame on unit 4 is weighted by the material's
+// The lit pass. With caustics set, the caustic frame on its unit is weighted by the material's
 // parameter: at weight 0 it multiplies the colour by exactly 1 (0 * c + 1), so the materials
 // without caustics use the same program with those three instructions and their texture read left
 // out, which gives the same pixels for less work.
@@ -82,8 +92,9 @@ std::string ParallaxDiffuseProgram(bool caustics) {
       std::string(
           "!!ARBfp1.0\n"
           "# Lit pass: parallax offset, normal-mapped diffuse light with GL_LIGHT0's colour and\n") +
-      (caustics ? "# attenuation, and the caustics of unit 4 weighted by the material's parameter.\n"
-                : "# attenuation.\n") +
+      (caustics ? "# attenuation, and the caustics of unit " + kCausticUnit +
+                      " weighted by the material's parameter.\n"
+                : std::string("# attenuation.\n")) +
       "PARAM lightColour = state.light[0].diffuse;\n"
       "PARAM attenuation = state.light[0].attenuation;\n" +
       (caustics ? "PARAM causticWeight = " + EnvParameter(PP_MATERIAL_PARAMETER) + ";\n" : std::string()) +
@@ -111,10 +122,10 @@ std::string ParallaxDiffuseProgram(bool caustics) {
       "MUL diffuse.x, diffuse.x, diffuse.y;\n"
       "MUL diffuse.x, diffuse.x, falloff.x;\n";
   if (caustics)
-    text +=
-        "TEX caustic, fragment.texcoord[6], texture[4], 2D;\n"
-        "MAD caustic.rgb, caustic, causticWeight.x, constants.x;\n"
-        "MUL colour.rgb, colour, caustic;\n";
+    text += "TEX caustic, fragment.texcoord[6], texture[" + kCausticUnit +
+            "], 2D;\n"
+            "MAD caustic.rgb, caustic, causticWeight.x, constants.x;\n"
+            "MUL colour.rgb, colour, caustic;\n";
   return text +
          "MUL colour.rgb, colour, lightColour;\n"
          "MUL result.color.rgb, colour, diffuse.x;\n"
