@@ -156,7 +156,7 @@ void BM_Silhouettes(benchmark::State& state) {
 
 void BM_ObjectVolumes(benchmark::State& state) {
   if (!OpenContext(state)) return;
-  const int mode = static_cast<int>(state.range(0));
+  const auto mode = static_cast<CShadowVolumes::StencilMode>(state.range(0));
   CShadowVolumes::ForceMode(mode);
   state.SetLabel(CShadowVolumes::ModeName(CShadowVolumes::CurrentMode()));
   ObjectScene scene(static_cast<int>(state.range(1)));
@@ -214,7 +214,7 @@ struct LevelScene {
 
 void BM_LevelVolumes(benchmark::State& state) {
   if (!OpenContext(state)) return;
-  const int mode = static_cast<int>(state.range(0));
+  const auto mode = static_cast<CShadowVolumes::StencilMode>(state.range(0));
   CShadowVolumes::ForceMode(mode);
   state.SetLabel(CShadowVolumes::ModeName(CShadowVolumes::CurrentMode()));
   static LevelScene* scene = new LevelScene();

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
     // The renderer exists once the window's GL context does; the flag is read only when drawing.
     CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
-    if (options.stencilMode >= 0) {
+    if (options.stencilMode != CShadowVolumes::kChosenByDriver) {
       CShadowVolumes::ForceMode(options.stencilMode);
       // The driver's extensions are known once the application has checked them.
       const std::string refusal = CShadowVolumes::ForcedModeRefusal(CRenderer::Instance()->caps);

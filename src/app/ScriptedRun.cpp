@@ -319,7 +319,7 @@ bool CScriptedRun::OutputsWritable() const {
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
          options.trace || options.glErrors || !options.profile.empty() || options.fixedStepMs > 0 ||
-         options.referenceDrawing || options.stencilMode >= 0;
+         options.referenceDrawing || options.stencilMode != CShadowVolumes::kChosenByDriver;
 }
 
 // Text is typed one character per frame, as a person types, so that a script's typing does not

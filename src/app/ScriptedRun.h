@@ -39,6 +39,7 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
+#include "lighting/ShadowVolumes.h"
 #include "platform/MemoryUse.h"
 #include "platform/ThreadTimes.h"
 
@@ -68,7 +69,8 @@ struct CRunOptions {
   std::string level;         // "--level": the 3DS file to run in place of the demo's level
   std::string checkLevel;    // "--check-level": the 3DS file to report on, without a window
   bool referenceDrawing = false;
-  int stencilMode = -1;  // -1: the first mode the driver allows
+  // The first mode the driver allows unless an option names one.
+  CShadowVolumes::StencilMode stencilMode = CShadowVolumes::kChosenByDriver;
   bool help = false;
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-int g_forcedMode = CShadowVolumes::kChosenByDriver;
+CShadowVolumes::StencilMode g_forcedMode = CShadowVolumes::kChosenByDriver;
 
 bool ModeAllowed(int mode, const CCapabilities& caps) {
   switch (mode) {
@@ -54,7 +54,7 @@ CShadowVolumes::StencilMode CShadowVolumes::ChooseMode(const CCapabilities& caps
   return TWO_PASS;
 }
 
-void CShadowVolumes::ForceMode(int mode) {
+void CShadowVolumes::ForceMode(StencilMode mode) {
   if (mode != kChosenByDriver && (mode < 0 || mode >= kModeCount)) {
     Report("lighting", "Stencil shadow mode %d does not exist; the shadow mode is left as it was.", mode);
     return;
@@ -62,11 +62,10 @@ void CShadowVolumes::ForceMode(int mode) {
   g_forcedMode = mode;
 }
 
-int CShadowVolumes::ForcedMode() { return g_forcedMode; }
+CShadowVolumes::StencilMode CShadowVolumes::ForcedMode() { return g_forcedMode; }
 
 CShadowVolumes::StencilMode CShadowVolumes::ModeFor(const CCapabilities& caps) {
-  if (g_forcedMode != kChosenByDriver && ModeAllowed(g_forcedMode, caps))
-    return static_cast<StencilMode>(g_forcedMode);
+  if (g_forcedMode != kChosenByDriver && ModeAllowed(g_forcedMode, caps)) return g_forcedMode;
   return ChooseMode(caps);
 }
 

@@ -23,7 +23,7 @@ class CShadowVolumes {
   enum StencilMode : int { SEPARATE = 0, TWO_SIDED = 1, TWO_PASS = 2 };
   static constexpr int kModeCount = 3;
   // ForceMode with this returns to the mode the driver allows.
-  static constexpr int kChosenByDriver = -1;
+  static constexpr StencilMode kChosenByDriver = static_cast<StencilMode>(-1);
 
   // Separate when GL_ATI_separate_stencil and GL_EXT_stencil_wrap are present, else two-sided
   // when GL_EXT_stencil_two_side and wrap are, else two-pass. Both extension modes need wrap: a
@@ -32,8 +32,8 @@ class CShadowVolumes {
 
   // Makes every later shadow pass use the mode, so that tests and benchmarks compare the three on
   // one driver. A mode outside the three is refused with a message and changes nothing.
-  static void ForceMode(int mode);
-  static int ForcedMode();
+  static void ForceMode(StencilMode mode);
+  static StencilMode ForcedMode();
   // The forced mode when the capability flags allow it, otherwise ChooseMode.
   static StencilMode ModeFor(const CCapabilities& caps);
   // The mode in force for the renderer's capability flags.

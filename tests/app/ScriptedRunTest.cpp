@@ -95,8 +95,10 @@ TEST(ScriptedRunTest, RejectsBadOptionsWithAMessage) {
 TEST(ScriptedRunTest, NamesEachStencilModeAndLeavesTheChoiceToTheDriverByDefault) {
   const struct {
     const char* name;
-    int mode;
-  } modes[] = {{"separate", 0}, {"two-sided", 1}, {"two-pass", 2}};
+    CShadowVolumes::StencilMode mode;
+  } modes[] = {{"separate", CShadowVolumes::SEPARATE},
+               {"two-sided", CShadowVolumes::TWO_SIDED},
+               {"two-pass", CShadowVolumes::TWO_PASS}};
   for (const auto& mode : modes) {
     CRunOptions options;
     std::string error;
@@ -106,7 +108,7 @@ TEST(ScriptedRunTest, NamesEachStencilModeAndLeavesTheChoiceToTheDriverByDefault
   CRunOptions defaults;
   std::string error;
   ASSERT_TRUE(Parse({"--frames", "3"}, defaults, error)) << error;
-  EXPECT_EQ(defaults.stencilMode, -1);
+  EXPECT_EQ(defaults.stencilMode, CShadowVolumes::kChosenByDriver);
 }
 
 TEST(ScriptedRunTest, ParsesInputScriptsSortedByFrame) {

@@ -33,7 +33,7 @@ constexpr int kModes[] = {CShadowVolumes::SEPARATE, CShadowVolumes::TWO_SIDED, C
 
 // Puts the chosen mode back whatever a test forced.
 struct ForcedMode {
-  explicit ForcedMode(int mode) { CShadowVolumes::ForceMode(mode); }
+  explicit ForcedMode(int mode) { CShadowVolumes::ForceMode(static_cast<CShadowVolumes::StencilMode>(mode)); }
   ~ForcedMode() { CShadowVolumes::ForceMode(CShadowVolumes::kChosenByDriver); }
 };
 
@@ -292,7 +292,7 @@ TEST(ShadowStencilModeTest, ForcedModeWinsOnlyWhereTheDriverCanDoItAndUnknownMod
     EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::TWO_SIDED);
     // Without wrap the two-sided mode cannot count right, so the driver's choice stands.
     EXPECT_EQ(CShadowVolumes::ModeFor(noWrap), CShadowVolumes::TWO_PASS);
-    CShadowVolumes::ForceMode(7);
+    CShadowVolumes::ForceMode(static_cast<CShadowVolumes::StencilMode>(7));
     EXPECT_EQ(CShadowVolumes::ForcedMode(), CShadowVolumes::TWO_SIDED);
   }
   EXPECT_EQ(CShadowVolumes::ModeFor(everything), CShadowVolumes::SEPARATE);
