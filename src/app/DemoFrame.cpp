@@ -20,7 +20,6 @@
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureUnit.h"
-#include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
@@ -29,12 +28,12 @@
 
 namespace {
 
-void BindPrograms(const CARBProgram* vertex, const CARBProgram* fragment) {
-  vertex->Bind();
-  fragment->Bind();
+void BindPrograms(unsigned vertex, unsigned fragment) {
+  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragment);
 }
 
-void DrawCharacters(const CARBProgram* vertex, const CARBProgram* fragment, bool ambientPass) {
+void DrawCharacters(unsigned vertex, unsigned fragment, bool ambientPass) {
   BindPrograms(vertex, fragment);
   g_player.Draw();
   BindPrograms(vertex, fragment);
@@ -197,7 +196,7 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
   }
   {
     CProfileScope section("characters");
-    DrawCharacters(scene.programC, scene.programD, true);
+    DrawCharacters(scene.parallaxVertexProgram, scene.ambientFragmentProgram, true);
   }
   {
     CProfileScope section("flag");
@@ -269,7 +268,7 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
     scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
   }
   CProfileScope section("characters");
-  DrawCharacters(scene.programA, scene.programB, false);
+  DrawCharacters(scene.parallaxVertexProgram, scene.litFragmentProgram, false);
 }
 
 // The menu and its overlays; with an overlay the desktop draws only its cursor.

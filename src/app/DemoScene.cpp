@@ -62,16 +62,6 @@ void DemoTrace(const char* format, ...) {
 
 namespace {
 
-CARBProgram* LoadParallaxProgram(CARBProgram::ProgramType type, const char* name) {
-  const char* folder =
-      CRenderer::Instance()->caps.stencilTwoSide ? "Data//ShadersNV//%s" : "Data//Shaders//%s";
-  char path[256];
-  snprintf(path, sizeof(path), folder, name);
-  CARBProgram* program = new CARBProgram();
-  program->Load(type, path);
-  return program;
-}
-
 // The level's triangles as the physics world reads them: surface kind and vertex positions.
 std::vector<CCollisionFace> CollisionFacesOf(const std::vector<CPolygon*>& polygons) {
   std::vector<CCollisionFace> faces;
@@ -119,10 +109,12 @@ void CApplication::BuildScene() {
   scene.skybox->Load("Data//Skyboxes//stars_skybox.bsb");
   timeline.Mark("skybox");
 
-  scene.programA = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
-  scene.programB = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_diffuse.fp");
-  scene.programC = LoadParallaxProgram(CARBProgram::VERTEX_PROGRAM, "parallax.vp");
-  scene.programD = LoadParallaxProgram(CARBProgram::FRAGMENT_PROGRAM, "parallax_ambient.fp");
+  // Through the resource manager, which reads from the folder the driver's stencil calls for and
+  // gives a file the materials have loaded already its existing GL program.
+  CResourceManager* resources = CResourceManager::Instance();
+  scene.parallaxVertexProgram = resources->LoadProgram("parallax.vp", CARBProgram::VERTEX_PROGRAM);
+  scene.litFragmentProgram = resources->LoadProgram("parallax_diffuse.fp", CARBProgram::FRAGMENT_PROGRAM);
+  scene.ambientFragmentProgram = resources->LoadProgram("parallax_ambient.fp", CARBProgram::FRAGMENT_PROGRAM);
   timeline.Mark("programs");
 
   scene.lightManager->SetAmbient(0.2f, 0.2f, 0.2f);

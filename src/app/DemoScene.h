@@ -13,7 +13,6 @@
 #include "renderer/CameraPath.h"
 
 class CAnimatedTexture;
-class CARBProgram;
 class CBSPTree;
 class CFlag;
 class CGUIButton;
@@ -37,10 +36,11 @@ struct CDemoResources {
   CLevel* level = nullptr;
   CBSPTree* tree = nullptr;
   CSkybox* skybox = nullptr;
-  CARBProgram* programA = nullptr;  // lit pass: vertex, fragment
-  CARBProgram* programB = nullptr;
-  CARBProgram* programC = nullptr;  // ambient pass: vertex, fragment
-  CARBProgram* programD = nullptr;
+  // The characters' programs, GL names shared with the materials that name the same files: one
+  // parallax vertex program for both passes, a fragment program for each.
+  unsigned parallaxVertexProgram = 0;
+  unsigned litFragmentProgram = 0;
+  unsigned ambientFragmentProgram = 0;
   CAnimatedTexture* caustics = nullptr;
   CFlag* flag = nullptr;
   CGUIDesktop* desktop = nullptr;
