@@ -1,6 +1,6 @@
 # Helpers that keep each subsystem's CMakeLists.txt to a few lines.
 
-set(ORVEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(ORVEL_WARNINGS -Wall -Wextra)
 if(ORVEL_WERROR)
   list(APPEND ORVEL_WARNINGS -Werror)
 endif()

@@ -148,7 +148,7 @@ void CApplication::Frame(float dt) {
   }
   {
     CProfileScope section("coronas");
-    lights->DrawCoronas(1, 0, g_camera);
+    lights->DrawCoronas(1, g_camera);
   }
   {
     CProfileScope section("flare");
@@ -200,7 +200,7 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
   }
   {
     CProfileScope section("flag");
-    scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 1);
+    scene.flag->Draw(true, 1);
   }
   CProfileScope section("level");
   glPushMatrix();
@@ -265,7 +265,7 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
   }
   if (light == 0) {
     CProfileScope section("flag");
-    scene.flag->Draw(g_controlledLight.position, g_camera.position, true, 0);
+    scene.flag->Draw(true, 0);
   }
   CProfileScope section("characters");
   DrawCharacters(scene.parallaxVertexProgram, scene.litFragmentProgram, false);

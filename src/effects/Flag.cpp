@@ -131,7 +131,7 @@ void CFlag::Simulate(float dt) {
   sim.ComputeNormals();
 }
 
-void CFlag::Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms) {
+void CFlag::Draw(bool drawPole, int useCallerPrograms) {
   glPushMatrix();
   glMultMatrixf(model.Data());
   DrawCloth(useCallerPrograms);

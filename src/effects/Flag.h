@@ -46,8 +46,9 @@ class CFlag {
   // Wind, gusts and one capped cloth step, then the normals.
   void Simulate(float dt);
 
-  // The two vectors are accepted for the caller's convenience and not used.
-  void Draw(CVector3 lightPosition, CVector3 cameraPosition, bool drawPole, int useCallerPrograms);
+  // The cloth, and the pole with drawPole, under the flag's placement; through the programs the
+  // caller bound when useCallerPrograms is 1, else through the flag's own.
+  void Draw(bool drawPole, int useCallerPrograms);
   void DrawCloth(int useCallerPrograms);
   // The box of the cloth's vertices placed by `model`.
   CBoundingBox PlacedClothBounds() const;

@@ -28,7 +28,7 @@ class CGUIControl {
   // Reserved notification; no element reacts to it.
   virtual void Notify(int) {}
   // Takes a control out of this element's subtree without destroying it (windows only).
-  virtual void RemoveChild(CGUIControl* child) {}
+  virtual void RemoveChild(CGUIControl* /*child*/) {}
   // Updates the element from the cursor (GUI pixels) and the desktop's buttons, then draws it.
   virtual void Draw(int x, int y) = 0;
   virtual void SetRect(float newLeft, float newBottom, float newRight, float newTop);

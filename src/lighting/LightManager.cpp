@@ -31,7 +31,7 @@ void CLightManager::SetAmbient(float red, float green, float blue) {
 
 // Coronas come after the lit passes: they add light over the finished scene and are hidden by
 // nearer geometry (the depth test stays as the frame left it) without hiding anything themselves.
-void CLightManager::DrawCoronas(int enabled, int unused, const CCamera& camera) {
+void CLightManager::DrawCoronas(int enabled, const CCamera& camera) {
   glPushMatrix();
   GLState().Enable(GL_BLEND);
   GLState().BlendFunc(GL_ONE, GL_ONE);

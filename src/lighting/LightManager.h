@@ -22,7 +22,7 @@ class CLightManager {
 
   // Additive, depth-tested but not depth-writing quads facing the camera, one per light whose
   // corona is named and switched on; nothing at all unless enabled is 1.
-  void DrawCoronas(int enabled, int unused, const CCamera& camera);
+  void DrawCoronas(int enabled, const CCamera& camera);
 
   CTemplateList<CLight> lights;
   int lightCount = 0;

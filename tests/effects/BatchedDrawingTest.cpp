@@ -406,7 +406,7 @@ TEST(BatchedDrawingTest, ClothDrawsTheSameTrianglesInOneListAsRowByRowStrips) {
             glFrontFace(c.frontFace);
             glShadeModel(c.shading);
             LookFrom(camera);
-            flag->Draw(CVector3(), CVector3(), false, 0);
+            flag->Draw(false, 0);
             glDisable(GL_CULL_FACE);
             glFrontFace(GL_CCW);
             glShadeModel(GL_SMOOTH);

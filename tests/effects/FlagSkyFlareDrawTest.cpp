@@ -41,7 +41,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   FrameState();
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
   LookFrom(camera);
-  flag->Draw(CVector3(), CVector3(), true, 0);
+  flag->Draw(true, 0);
   const CPixel cloth = CentrePixel();
   EXPECT_GT(cloth.r, 200);
   EXPECT_EQ(cloth.b, 0);
@@ -56,7 +56,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   // Without the pole only the cloth is there; moved away by the model matrix, nothing is.
   FrameState();
   LookFrom(camera);
-  flag->Draw(CVector3(), CVector3(), false, 0);
+  flag->Draw(false, 0);
   poleColumns = 0;
   for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 200;
   EXPECT_EQ(poleColumns, 0);
@@ -64,7 +64,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   FrameState();
   LookFrom(camera);
   flag->Translate(5000.0f, 0.0f, 0.0f);
-  flag->Draw(CVector3(), CVector3(), true, 0);
+  flag->Draw(true, 0);
   EXPECT_EQ(Brightness(), 0);
 }
 
@@ -82,7 +82,7 @@ TEST(FlagDrawTest, ClothOutOfViewSendsNoTrianglesAndThePoleStays) {
   EXPECT_GT(box.maxZ, 400.0f - 1.0f);
 
   flag->clothInView = false;
-  flag->Draw(CVector3(), CVector3(), true, 0);
+  flag->Draw(true, 0);
   EXPECT_EQ(CentrePixel().r, 0);
   int poleColumns = 0;
   for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 200;

@@ -145,7 +145,7 @@ TEST_F(CoronaTest, ACoronaAddsTheLightsColourAtTheLightWithoutWritingDepth) {
   // A dark blue background the corona adds to.
   glClearColor(0.0f, 0.0f, 0.4f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  manager.DrawCoronas(1, 0, camera);
+  manager.DrawCoronas(1, camera);
   unsigned char at[4], away[4];
   AtLight(at);
   Away(away);
@@ -174,7 +174,7 @@ TEST_F(CoronaTest, NearerGeometryHidesTheCorona) {
   glVertex3f(1, 1, 1);
   glVertex3f(0, 1, 1);
   glEnd();
-  manager.DrawCoronas(1, 0, camera);
+  manager.DrawCoronas(1, camera);
   unsigned char at[4];
   AtLight(at);
   EXPECT_NEAR(at[0], 51, 2);
@@ -193,7 +193,7 @@ TEST_F(CoronaTest, NoCoronaUnlessEnabledNamedAndSwitchedOn) {
     glMatrixMode(GL_MODELVIEW);
     light.hasCorona = c.hasCorona;
     light.coronaEnabled = c.coronaEnabled;
-    manager.DrawCoronas(c.enabled, 0, camera);
+    manager.DrawCoronas(c.enabled, camera);
     unsigned char at[4];
     AtLight(at);
     EXPECT_EQ(at[0], 0) << c.enabled << " " << int(c.hasCorona) << " " << int(c.coronaEnabled);
