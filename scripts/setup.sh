@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the engine, its tests and its tools need; does nothing when all
-# are present. Runs as root or through sudo.
+# are present. Runs as root or through sudo. With --peer, also what the benchmark's peer engine
+# (../shared/peer) is built from.
 set -euo pipefail
 
 packages=(
@@ -10,8 +11,11 @@ packages=(
   libbullet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth x11-utils clang-format clang-tidy-14 valgrind python3
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 time
 )
+if [ "${1:-}" = "--peer" ]; then
+  packages+=(libirrlicht-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -414,6 +414,145 @@ GLCounts ReadGLCounts(const std::map<std::string, std::string>& info) {
   return counts;
 }
 
+namespace {
+
+std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+// A figure of the peer's results: a number, or NA for one the run did not give (-1).
+bool ParseFigure(const std::string& field, double& value) {
+  if (field == "NA") {
+    value = -1;
+    return true;
+  }
+  return ParseNumber(field, value) && value >= 0;
+}
+
+// "WxH" as two positive numbers.
+bool ParseSize(const std::string& size, int& width, int& height) {
+  const size_t x = size.find('x');
+  return x != std::string::npos && ParseInt(size.substr(0, x), width) &&
+         ParseInt(size.substr(x + 1), height) && width > 0 && height > 0;
+}
+
+double MedianOf(const std::vector<double>& values) { return Summarize(values).medianMs; }
+
+}  // namespace
+
+std::vector<PeerRunLine> ReadPeerResults(const std::string& tsv, int& bad) {
+  std::vector<PeerRunLine> lines;
+  bad = 0;
+  for (const std::string& line : Lines(tsv)) {
+    if (line.empty() || line.rfind("tag\t", 0) == 0) continue;
+    const std::vector<std::string> f = TabFields(line);
+    constexpr size_t kFields = 13;
+    PeerRunLine run;
+    double meanMs = 0, p95Ms = 0, rssKb = 0, load = 0;
+    int frames = 0, width = 0, height = 0;
+    if (f.size() != kFields || !ParseInt(f[1], run.rep) || !ParseSize(f[2], width, height) ||
+        !ParseInt(f[3], run.view) || (f[4] != "project" && f[4] != "peer") || !ParseFigure(f[5], load) ||
+        !ParseFigure(f[6], run.medianMs) || !ParseFigure(f[7], meanMs) || !ParseFigure(f[8], p95Ms) ||
+        !ParseInt(f[9], frames) || !ParseFigure(f[10], run.startupMs) || !ParseFigure(f[11], rssKb) ||
+        !ParseInt(f[12], run.exitCode)) {
+      ++bad;
+      continue;
+    }
+    run.size = f[2];
+    run.demo = f[4] == "project";
+    run.peakRssMiB = rssKb >= 0 ? rssKb / 1024.0 : -1;
+    lines.push_back(run);
+  }
+  return lines;
+}
+
+std::vector<PeerComparison> ComparePeer(const std::vector<PeerRunLine>& lines) {
+  std::vector<PeerComparison> comparisons;
+  for (const PeerRunLine& line : lines) {
+    bool known = false;
+    for (const PeerComparison& c : comparisons) known = known || (c.size == line.size && c.view == line.view);
+    if (known) continue;
+    PeerComparison c;
+    c.size = line.size;
+    c.view = line.view;
+    ParseSize(c.size, c.width, c.height);
+    std::vector<const PeerRunLine*> demo, peer;
+    for (const PeerRunLine& run : lines) {
+      if (run.size != c.size || run.view != c.view || run.exitCode != 0 || run.medianMs <= 0) continue;
+      (run.demo ? demo : peer).push_back(&run);
+    }
+    if (demo.empty() || peer.empty()) continue;
+    std::vector<double> demoMs, peerMs;
+    for (const PeerRunLine* run : demo) demoMs.push_back(run->medianMs);
+    for (const PeerRunLine* run : peer) peerMs.push_back(run->medianMs);
+    c.demoRuns = static_cast<int>(demo.size());
+    c.peerRuns = static_cast<int>(peer.size());
+    c.demoMs = MedianOf(demoMs);
+    c.peerMs = MedianOf(peerMs);
+    c.ratio = c.demoMs / c.peerMs;
+    bool paired = false;
+    for (const PeerRunLine* a : demo)
+      for (const PeerRunLine* b : peer) {
+        if (a->rep != b->rep) continue;
+        const double pair = a->medianMs / b->medianMs;
+        c.lowestPairRatio = paired ? std::min(c.lowestPairRatio, pair) : pair;
+        c.highestPairRatio = paired ? std::max(c.highestPairRatio, pair) : pair;
+        paired = true;
+      }
+    comparisons.push_back(c);
+  }
+  std::stable_sort(comparisons.begin(), comparisons.end(),
+                   [](const PeerComparison& a, const PeerComparison& b) {
+                     if (a.width * a.height != b.width * b.height)
+                       return a.width * a.height > b.width * b.height;
+                     return a.view < b.view;
+                   });
+  return comparisons;
+}
+
+std::vector<PeerFootprint> PeerFootprints(const std::vector<PeerRunLine>& lines) {
+  std::vector<PeerFootprint> footprints;
+  for (const PeerRunLine& line : lines) {
+    bool known = false;
+    for (const PeerFootprint& f : footprints) known = known || (f.size == line.size && f.demo == line.demo);
+    if (known) continue;
+    PeerFootprint f;
+    f.size = line.size;
+    f.demo = line.demo;
+    std::vector<double> startups, memories;
+    for (const PeerRunLine& run : lines) {
+      if (run.size != f.size || run.demo != f.demo || run.exitCode != 0) continue;
+      ++f.runs;
+      if (run.startupMs >= 0) startups.push_back(run.startupMs);
+      if (run.peakRssMiB >= 0) memories.push_back(run.peakRssMiB);
+    }
+    if (f.runs == 0) continue;
+    if (!startups.empty()) f.startupMs = MedianOf(startups);
+    if (!memories.empty()) f.peakRssMiB = MedianOf(memories);
+    footprints.push_back(f);
+  }
+  return footprints;
+}
+
+bool PeerRatioTarget(const PeerComparison& comparison, const Targets& targets, double& ratio) {
+  if (comparison.width == 1024 && comparison.height == 768) {
+    ratio = targets.peerRatio;
+    return true;
+  }
+  if (comparison.width == 160 && comparison.height == 120) {
+    ratio = targets.peerFixedCostRatio;
+    return true;
+  }
+  return false;
+}
+
 bool FrameTarget(const DemoRun& demo, const Targets& targets, double& milliseconds) {
   if (demo.width == 1024 && demo.height == 768) {
     const bool twoCores = demo.label.find("on-2-cores") != std::string::npos;
@@ -427,9 +566,57 @@ bool FrameTarget(const DemoRun& demo, const Targets& targets, double& millisecon
   return false;
 }
 
+namespace {
+
+// The side-by-side runs against the peer engine, or why there are none.
+std::string PeerSection(const PeerSideBySide& peer) {
+  std::ostringstream out;
+  if (peer.status == "absent")
+    return "Not measured: there is no peer engine at " +
+           (peer.folder.empty() ? "../shared/peer" : peer.folder) + ".\n";
+  if (peer.status == "skipped") return "Not measured: the peer engine was left out of this run.\n";
+  if (peer.status != "ran") return "Not measured: the run left no account of the peer engine.\n";
+  if (peer.comparisons.empty()) {
+    out << "The peer run gave no frame times of both engines (exit code " << peer.exitCode
+        << "); its output is in peer.out.\n";
+    return out.str();
+  }
+  out << "The demo and the peer engine (Irrlicht, lighting per vertex and drawing no characters or effects) "
+         "on the same scene, views and sizes, in runs alternating one with the other"
+      << (peer.cores.empty() ? "" : " on the cores " + peer.cores)
+      << (peer.load.empty() ? "" : " (load at the end " + peer.load + ")")
+      << ", both with the shader cache disabled: the median of each engine's median frames, their ratio, "
+         "and the range of the ratios of the runs measured one after the other.\n\n"
+         "| size | view | demo ms [runs] | peer ms [runs] | demo / peer | pairs "
+         "|\n|---|---|---|---|---|---|\n";
+  for (const PeerComparison& c : peer.comparisons) {
+    out << "| " << c.size << " | " << c.view << " | " << Milliseconds(c.demoMs) << " [" << c.demoRuns
+        << "] | " << Milliseconds(c.peerMs) << " [" << c.peerRuns << "] | " << Format("%.2f", c.ratio)
+        << " | ";
+    if (c.highestPairRatio > 0)
+      out << Format("%.2f", c.lowestPairRatio) << "-" << Format("%.2f", c.highestPairRatio);
+    else
+      out << "-";
+    out << " |\n";
+  }
+  if (!peer.footprints.empty()) {
+    out << "\n| size | engine | runs | start-up ms | peak RSS MiB |\n|---|---|---|---|---|\n";
+    for (const PeerFootprint& f : peer.footprints)
+      out << "| " << f.size << " | " << (f.demo ? "demo" : "peer") << " | " << f.runs << " | "
+          << (f.startupMs >= 0 ? Format("%.0f", f.startupMs) : "-") << " | "
+          << (f.peakRssMiB >= 0 ? Format("%.0f", f.peakRssMiB) : "-") << " |\n";
+  }
+  if (peer.exitCode != 0)
+    out << "\nThe peer run ended with exit code " << peer.exitCode << " (see peer.out).\n";
+  if (peer.badLines) out << "\n(" << peer.badLines << " damaged lines were skipped.)\n";
+  return out.str();
+}
+
+}  // namespace
+
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets,
-                          const std::vector<ThrowRun>& throws) {
+                          const std::vector<ThrowRun>& throws, const PeerSideBySide& peer) {
   std::ostringstream out, deferredNotes;
   out << "# Benchmark report\n\n" << machine << "\n\n";
   if (!chartFile.empty()) out << "![chart](" << chartFile << ")\n\n";
@@ -526,15 +713,15 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     const std::string load = demo.load.empty() ? "" : " (load " + demo.load + ")";
     double frameTarget = 0;
     if (FrameTarget(demo, targets, frameTarget))
-      out << "| " << demo.label << ": median frame <= " << Format("%.0f", frameTarget) << " ms | "
+      out << "| " << demo.label << ": median frame <= " << Format("%g", frameTarget) << " ms | "
           << Milliseconds(demo.frames.medianMs) << " ms" << load << " | "
           << (demo.frames.medianMs <= frameTarget ? "yes" : "no") << " |\n";
     if (demo.startupMs >= 0)
-      out << "| " << demo.label << ": start-up <= " << Format("%.0f", targets.startupMs) << " ms | "
+      out << "| " << demo.label << ": start-up <= " << Format("%g", targets.startupMs) << " ms | "
           << Format("%.0f", demo.startupMs) << " ms" << load << " | "
           << (demo.startupMs <= targets.startupMs ? "yes" : "no") << " |\n";
     if (demo.peakRssMiB >= 0)
-      out << "| " << demo.label << ": peak resident memory <= " << Format("%.0f", targets.peakRssMiB)
+      out << "| " << demo.label << ": peak resident memory <= " << Format("%g", targets.peakRssMiB)
           << " MiB | " << Format("%.0f", demo.peakRssMiB) << " MiB | "
           << (demo.peakRssMiB <= targets.peakRssMiB ? "yes" : "no") << " |\n";
   }
@@ -550,6 +737,14 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     out << "| " << what << " | " << Milliseconds(run.restMs) << " ms / " << Milliseconds(run.beforeMs)
         << " ms = " << Format("%.2f", ratio) << " x" << (run.load.empty() ? "" : " (load " + run.load + ")")
         << " | " << (run.beforeMs > 0 && ratio <= targets.thrownObjectsRatio ? "yes" : "no") << " |\n";
+  }
+
+  for (const PeerComparison& c : peer.comparisons) {
+    double ratio = 0;
+    if (!PeerRatioTarget(c, targets, ratio)) continue;
+    out << "| " << c.size << ", view " << c.view << ": median frame <= " << Format("%g", ratio)
+        << " x the peer engine's | " << Format("%.2f", c.ratio) << " x (" << Milliseconds(c.demoMs) << " / "
+        << Milliseconds(c.peerMs) << " ms) | " << (c.ratio <= ratio ? "yes" : "no") << " |\n";
   }
 
   // Where the frame target is missed, the finished profile of the same size says what the frame
@@ -676,6 +871,8 @@ std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<B
     out << ".\n";
     if (run.badLines) out << "\n(" << run.badLines << " damaged lines were skipped.)\n";
   }
+
+  out << "\n## Against the peer engine\n\n" << PeerSection(peer);
 
   out << "\n## Micro-benchmarks\n";
   for (const BenchRun& run : benches) {

@@ -12,6 +12,9 @@
 //   demo-WxH.counts       key=value lines of a run with the GL call counter: frames, draws, vertices,
 //                         states, flushes (totals over the frames)
 //   NAME.out, NAME.info   a micro-benchmark's output and its exit_code and seconds
+//   peer.info             key=value lines: status (ran, absent or skipped), exit_code, cores, load,
+//                         folder (where the peer engine was looked for)
+//   peer.tsv              the peer engine's side-by-side runs, one line a run (ReadPeerResults)
 //
 // A micro-benchmark reports its figures in lines of its own output of the form
 //   result "SERIES" INPUT VALUE UNIT
@@ -175,15 +178,70 @@ std::vector<Series> GroupSeries(const std::vector<BenchPoint>& points);
 bool GrowthExponent(const Series& series, double& exponent);
 
 struct Targets {
-  double medianFrameMs = 25.0;         // 1024x768
-  double twoCoreMedianFrameMs = 70.0;  // 1024x768 on two cores
-  double fixedCostFrameMs = 8.0;       // 160x120: the frame with almost no pixels
-  double startupMs = 1000.0;
-  double peakRssMiB = 200.0;
+  double medianFrameMs = 16.7;         // 1024x768 on every core: 60 frames a second
+  double twoCoreMedianFrameMs = 45.0;  // 1024x768 on two cores
+  double fixedCostFrameMs = 4.0;       // 160x120: the frame with almost no pixels
+  double startupMs = 600.0;            // with a cold shader cache
+  double peakRssMiB = 180.0;
   double physicsOverheadPercent = 10.0;
   // The frame with every thrown object at rest against the frame before the first throw.
   double thrownObjectsRatio = 1.5;
+  // The demo's median frame against the peer engine's, at 1024x768 and at 160x120.
+  double peerRatio = 1.5;
+  double peerFixedCostRatio = 3.0;
 };
+
+// One run of the side-by-side measurement against the peer engine: a line of its results, tab
+// separated, "tag rep size view engine load1 median_ms mean_ms p95_ms frames startup_ms peak_rss_kb
+// exit" with engine "project" (the demo) or "peer" and NA for a figure the run did not give.
+struct PeerRunLine {
+  int rep = 0;       // runs of the two engines with the same number were measured one after the other
+  std::string size;  // "1024x768"
+  int view = 0;
+  bool demo = false;
+  double medianMs = -1;  // -1: not measured
+  double startupMs = -1;
+  double peakRssMiB = -1;
+  int exitCode = 0;
+};
+// The lines after the header; a line that does not parse is counted in bad.
+std::vector<PeerRunLine> ReadPeerResults(const std::string& tsv, int& bad);
+
+// The demo against the peer at one size and view, from the runs that ended well and gave a frame
+// time: the median of each engine's run medians and their ratio, and the range of the ratios of
+// the runs taken in pairs (a demo run with the peer run of the same number).
+struct PeerComparison {
+  std::string size;
+  int width = 0, height = 0;
+  int view = 0;
+  int demoRuns = 0, peerRuns = 0;
+  double demoMs = 0, peerMs = 0, ratio = 0;
+  double lowestPairRatio = 0, highestPairRatio = 0;
+};
+// Sizes largest first, then views in order; a size and view without runs of both is left out.
+std::vector<PeerComparison> ComparePeer(const std::vector<PeerRunLine>& lines);
+
+// Each engine's start-up and peak memory at one size: medians over its runs.
+struct PeerFootprint {
+  std::string size;
+  bool demo = false;
+  int runs = 0;
+  double startupMs = -1, peakRssMiB = -1;
+};
+std::vector<PeerFootprint> PeerFootprints(const std::vector<PeerRunLine>& lines);
+
+// What the benchmark learnt of the peer engine.
+struct PeerSideBySide {
+  std::string status;  // "ran", "absent", "skipped", or empty when the run left nothing
+  int exitCode = 0;
+  std::string folder, cores, load;
+  std::vector<PeerComparison> comparisons;
+  std::vector<PeerFootprint> footprints;
+  int badLines = 0;
+};
+
+// The ratio target of a comparison (by its size); false for a size without one.
+bool PeerRatioTarget(const PeerComparison& comparison, const Targets& targets, double& ratio);
 
 // The physics layer against plain Bullet: from the series "engine step, PHASE" and "bullet step,
 // PHASE" of one benchmark, the largest overhead (engine / bullet - 1, in per cent) over every phase
@@ -200,6 +258,6 @@ bool FrameTarget(const DemoRun& demo, const Targets& targets, double& millisecon
 
 std::string WriteMarkdown(const std::vector<DemoRun>& demos, const std::vector<BenchRun>& benches,
                           const std::string& machine, const std::string& chartFile, const Targets& targets,
-                          const std::vector<ThrowRun>& throws = {});
+                          const std::vector<ThrowRun>& throws = {}, const PeerSideBySide& peer = {});
 
 }  // namespace bench

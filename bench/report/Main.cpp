@@ -111,12 +111,27 @@ int main(int argc, char** argv) {
     throws.push_back(run);
   }
 
+  bench::PeerSideBySide peer;
+  {
+    const auto info = bench::ReadInfo(ReadText(folder + "/peer.info"));
+    const auto text = [&](const char* key) { return info.count(key) ? info.at(key) : std::string(); };
+    peer.status = text("status");
+    peer.folder = text("folder");
+    peer.cores = text("cores");
+    peer.load = text("load");
+    peer.exitCode = static_cast<int>(NumberOr(info, "exit_code", 0));
+    const std::vector<bench::PeerRunLine> lines =
+        bench::ReadPeerResults(ReadText(folder + "/peer.tsv"), peer.badLines);
+    peer.comparisons = bench::ComparePeer(lines);
+    peer.footprints = bench::PeerFootprints(lines);
+  }
+
   const bench::Targets targets;
   const std::string chartPath = folder + "/chart.png";
   const bool chartWritten = bench::DrawChart(demos, benches, targets).WritePNG(chartPath.c_str());
   if (!chartWritten) std::fprintf(stderr, "bench_report: cannot write %s\n", chartPath.c_str());
   const std::string markdown =
-      bench::WriteMarkdown(demos, benches, machine, chartWritten ? "chart.png" : "", targets, throws);
+      bench::WriteMarkdown(demos, benches, machine, chartWritten ? "chart.png" : "", targets, throws, peer);
   const std::string reportPath = folder + "/report.md";
   FILE* file = platform::OpenFile(reportPath.c_str(), "w");
   if (!file || std::fwrite(markdown.data(), 1, markdown.size(), file) != markdown.size()) {

@@ -162,13 +162,12 @@ TEST(BenchReportTest, ReportStatesEachTargetAndWhetherItIsMet) {
   physics.points = ReadBenchResults(physics.output, physics.badLines);
   const std::string md = WriteMarkdown({large, small}, {physics}, "test machine", "chart.png", Targets());
 
-  EXPECT_NE(md.find("| 1024x768: median frame <= 25 ms | 41.0 ms (load 12.5 11.0 9.8) | no |"),
+  EXPECT_NE(md.find("| 1024x768: median frame <= 16.7 ms | 41.0 ms (load 12.5 11.0 9.8) | no |"),
             std::string::npos)
       << md;
-  EXPECT_NE(md.find("| 1024x768: start-up <= 1000 ms | 900 ms (load 12.5 11.0 9.8) | yes |"),
-            std::string::npos)
+  EXPECT_NE(md.find("| 1024x768: start-up <= 600 ms | 900 ms (load 12.5 11.0 9.8) | no |"), std::string::npos)
       << md;
-  EXPECT_NE(md.find("| 1024x768: peak resident memory <= 200 MiB | 230 MiB | no |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768: peak resident memory <= 180 MiB | 230 MiB | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| 640x480: the demo runs | exit code 134 | no |"), std::string::npos) << md;
   EXPECT_NE(md.find("| light 0 lit pass | 25.0 | 62 % |"), std::string::npos) << md;
   EXPECT_NE(
@@ -280,10 +279,11 @@ TEST(BenchReportTest, EachSizeIsHeldToItsOwnFrameTargetWithTheLoadBesideIt) {
     double medianMs;
     const char* line;  // null: no frame target
   } cases[] = {
-      {"1024x768", 1024, 768, 24, "| 1024x768: median frame <= 25 ms | 24.0 ms (load 3.1 2.0 1.5) | yes |"},
-      {"1024x768-on-2-cores", 1024, 768, 71,
-       "| 1024x768-on-2-cores: median frame <= 70 ms | 71.0 ms (load 3.1 2.0 1.5) | no |"},
-      {"160x120", 160, 120, 7.5, "| 160x120: median frame <= 8 ms | 7.50 ms (load 3.1 2.0 1.5) | yes |"},
+      {"1024x768", 1024, 768, 16.5,
+       "| 1024x768: median frame <= 16.7 ms | 16.5 ms (load 3.1 2.0 1.5) | yes |"},
+      {"1024x768-on-2-cores", 1024, 768, 46,
+       "| 1024x768-on-2-cores: median frame <= 45 ms | 46.0 ms (load 3.1 2.0 1.5) | no |"},
+      {"160x120", 160, 120, 3.5, "| 160x120: median frame <= 4 ms | 3.50 ms (load 3.1 2.0 1.5) | yes |"},
       {"640x480", 640, 480, 30, nullptr},
   };
   for (const Case& c : cases) {
@@ -421,7 +421,7 @@ TEST(BenchReportTest, TheMemorySplitComesFromTheRunsOutput) {
               "1024x768 misses the memory target. Of the 240 MiB held after the last frame, the GL driver's "
               "libraries hold 67 MiB, allocations 153 MiB"),
       std::string::npos);
-  demo.peakRssMiB = 190;
+  demo.peakRssMiB = 175;
   EXPECT_EQ(WriteMarkdown({demo}, {}, "m", "", Targets()).find("misses the memory target"),
             std::string::npos);
 }
@@ -504,4 +504,112 @@ TEST(BenchReportTest, ChartDrawsBarsTargetAndPassesAndWritesAPNG) {
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
   EXPECT_FALSE(canvas.WritePNG("no/such/folder/chart.png"));
+}
+
+namespace {
+
+// The peer script's header and one line a run.
+const char* const kPeerHeader =
+    "tag\trep\tsize\tview\tengine\tload1\tmedian_ms\tmean_ms\tp95_ms\tframes\tstartup_ms\tpeak_rss_"
+    "kb\texit\n";
+
+std::string PeerLine(int rep, const char* size, int view, const char* engine, const char* medianMs,
+                     const char* startupMs = "500", const char* rssKb = "153600", int exitCode = 0) {
+  return std::string("default\t") + std::to_string(rep) + "\t" + size + "\t" + std::to_string(view) + "\t" +
+         engine + "\t12.3\t" + medianMs + "\t" + medianMs + "\t" + medianMs + "\t95\t" + startupMs + "\t" +
+         rssKb + "\t" + std::to_string(exitCode) + "\n";
+}
+
+}  // namespace
+
+TEST(BenchReportTest, PeerLinesAreReadWithTheirMissingFiguresAndDamagedOnesCounted) {
+  const std::string tsv = std::string(kPeerHeader) + PeerLine(1, "1024x768", 2, "project", "30.5") +
+                          PeerLine(1, "1024x768", 2, "peer", "NA", "NA", "NA", 139) +
+                          "default\t1\t1024x768\t2\tother\t1\t2\t3\t4\t5\t6\t7\t0\n" +
+                          "default\t1\t1024\t2\tpeer\t1\t2\t3\t4\t5\t6\t7\t0\n" +
+                          "default\t1\t1024x768\t2\tpeer\t1\t-2\t3\t4\t5\t6\t7\t0\n" + "short\tline\n";
+  int bad = 0;
+  const std::vector<PeerRunLine> lines = ReadPeerResults(tsv, bad);
+  EXPECT_EQ(bad, 4);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].demo);
+  EXPECT_EQ(lines[0].size, "1024x768");
+  EXPECT_EQ(lines[0].view, 2);
+  EXPECT_DOUBLE_EQ(lines[0].medianMs, 30.5);
+  EXPECT_DOUBLE_EQ(lines[0].startupMs, 500);
+  EXPECT_DOUBLE_EQ(lines[0].peakRssMiB, 150);
+  EXPECT_FALSE(lines[1].demo);
+  EXPECT_LT(lines[1].medianMs, 0);
+  EXPECT_LT(lines[1].peakRssMiB, 0);
+  EXPECT_EQ(lines[1].exitCode, 139);
+}
+
+// Medians of the run medians, their ratio and the range of the ratios of runs of the same number;
+// a failed run counts in neither, and a size with one engine only is no comparison.
+TEST(BenchReportTest, PeerComparisonTakesMediansAndPairsRunsOfTheSameNumber) {
+  const std::string tsv =
+      std::string(kPeerHeader) + PeerLine(1, "160x120", 1, "project", "6.0") +
+      PeerLine(1, "160x120", 1, "peer", "1.5") + PeerLine(1, "1024x768", 1, "project", "30") +
+      PeerLine(1, "1024x768", 1, "peer", "10") + PeerLine(2, "1024x768", 1, "project", "24") +
+      PeerLine(2, "1024x768", 1, "peer", "12") + PeerLine(3, "1024x768", 1, "project", "27") +
+      PeerLine(3, "1024x768", 1, "peer", "99", "500", "153600", 1) +
+      PeerLine(1, "1024x768", 2, "project", "20") + PeerLine(1, "640x480", 1, "project", "9");
+  int bad = 0;
+  const std::vector<PeerComparison> comparisons = ComparePeer(ReadPeerResults(tsv, bad));
+  ASSERT_EQ(bad, 0);
+  ASSERT_EQ(comparisons.size(), 2u);
+  const PeerComparison& large = comparisons[0];
+  EXPECT_EQ(large.size, "1024x768");
+  EXPECT_EQ(large.view, 1);
+  EXPECT_EQ(large.demoRuns, 3);
+  EXPECT_EQ(large.peerRuns, 2);
+  EXPECT_DOUBLE_EQ(large.demoMs, 27);
+  EXPECT_DOUBLE_EQ(large.peerMs, 11);
+  EXPECT_DOUBLE_EQ(large.ratio, 27.0 / 11.0);
+  EXPECT_DOUBLE_EQ(large.lowestPairRatio, 2.0);
+  EXPECT_DOUBLE_EQ(large.highestPairRatio, 3.0);
+  EXPECT_EQ(comparisons[1].size, "160x120");
+  EXPECT_DOUBLE_EQ(comparisons[1].ratio, 4.0);
+}
+
+TEST(BenchReportTest, PeerRatiosAreHeldToTheirTargetsAndTheirAbsenceIsSaid) {
+  const std::string tsv =
+      std::string(kPeerHeader) + PeerLine(1, "1024x768", 1, "project", "15", "550", "184320") +
+      PeerLine(1, "1024x768", 1, "peer", "11", "460", "133120") +
+      PeerLine(1, "160x120", 2, "project", "4.4") + PeerLine(1, "160x120", 2, "peer", "1.1");
+  PeerSideBySide peer;
+  peer.status = "ran";
+  peer.cores = "2-7";
+  const std::vector<PeerRunLine> lines = ReadPeerResults(tsv, peer.badLines);
+  peer.comparisons = ComparePeer(lines);
+  peer.footprints = PeerFootprints(lines);
+  const std::string md = WriteMarkdown({}, {}, "m", "", Targets(), {}, peer);
+  EXPECT_NE(
+      md.find(
+          "| 1024x768, view 1: median frame <= 1.5 x the peer engine's | 1.36 x (15.0 / 11.0 ms) | yes |"),
+      std::string::npos)
+      << md;
+  EXPECT_NE(
+      md.find("| 160x120, view 2: median frame <= 3 x the peer engine's | 4.00 x (4.40 / 1.10 ms) | no |"),
+      std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| 1024x768 | 1 | 15.0 [1] | 11.0 [1] | 1.36 | 1.36-1.36 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768 | demo | 1 | 550 | 180 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| 1024x768 | peer | 1 | 460 | 130 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("on the cores 2-7"), std::string::npos) << md;
+
+  PeerSideBySide absent;
+  absent.status = "absent";
+  absent.folder = "/somewhere/shared/peer";
+  const std::string without = WriteMarkdown({}, {}, "m", "", Targets(), {}, absent);
+  EXPECT_NE(without.find("Not measured: there is no peer engine at /somewhere/shared/peer."),
+            std::string::npos)
+      << without;
+  EXPECT_EQ(without.find("the peer engine's |"), std::string::npos);
+  PeerSideBySide failed;
+  failed.status = "ran";
+  failed.exitCode = 2;
+  EXPECT_NE(WriteMarkdown({}, {}, "m", "", Targets(), {}, failed)
+                .find("no frame times of both engines (exit code 2)"),
+            std::string::npos);
 }
