@@ -150,7 +150,7 @@ for size in $sizes; do
       echo "bench: the GL call count run at $size failed (see $results/demo-$size.counts.out)"
   fi
 done
-two_cores=$(allowed_cores | head -n 2 | paste -sd, -)
+two_cores=$(allowed_cores | awk 'NR <= 2' | paste -sd, -)
 if [ "$(nproc)" -gt 2 ] && [[ " $sizes " == *" 1024x768 "* ]]; then
   run_demo "1024x768-on-2-cores" 1024 768 env LP_NUM_THREADS=2 taskset -c "$two_cores"
 fi
