@@ -13,6 +13,13 @@ CResourceManager* CResourceManager::Instance() {
   return manager.get();
 }
 
+CResourceManager::CResourceManager() {
+  textures.reserve(TEXTURE_TABLE_SIZE);
+  cubeMaps.reserve(CUBEMAP_TABLE_SIZE);
+  programs.reserve(PROGRAM_TABLE_SIZE);
+  glslPrograms.reserve(GLSL_TABLE_SIZE);
+}
+
 void CResourceManager::UseAnisotropySetting(float* setting) {
   anisotropySetting = setting ? setting : &defaultAnisotropy;
 }
@@ -37,7 +44,8 @@ uint32_t CResourceManager::LoadTexture(const char* path) {
     Report("textures", "The texture table is full (%d textures); %s is not loaded", TEXTURE_TABLE_SIZE, path);
     return 0;
   }
-  CTexture& slot = textures[textureCount++];
+  CTexture& slot = textures.emplace_back();
+  ++textureCount;
   const float anisotropy = ClampedAnisotropy();
   if (!slot.Load(path, TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, anisotropy)) {
     // A failed read keeps its path so the next request finds the slot.
@@ -63,7 +71,8 @@ uint32_t CResourceManager::LoadCubeMap(const char* basePath) {
            basePath);
     return 0;
   }
-  CCubeMapTexture& slot = cubeMaps[cubeMapCount++];
+  CCubeMapTexture& slot = cubeMaps.emplace_back();
+  ++cubeMapCount;
   slot.Load(basePath, TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE, MIPMAPS_BY_HARDWARE,
             ClampedAnisotropy());
   for (CTexture& face : slot.faces) face.ReleaseImage();
@@ -86,7 +95,8 @@ uint32_t CResourceManager::LoadProgram(const char* fileName, CARBProgram::Progra
     Report("programs", "The program table is full (%d programs); %s is not loaded", PROGRAM_TABLE_SIZE, path);
     return 0;
   }
-  CARBProgram& slot = programs[programCount++];
+  CARBProgram& slot = programs.emplace_back();
+  ++programCount;
   if (!slot.Load(type, path)) std::strcpy(slot.path, path);
   return slot.programId;
 }
@@ -100,7 +110,8 @@ GLhandleARB CResourceManager::LoadGLSLProgram(const char* vertexPath, const char
            fragmentPath);
     return 0;
   }
-  CGLSLProgram& slot = glslPrograms[glslCount++];
+  CGLSLProgram& slot = glslPrograms.emplace_back();
+  ++glslCount;
   slot.Load(vertexPath, fragmentPath);
   return slot.program;
 }

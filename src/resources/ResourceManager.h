@@ -4,9 +4,11 @@
 // a linear, exact, case-sensitive search of the filled part, and a miss loads into the next slot.
 // A slot keeps its resource (GL name 0 when loading failed) and is found again by the next request
 // of the same key, which then costs nothing. A texture slot keeps no decoded image once GL has it. A full
-// table refuses new keys with a message and 0.
+// table refuses new keys with a message and 0. Each table reserves its whole capacity at once, so that
+// a slot never moves, and the memory of the slots not yet filled is never touched.
 
 #include <cstdint>
+#include <vector>
 
 #include "resources/ARBProgram.h"
 #include "resources/CubeMapTexture.h"
@@ -36,17 +38,17 @@ class CResourceManager {
   // A GLSL program object from two source paths, keyed by the fragment path.
   GLhandleARB LoadGLSLProgram(const char* vertexPath, const char* fragmentPath);
 
-  CTexture textures[TEXTURE_TABLE_SIZE];
-  CCubeMapTexture cubeMaps[CUBEMAP_TABLE_SIZE];
-  CARBProgram programs[PROGRAM_TABLE_SIZE];
-  CGLSLProgram glslPrograms[GLSL_TABLE_SIZE];
+  std::vector<CTexture> textures;
+  std::vector<CCubeMapTexture> cubeMaps;
+  std::vector<CARBProgram> programs;
+  std::vector<CGLSLProgram> glslPrograms;
   int textureCount = 0;
   int cubeMapCount = 0;
   int programCount = 0;
   int glslCount = 0;
 
  private:
-  CResourceManager() = default;
+  CResourceManager();
   // The configured anisotropy, lowered for good to the driver's maximum when it is larger.
   float ClampedAnisotropy();
 
