@@ -67,7 +67,7 @@ CMaterial CMaterialManager::LoadMaterial(const char* path, bool defaultWhenMissi
 
   CMaterialFile parsed;
   FILE* file = platform::OpenFile(path, "r");
-  CMaterial& material = materials[count];
+  CMaterial& material = materials.emplace_back();
   material.Reset();
   std::strcpy(material.name, path);
   if (!file) {

@@ -1,6 +1,9 @@
 #pragma once
 // The one material table: each material file is read once, and every request for the same path
-// gets a copy of the same record, so two users of one file share its programs and textures.
+// gets a copy of the same record, so two users of one file share its programs and textures. The
+// table reserves its whole capacity at once and touches only the slots it fills.
+
+#include <vector>
 
 #include "scene/Material.h"
 
@@ -17,8 +20,8 @@ class CMaterialManager {
   CMaterial LoadMaterial(const char* path, bool defaultWhenMissing = false);
 
   int count = 0;
-  CMaterial materials[MATERIAL_TABLE_SIZE];
+  std::vector<CMaterial> materials;
 
  private:
-  CMaterialManager() = default;
+  CMaterialManager() { materials.reserve(MATERIAL_TABLE_SIZE); }
 };
