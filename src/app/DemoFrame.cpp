@@ -29,8 +29,8 @@
 namespace {
 
 void BindPrograms(unsigned vertex, unsigned fragment) {
-  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex);
-  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragment);
+  GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertex);
+  GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragment);
 }
 
 void DrawCharacters(unsigned vertex, unsigned fragment, bool ambientPass) {
