@@ -22,10 +22,11 @@
 
 namespace {
 
-constexpr int kModes[] = {CShadowVolumes::SEPARATE, CShadowVolumes::TWO_SIDED, CShadowVolumes::TWO_PASS};
+constexpr CShadowVolumes::StencilMode kModes[] = {CShadowVolumes::SEPARATE, CShadowVolumes::TWO_SIDED,
+                                                  CShadowVolumes::TWO_PASS};
 
 struct ForcedMode {
-  explicit ForcedMode(int mode) { CShadowVolumes::ForceMode(mode); }
+  explicit ForcedMode(CShadowVolumes::StencilMode mode) { CShadowVolumes::ForceMode(mode); }
   ~ForcedMode() { CShadowVolumes::ForceMode(CShadowVolumes::kChosenByDriver); }
 };
 
@@ -130,7 +131,7 @@ TEST(TerrainShadowTest, GroundTheLightSeesWhollyHasNoShadowSlivers) {
     const View views[] = {{CVector3(0.0f, 90.0f, 0.0f), 0.0f, 1.5707964f},
                           {CVector3(-100.0f, 45.0f, -100.0f), 0.8f, 0.6f},
                           {CVector3(90.0f, 30.0f, 20.0f), -1.9f, 0.3f}};
-    for (int mode : kModes) {
+    for (CShadowVolumes::StencilMode mode : kModes) {
       ForcedMode forced(mode);
       for (const View& view : views) {
         for (int reference = 0; reference < 2; ++reference) {
