@@ -27,6 +27,8 @@ unsigned char demoPathEnabled = 0;
 CApplication::CApplication(bool fullscreen, int width, int height, int bits, float, bool sound)
     : CGLWindow("ORVEL ENGINE", fullscreen, width, height, bits) {
   CStartupTimeline::Instance().Mark("window");
+  // The window said why it could not be made; there is nothing to build on.
+  if (!Created()) return;
   // The 2D layout follows what is really drawn: a full-screen mode may be larger than asked for.
   screenWidth = CGLWindow::width;
   screenHeight = CGLWindow::height;
@@ -88,7 +90,7 @@ int CApplication::Run() {
   for (;;) {
     const float dt = frameTimer->Delta(1);
     ++frameNumber;
-    if (scriptedRun) scriptedRun->BeforeFrame(frameNumber);
+    if (scriptedRun) scriptedRun->BeforeFrame(frameNumber, dt);
     Frame(dt);
     if (frameNumber == 1) CStartupTimeline::Instance().Mark("first frame");
     SetWindowTextA(hwnd, "Orvel Engine");

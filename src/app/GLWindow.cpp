@@ -27,9 +27,17 @@ CGLWindow::CGLWindow(const char* caption, bool fullscreenWanted, int width, int 
     windowWidth = GetSystemMetrics(SM_CXSCREEN);
     windowHeight = GetSystemMetrics(SM_CYSCREEN);
   }
-  hwnd = CreateWindowExA(0, kClassName, caption, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                         windowWidth, windowHeight, nullptr, nullptr, nullptr, this);
-  if (!hwnd) throw "ERROR: Creating OpenGL Window!";
+  const unsigned style = (platform::ResizableWindowWanted() ? WS_OVERLAPPEDWINDOW : WS_POPUP) |
+                         WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  hwnd = CreateWindowExA(0, kClassName, caption, style, 0, 0, windowWidth, windowHeight, nullptr, nullptr,
+                         nullptr, this);
+  // Reported where it happens, as every other failure is; the owner asks Created() and builds
+  // nothing on a window that does not exist.
+  if (!hwnd) {
+    MessageBoxA(nullptr, "ERROR: Creating OpenGL Window!", nullptr, MB_OK);
+    return;
+  }
+  created = true;
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);
   SetForegroundWindow(hwnd);

@@ -1,7 +1,7 @@
 #pragma once
-// The window of the program: a borderless popup at the screen origin (full screen or windowed)
-// with an OpenGL context made on WM_CREATE. The window procedure routes resizing, activation,
-// painting and keyboard messages, and ends the program on close.
+// The window of the program: a borderless popup at the screen origin (full screen or windowed), or
+// a decorated, resizable window when asked for, with an OpenGL context made on WM_CREATE. The window
+// procedure routes resizing, activation, painting and keyboard messages, and ends the program on close.
 
 #include "platform/GLContext.h"
 #include "platform/Window.h"
@@ -14,9 +14,12 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CGLWindow {
  public:
-  // Throws the message "ERROR: Creating OpenGL Window!" when no window can be made.
+  // Shows the message "ERROR: Creating OpenGL Window!" when no window can be made; Created() is
+  // then false and the window has no console.
   CGLWindow(const char* caption, bool fullscreen, int width, int height, int bits);
   virtual ~CGLWindow();
+
+  bool Created() const { return created; }
 
   void Resize();
   bool SetupPixelFormat();
@@ -37,4 +40,5 @@ class CGLWindow {
 
  private:
   DEVMODEA savedMode;
+  bool created = false;  // a window closed later still counts as made
 };

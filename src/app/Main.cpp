@@ -82,15 +82,23 @@ int main(int argc, char** argv) {
   const int bits = haveConfig ? g_settings.bits : 32;
   const float anisotropy = haveConfig ? g_settings.anisotropy : 4.0f;
   bool sound = haveConfig ? g_settings.sound : true;
-  if (haveConfig) ClampConfiguredSize(width, height);
-  if (options.width) width = options.width;
-  if (options.height) height = options.height;
+  // A size of 0 is the desktop's, from config.cfg or the command line.
+  int desktopWidth = 0, desktopHeight = 0;
+  platform::DesktopSize(desktopWidth, desktopHeight);
+  if (haveConfig) {
+    UseDesktopSizeForZero(width, height, desktopWidth, desktopHeight);
+    ClampConfiguredSize(width, height);
+  }
+  if (options.width >= 0) width = options.width;
+  if (options.height >= 0) height = options.height;
+  UseDesktopSizeForZero(width, height, desktopWidth, desktopHeight);
   if (options.windowed || options.hidden) fullscreen = false;
   if (options.noSound) sound = false;
 
   SetDemoTrace(options.trace);
   platform::WindowOptions windowOptions;
   windowOptions.hidden = options.hidden;
+  windowOptions.resizable = options.resizable || (haveConfig && g_settings.resizable);
   platform::SetWindowOptions(windowOptions);
   // A person can answer message boxes only in a plain, visible run.
   platform::SetInteractiveMessageBoxes(!options.hidden && !scriptedRun.Active() && platform::HasDisplay());
@@ -100,27 +108,27 @@ int main(int argc, char** argv) {
 
   // Scripts read the exit status: 0 after a normal quit, 1 when the program cannot start.
   int exitCode = 1;
-  try {
+  {
     CApplication application(fullscreen, width, height, bits, anisotropy, sound);
-    if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
-    // The renderer exists once the window's GL context does; the flag is read only when drawing.
-    CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
-    if (options.stencilMode != CShadowVolumes::kChosenByDriver) {
-      CShadowVolumes::ForceMode(options.stencilMode);
-      // The driver's extensions are known once the application has checked them.
-      const std::string refusal = CShadowVolumes::ForcedModeRefusal(CRenderer::Instance()->caps);
-      if (application.InitSucceeded() && !refusal.empty())
-        ReportError("orvel", "--stencil-mode: %s", refusal.c_str());
+    if (application.Created()) {
+      if (scriptedRun.Active()) application.SetScriptedRun(&scriptedRun);
+      // The renderer exists once the window's GL context does; the flag is read only when drawing.
+      CRenderer::Instance()->referenceDrawing = options.referenceDrawing;
+      if (options.stencilMode != CShadowVolumes::kChosenByDriver) {
+        CShadowVolumes::ForceMode(options.stencilMode);
+        // The driver's extensions are known once the application has checked them.
+        const std::string refusal = CShadowVolumes::ForcedModeRefusal(CRenderer::Instance()->caps);
+        if (application.InitSucceeded() && !refusal.empty())
+          ReportError("orvel", "--stencil-mode: %s", refusal.c_str());
+      }
+      // The profiler needs the GL context for its timer queries, and stops while it still exists.
+      const bool profiling =
+          options.profile.empty() ||
+          CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
+      const int quitCode = application.Run();
+      const bool profileWritten = CFrameProfiler::Instance()->Stop();
+      exitCode = (application.InitSucceeded() && quitCode == 0 && profiling && profileWritten) ? 0 : 1;
     }
-    // The profiler needs the GL context for its timer queries, and stops while it still exists.
-    const bool profiling =
-        options.profile.empty() ||
-        CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
-    const int quitCode = application.Run();
-    const bool profileWritten = CFrameProfiler::Instance()->Stop();
-    exitCode = (application.InitSucceeded() && quitCode == 0 && profiling && profileWritten) ? 0 : 1;
-  } catch (const char* message) {
-    MessageBoxA(nullptr, message, nullptr, MB_OK);
   }
   // Output that was asked for and not written makes the run a failure.
   if (!scriptedRun.Report()) exitCode = 1;

@@ -12,9 +12,10 @@ constexpr int64_t kFixedFrequency = 1000000;
 bool g_fixed = false;
 double g_fixedStepMs = 0.0;
 int64_t g_fixedSteps = 0;
+int64_t g_extraMicroseconds = 0;  // the moves of AdvanceFixedClockBy
 
 int64_t FixedMicroseconds() {
-  return std::llround(static_cast<double>(g_fixedSteps) * g_fixedStepMs * 1000.0);
+  return std::llround(static_cast<double>(g_fixedSteps) * g_fixedStepMs * 1000.0) + g_extraMicroseconds;
 }
 
 uint32_t Ticks() {
@@ -47,10 +48,15 @@ void UseFixedClock(double stepMs) {
   g_fixed = true;
   g_fixedStepMs = stepMs;
   g_fixedSteps = 0;
+  g_extraMicroseconds = 0;
 }
 
 void AdvanceFixedClock() {
   if (g_fixed) ++g_fixedSteps;
+}
+
+void AdvanceFixedClockBy(double ms) {
+  if (g_fixed && ms > 0.0) g_extraMicroseconds += std::llround(ms * 1000.0);
 }
 
 bool FixedClockInUse() { return g_fixed; }

@@ -19,5 +19,7 @@ uint32_t GetSDLTicks();
 // started (counter readings taken before are in another unit).
 void UseFixedClock(double stepMs);
 void AdvanceFixedClock();
+// Moves the fixed clock on by ms instead of one step (a replay's recorded frame durations).
+void AdvanceFixedClockBy(double ms);
 bool FixedClockInUse();
 }  // namespace platform

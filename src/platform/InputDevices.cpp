@@ -149,26 +149,51 @@ const KeyEntry* FindByName(const char* name) {
 
 bool PushEvent(SDL_Event& event) { return detail::InitVideo() && SDL_PushEvent(&event) == 1; }
 
+InputRecorder g_recorder;
+
+void Record(InputEvent::Kind kind, const std::string& name, bool down, int x, int y) {
+  if (!g_recorder) return;
+  InputEvent event;
+  event.kind = kind;
+  event.name = name;
+  event.down = down;
+  event.x = x;
+  event.y = y;
+  g_recorder(event);
+}
+
 }  // namespace
 
 namespace detail {
 void OnKey(SDL_Scancode scancode, bool down) {
   const KeyEntry* key = FindByScancode(scancode);
   if (!key) return;
+  const bool wasDown = (g_keyState[key->dik] & 0x80) != 0;
+  if (wasDown != down) Record(InputEvent::KEY, key->name, down, 0, 0);
   g_keyState[key->dik] = down ? 0x80 : 0;
   if (down) g_keyPressed[key->dik] = true;
 }
 void OnMouseMotion(int dx, int dy) {
+  Record(InputEvent::MOUSE, "", false, dx, dy);
   g_mouse.lX += dx;
   g_mouse.lY += dy;
 }
 void OnMouseButton(int button, bool down) {
   if (button < 0 || button >= 4) return;
+  if (((g_mouse.buttons[button] & 0x80) != 0) != down) Record(InputEvent::BUTTON, "", down, button, 0);
   g_mouse.buttons[button] = down ? 0x80 : 0;
   if (down) g_buttonPressed[button] = true;
 }
-void OnMouseWheel(int delta) { g_mouse.lZ += delta; }
+void OnMouseWheel(int delta) {
+  Record(InputEvent::WHEEL, "", false, delta / 120, 0);
+  g_mouse.lZ += delta;
+}
+void OnText(const char* utf8) {
+  if (utf8 && *utf8) Record(InputEvent::TEXT, utf8, false, 0, 0);
+}
+void OnFocusGained() { Record(InputEvent::FOCUS, "", true, 0, 0); }
 void OnFocusLost() {
+  Record(InputEvent::FOCUS, "", false, 0, 0);
   // A foreground device loses its state with the focus; keys released meanwhile are never seen.
   g_keyboardLost = true;
   g_mouseLost = true;
@@ -209,6 +234,15 @@ bool ReadMouseState(MouseState& state) {
 bool AcquireMouse() {
   g_mouseLost = false;
   return true;
+}
+
+void SetInputRecorder(InputRecorder recorder) { g_recorder = std::move(recorder); }
+
+char CharacterOfKey(const char* keyName) {
+  const KeyEntry* key = FindByName(keyName);
+  if (!key || !detail::InitVideo()) return 0;
+  const SDL_Keycode sym = SDL_GetKeyFromScancode(key->scancode);
+  return sym >= 32 && sym < 127 ? static_cast<char>(sym) : 0;
 }
 
 unsigned char DIKFromName(const char* name) {

@@ -4,6 +4,8 @@
 // kept from the window's events (real or scripted), so they change only when messages are pumped.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 // DirectInput scan codes.
 enum : unsigned char {
@@ -190,5 +192,18 @@ void InjectMouseMotion(int dx, int dy);
 void InjectMouseButton(int button, bool down);
 void InjectMouseWheel(int delta);
 void InjectFocus(bool gained);
+
+// Recording: every input event the window receives (real or injected), as an input script names
+// it. Key repeats are left out: a held key is one "down".
+struct InputEvent {
+  enum Kind { KEY, TEXT, MOUSE, BUTTON, WHEEL, FOCUS } kind = KEY;
+  std::string name;   // the key's script name, or the typed text (UTF-8)
+  bool down = false;  // key or button pressed, focus gained
+  int x = 0, y = 0;   // motion, the button's number, or the wheel's steps in x
+};
+using InputRecorder = std::function<void(const InputEvent&)>;
+void SetInputRecorder(InputRecorder recorder);
+// The character a key press types by itself (what InjectKey types), 0 for none.
+char CharacterOfKey(const char* keyName);
 
 }  // namespace platform

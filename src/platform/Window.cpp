@@ -200,6 +200,7 @@ void TranslateEvent(const SDL_Event& event) {
           Post(window, WM_SIZE, SIZE_MINIMIZED, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          detail::OnFocusGained();
           Post(window, WM_ACTIVATEAPP, 1, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -226,6 +227,7 @@ void TranslateEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
+      detail::OnText(event.text.text);
       PostCharacters(window, event.text.text);
       break;
     case SDL_MOUSEMOTION:
@@ -268,6 +270,16 @@ void TranslateEvent(const SDL_Event& event) {
 }  // namespace
 
 void SetWindowOptions(const WindowOptions& options) { g_options = options; }
+bool ResizableWindowWanted() { return g_options.resizable; }
+
+bool DesktopSize(int& width, int& height) {
+  width = height = 0;
+  SDL_DisplayMode mode;
+  if (!detail::InitVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+  width = mode.w;
+  height = mode.h;
+  return true;
+}
 
 bool HasDisplay() {
   if (!detail::InitVideo()) return false;
@@ -306,10 +318,15 @@ bool CreateDrawable(PlatformWindow* window, int colorBits, int depthBits, int st
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The engine draws with the fixed-function pipeline and ARB programs.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  // A decorated window is placed by the window manager; the popup sits at the screen origin.
+  const bool decorated = (window->style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  flags |= decorated ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
   if (g_fullscreenWanted && !g_options.hidden) flags |= SDL_WINDOW_FULLSCREEN;
+  const int position = decorated ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : 0;
   BeginGLXRequests();
-  window->sdlWindow = SDL_CreateWindow(window->caption.c_str(), 0, 0, window->width, window->height, flags);
+  window->sdlWindow =
+      SDL_CreateWindow(window->caption.c_str(), position, position, window->width, window->height, flags);
   if (!EndGLXRequests(window->sdlWindow)) {
     SDL_DestroyWindow(window->sdlWindow);
     window->sdlWindow = nullptr;
@@ -339,8 +356,8 @@ bool RegisterClassA(const WNDCLASSA* windowClass) {
   return true;
 }
 
-HWND CreateWindowExA(unsigned, const char* className, const char* caption, unsigned, int, int, int width,
-                     int height, HWND, void*, HINSTANCE, void* createParam) {
+HWND CreateWindowExA(unsigned, const char* className, const char* caption, unsigned style, int, int,
+                     int width, int height, HWND, void*, HINSTANCE, void* createParam) {
   auto found = className ? g_classes.find(className) : g_classes.end();
   if (found == g_classes.end()) return nullptr;
   if (!platform::detail::InitVideo()) return nullptr;
@@ -348,6 +365,7 @@ HWND CreateWindowExA(unsigned, const char* className, const char* caption, unsig
   PlatformWindow* window = new PlatformWindow();
   window->procedure = found->second;
   window->caption = caption ? caption : "";
+  window->style = style;
   window->width = width > 0 ? width : 1;
   window->height = height > 0 ? height : 1;
   g_windows.insert(window);
@@ -413,8 +431,12 @@ bool SetForegroundWindow(HWND window) {
 }
 
 HWND SetCapture(HWND window) {
-  // The mouse is an exclusive device: motion is relative and the system cursor hidden.
-  if (window && window->sdlWindow && !platform::g_options.hidden) SDL_SetRelativeMouseMode(SDL_TRUE);
+  // The mouse is an exclusive device: motion is relative and the system cursor hidden. A decorated
+  // window leaves the pointer free, so that the mouse can reach its frame; motion over the window
+  // still turns the camera.
+  if (window && window->sdlWindow && !platform::g_options.hidden &&
+      (window->style & WS_OVERLAPPEDWINDOW) != WS_OVERLAPPEDWINDOW)
+    SDL_SetRelativeMouseMode(SDL_TRUE);
   return nullptr;
 }
 

@@ -34,6 +34,8 @@ constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr unsigned WS_POPUP = 0x80000000u;
 constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
 constexpr unsigned WS_CLIPCHILDREN = 0x02000000u;
+// A title bar, a sizing border and the system buttons.
+constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000u;
 
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
@@ -115,9 +117,14 @@ namespace platform {
 
 // Run options set by the program before the window is made.
 struct WindowOptions {
-  bool hidden = false;  // render into a window that never shows (scripted runs, tests)
+  bool hidden = false;     // render into a window that never shows (scripted runs, tests)
+  bool resizable = false;  // a decorated window the mouse moves, resizes and closes
 };
 void SetWindowOptions(const WindowOptions& options);
+bool ResizableWindowWanted();
+
+// The desktop's size; false when the display cannot be asked.
+bool DesktopSize(int& width, int& height);
 
 // True when a display that a person can see can be opened (not SDL's off-screen fallback).
 bool HasDisplay();

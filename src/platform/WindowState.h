@@ -12,6 +12,7 @@ struct PlatformWindow {
   WNDPROC procedure = nullptr;
   intptr_t userData = 0;
   std::string caption;
+  unsigned style = 0;  // WS_POPUP or WS_OVERLAPPEDWINDOW, with the clipping bits
   int width = 0;
   int height = 0;
   bool shown = false;
@@ -32,6 +33,8 @@ void OnMouseMotion(int dx, int dy);
 void OnMouseButton(int button, bool down);
 void OnMouseWheel(int delta);
 void OnFocusLost();
+void OnFocusGained();
+void OnText(const char* utf8);
 
 // The native window under an SDL window, which another client may destroy (X11Window.cpp).
 void WatchNativeWindow(SDL_Window* window);
