@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/ScriptedRun.h"
 #include "app/ViewCulling.h"
 #include "base/Input.h"
 #include "base/Timer.h"
@@ -288,6 +289,8 @@ void CApplication::DrawMenu(CDemoMenuState& menu, const CDemoControls& controls,
 
 void CApplication::ProcessControls() {
   input->Update();
+  // A recording takes this frame's events once the frame has read them.
+  if (scriptedRun) scriptedRun->InputRead(frameNumber);
   CKeyboard* keyboard = input->keyboard;
   CMouse* mouse = input->mouse;
   auto down = [&](int code) { return keyboard && (keyboard->state[code] & 0x80) != 0; };

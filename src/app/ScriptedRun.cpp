@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include "app/LevelFile.h"
 #include "base/Report.h"
 #include "base/Settings.h"
 #include "base/StartupTimeline.h"
@@ -58,8 +59,11 @@ const char* RunOptionsHelp() {
   if (!help.empty()) return help.c_str();
   help =
       "Usage: orvel [options]\n"
-      "  --width W --height H   window size, overriding config.cfg\n"
+      "  --width W --height H   window size, overriding config.cfg; 0 0 takes the\n"
+      "                         desktop's size\n"
       "  --windowed             windowed mode, overriding config.cfg\n"
+      "  --resizable            a decorated window that the mouse can move, resize and\n"
+      "                         close\n"
       "  --hidden               render into a window that is never shown; with --frames\n"
       "                         or another scripted option it needs no display (it then\n"
       "                         draws off screen)\n"
@@ -68,6 +72,10 @@ const char* RunOptionsHelp() {
       "  --input FILE           input script: lines \"<frame> <event> <args>\", events:\n"
       "                         key NAME down|up, tap NAME, text CHARS, mouse DX DY,\n"
       "                         button B down|up, click B, wheel DELTA, focus lost|gained\n"
+      "  --record FILE          write the session's input to FILE as an input script,\n"
+      "                         each frame's duration in a comment\n"
+      "  --timedemo FILE        replay a recording on the fixed clock as fast as the\n"
+      "                         machine draws, and print the frame statistics\n"
       "  --stats                print frame statistics at exit: frame times, the threads'\n"
       "                         processor time per frame, the memory held, the\n"
       "                         start-up's steps\n"
@@ -119,6 +127,8 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       options.help = true;
     } else if (option == "--windowed") {
       options.windowed = true;
+    } else if (option == "--resizable") {
+      options.resizable = true;
     } else if (option == "--hidden") {
       options.hidden = true;
     } else if (option == "--no-sound") {
@@ -162,12 +172,15 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
     } else if (option == "--width" || option == "--height" || option == "--frames") {
       int number = 0;
       if (!value(text)) return false;
-      if (!ParseInt(text, number) || number <= 0) {
-        error = "option " + option + " needs a positive number, not \"" + text + "\"";
+      const bool size = option != "--frames";
+      if (!ParseInt(text, number) || number < (size ? 0 : 1)) {
+        error = "option " + option +
+                (size ? " needs a size (0: the desktop's), not \"" : " needs a positive number, not \"") +
+                text + "\"";
         return false;
       }
       // No platform opens a larger window, and the 2D layout multiplies the two sizes.
-      if (option != "--frames" && number > kMaxWindowSize) {
+      if (size && number > kMaxWindowSize) {
         error = "option " + option + " needs a size of at most " + std::to_string(kMaxWindowSize) +
                 ", not \"" + text + "\"";
         return false;
@@ -188,6 +201,13 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
     } else if (option == "--input") {
       if (!value(text)) return false;
       options.inputScript = text;
+    } else if (option == "--record") {
+      if (!value(text)) return false;
+      options.record = text;
+    } else if (option == "--timedemo") {
+      if (!value(text)) return false;
+      options.timedemo = text;
+      options.stats = true;
     } else if (option == "--stats-csv") {
       if (!value(text)) return false;
       options.statsCsv = text;
@@ -196,6 +216,15 @@ bool ParseRunOptions(int argc, char** argv, CRunOptions& options, std::string& e
       error = "unknown option \"" + option + "\" (see --help)";
       return false;
     }
+  }
+  if (!options.timedemo.empty() && !options.inputScript.empty()) {
+    error = "options --timedemo and --input each name the script to play; give one of them";
+    return false;
+  }
+  if (!options.timedemo.empty()) {
+    options.inputScript = options.timedemo;
+    // Frames without a recorded duration move the clock on by a 60 Hz frame.
+    if (options.fixedStepMs <= 0.0) options.fixedStepMs = 1000.0 / 60.0;
   }
   return true;
 }
@@ -297,13 +326,32 @@ CFrameStats ComputeFrameStats(const std::vector<float>& frameSeconds) {
 }
 
 bool CScriptedRun::Load(std::string& error) {
+  if (!options.record.empty()) {
+    const CLevelIdentity level = IdentifyLevel(LevelPath());
+    if (!recording.Start(options.record, level, error)) return false;
+    platform::SetInputRecorder([this](const platform::InputEvent& event) { recording.Add(event); });
+  }
   if (options.inputScript.empty()) return true;
   std::vector<unsigned char> bytes;
   if (!platform::ReadWholeFile(options.inputScript.c_str(), bytes)) {
     error = "cannot read the input script \"" + options.inputScript + "\"";
     return false;
   }
-  return ParseInputScript(std::string(bytes.begin(), bytes.end()), options.inputScript, events, error);
+  const std::string text(bytes.begin(), bytes.end());
+  if (!ParseInputScript(text, options.inputScript, events, error)) return false;
+  if (options.timedemo.empty()) return true;
+  replayed = ReadRecordingInfo(text);
+  if (options.frames <= 0) options.frames = replayed.lastFrame > 0 ? replayed.lastFrame : 1;
+  if (replayed.hasLevel) {
+    const CLevelIdentity level = IdentifyLevel(LevelPath());
+    if (!level.Same(replayed.level))
+      ::Report("timedemo",
+               "%s was recorded on the level \"%s\" (%lld bytes), this run is on \"%s\" (%lld bytes); the "
+               "replay goes on",
+               options.timedemo.c_str(), replayed.level.name.c_str(), replayed.level.bytes,
+               level.name.c_str(), level.bytes);
+  }
+  return true;
 }
 
 bool CScriptedRun::OutputsWritable() const {
@@ -318,14 +366,22 @@ bool CScriptedRun::OutputsWritable() const {
 
 bool CScriptedRun::Active() const {
   return options.frames > 0 || !options.screenshots.empty() || !events.empty() || options.stats ||
-         options.trace || options.glErrors || !options.profile.empty() || options.fixedStepMs > 0 ||
-         options.referenceDrawing || options.stencilMode != CShadowVolumes::kChosenByDriver;
+         recording.Active() || options.trace || options.glErrors || !options.profile.empty() ||
+         options.fixedStepMs > 0 || options.referenceDrawing ||
+         options.stencilMode != CShadowVolumes::kChosenByDriver;
 }
 
 // Text is typed one character per frame, as a person types, so that a script's typing does not
 // depend on the frame rate.
-void CScriptedRun::BeforeFrame(int frame) {
-  platform::AdvanceFixedClock();
+void CScriptedRun::BeforeFrame(int frame, float dt) {
+  frameDt = dt;
+  // A replay gives the next frame the duration it had when it was recorded: the frame's dt is
+  // what the clock moved on by since the frame before.
+  const auto recorded = replayed.frameMs.find(frame + 1);
+  if (recorded != replayed.frameMs.end())
+    platform::AdvanceFixedClockBy(recorded->second);
+  else
+    platform::AdvanceFixedClock();
   while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
     const CScriptEvent& event = events[nextEvent++];
     switch (event.kind) {
@@ -357,6 +413,10 @@ void CScriptedRun::BeforeFrame(int frame) {
     platform::InjectText(pendingText.substr(0, length).c_str());
     pendingText.erase(0, length);
   }
+}
+
+void CScriptedRun::InputRead(int frame) {
+  if (recording.Active()) recording.WriteFrame(frame, frameDt);
 }
 
 void CScriptedRun::BeforeSwap(int frame, int width, int height) {
@@ -399,8 +459,21 @@ void CScriptedRun::LeaveOutOfStatistics(int frame) {
   leftOutFrames.push_back(frame + 1);
 }
 
-bool CScriptedRun::Report() const {
+CScriptedRun::~CScriptedRun() {
+  if (recording.Active()) platform::SetInputRecorder(nullptr);
+}
+
+bool CScriptedRun::Report() {
   bool complete = !screenshotFailed;
+  if (recording.Active()) {
+    platform::SetInputRecorder(nullptr);
+    if (recording.Finish()) {
+      ::Report("record", "%d frames recorded in \"%s\"", lastFrame, options.record.c_str());
+    } else {
+      ReportError("record", "Cannot write the recording \"%s\"", options.record.c_str());
+      complete = false;
+    }
+  }
   for (const CRunOptions::Screenshot& shot : options.screenshots) {
     if (shot.frame <= lastFrame) continue;
     ReportError("script", "The screenshot \"%s\" of frame %d was not taken: the run ended after frame %d",
@@ -434,6 +507,18 @@ bool CScriptedRun::Report() const {
   if (leftOut > 0) printf("Frames left out of the figures for their screenshots: %d\n", leftOut);
   printf("Frame time ms: mean %.2f, median %.2f, p95 %.2f, max %.2f (%.1f fps mean)\n", stats.meanMs,
          stats.medianMs, stats.p95Ms, stats.maxMs, stats.meanMs > 0 ? 1000.0 / stats.meanMs : 0.0);
+  // When the slowest frame came, among those in the figures.
+  int slowestFrame = 0;
+  float slowestSeconds = -1.0f;
+  for (size_t i = frameTimes.size() > 1 ? 1 : 0; i < frameTimes.size(); ++i) {
+    const int frame = static_cast<int>(i) + 1;
+    if (std::find(leftOutFrames.begin(), leftOutFrames.end(), frame) != leftOutFrames.end()) continue;
+    if (frameTimes[i] > slowestSeconds) {
+      slowestSeconds = frameTimes[i];
+      slowestFrame = frame;
+    }
+  }
+  if (slowestFrame > 0) printf("Slowest frame: %d (%.2f ms)\n", slowestFrame, slowestSeconds * 1000.0);
   // Whether the frames waited for the drawing thread or for the rasterizer's threads.
   if (timedFrames > 0) {
     const double perFrame = 1000.0 / timedFrames;

@@ -2,13 +2,18 @@
 // Scripted runs: command-line options that make the demo testable end to end and let a person
 // see what it draws. With no options the program behaves exactly as it always has.
 //
-//   --width W --height H   window size, overriding "config.cfg"
+//   --width W --height H   window size, overriding "config.cfg"; 0 takes the desktop's size
 //   --windowed             windowed mode, overriding "config.cfg"
+//   --resizable            a decorated window the mouse can move, resize and close
 //   --hidden               render into a window that is never shown (a scripted hidden run needs
 //                          no display: it then draws off screen)
 //   --frames N             close the window after N frames, as if the user had
 //   --screenshot N:FILE    write frame N's back buffer to FILE (PNG) before it is shown; repeatable
 //   --input FILE           an input script (below)
+//   --record FILE          write the session's input to FILE as an input script, with each
+//                          frame's duration in a comment
+//   --timedemo FILE        replay a recording on the fixed clock, each frame moving it on by the
+//                          recorded duration, as fast as the machine draws; prints the statistics
 //   --stats                print frame statistics at exit: frame times, the threads' processor
 //                          time per frame, the memory held and how long each start-up step took
 //   --stats-csv FILE       also write every frame time to FILE
@@ -39,6 +44,7 @@
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
 
+#include "app/InputRecording.h"
 #include "lighting/ShadowVolumes.h"
 #include "platform/MemoryUse.h"
 #include "platform/ThreadTimes.h"
@@ -47,9 +53,10 @@
 #include <vector>
 
 struct CRunOptions {
-  int width = 0;  // 0: from the settings
-  int height = 0;
+  int width = -1;  // -1: from the settings; 0: the desktop's
+  int height = -1;
   bool windowed = false;
+  bool resizable = false;
   bool hidden = false;
   bool noSound = false;
   bool trace = false;
@@ -61,6 +68,8 @@ struct CRunOptions {
   };
   std::vector<Screenshot> screenshots;
   std::string inputScript;
+  std::string record;    // "--record": the recording to write, empty: none
+  std::string timedemo;  // "--timedemo": the recording to replay, empty: none
   bool stats = false;
   std::string statsCsv;
   std::string profile;  // the frame profile's CSV, empty: no profile
@@ -100,14 +109,20 @@ CFrameStats ComputeFrameStats(const std::vector<float>& frameSeconds);
 class CScriptedRun {
  public:
   explicit CScriptedRun(const CRunOptions& options) : options(options) {}
-  bool Load(std::string& error);  // reads the input script
-  bool Active() const;            // anything to do at all
+  ~CScriptedRun();
+  CScriptedRun(const CScriptedRun&) = delete;
+  CScriptedRun& operator=(const CScriptedRun&) = delete;
+  // Reads the input script (or the timedemo's recording) and creates the recording's file.
+  bool Load(std::string& error);
+  bool Active() const;  // anything to do at all
   // The figures' file can be written: checked before the level loads, so that a run of many
   // frames does not end by losing what it measured. False after saying so on stderr.
   bool OutputsWritable() const;
 
-  // Called before frame `frame` (from 1) is drawn: injects that frame's events.
-  void BeforeFrame(int frame);
+  // Called before frame `frame` (from 1) is drawn with dt seconds: injects that frame's events.
+  void BeforeFrame(int frame, float dt = 0.0f);
+  // Called once the frame has read the input devices: a recording writes the frame's events.
+  void InputRead(int frame);
   // Called with the frame drawn, before the swap: screenshots.
   void BeforeSwap(int frame, int width, int height);
   // Called after the frame with its own wall-clock time and the number of dynamic objects; true
@@ -116,7 +131,8 @@ class CScriptedRun {
   // Prints the statistics (and writes the CSV) when asked. False, after saying so on stderr, when
   // output that was asked for could not be written or the run ended before a screenshot's frame or
   // before events of the input script.
-  bool Report() const;
+  // A recording is finished here.
+  bool Report();
   // Frame `frame` did extra work (a screenshot a person asked for): its time, and the next
   // frame's, which may hold the rest of it, stay out of the figures (the CSV still has them).
   void LeaveOutOfStatistics(int frame);
@@ -127,6 +143,10 @@ class CScriptedRun {
   CRunOptions options;
   std::vector<CScriptEvent> events;
   size_t nextEvent = 0;
+  CRecordingInfo replayed;  // the timedemo's durations
+  CInputRecording recording;
+  float frameDt = 0.0f;
+  bool recordingFailed = false;
   std::vector<float> frameTimes;
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
