@@ -7,6 +7,9 @@
 #include "base/Settings.h"
 #include "base/StartupTimeline.h"
 #include "base/Timer.h"
+#include "gui/GUIDesktop.h"
+#include "gui/GUIWindow.h"
+#include "text/Console.h"
 #include "physics/ObjectManager.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
@@ -74,6 +77,7 @@ bool CApplication::Init() {
   CStartupTimeline::Instance().Mark("extensions");
 
   BuildScene();
+  LayOutForWindowSize();
   // A stop signal during the load, or a level too large for the memory, ends the program before
   // its first frame.
   return !platform::StopRequested() && !levelOutOfMemory;
@@ -89,6 +93,7 @@ int CApplication::Run() {
   std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
   for (;;) {
     const float dt = frameTimer->Delta(1);
+    if (width != screenWidth || height != screenHeight) LayOutForWindowSize();
     ++frameNumber;
     if (scriptedRun) scriptedRun->BeforeFrame(frameNumber, dt);
     Frame(dt);
@@ -116,6 +121,27 @@ int CApplication::Run() {
       DispatchMessageA(&message);
     }
   }
+}
+
+void CApplication::LayOutForWindowSize() {
+  const int oldWidth = screenWidth, oldHeight = screenHeight;
+  screenWidth = width;
+  screenHeight = height;
+  g_camera.SetViewSize(width, height);
+  if (console) console->SetScreenSize(width, height);
+  if (font) {
+    font->screenWidth = width;
+    font->screenHeight = height;
+  }
+  CDemoResources& scene = g_scene.resources;
+  if (scene.desktop) scene.desktop->Resize(static_cast<float>(width), static_cast<float>(height));
+  // The menu keeps its size and stays centred, as it was placed: on the integer halves.
+  if (scene.menuWindow)
+    scene.menuWindow->MoveBy(static_cast<float>(width / 2 - oldWidth / 2),
+                             static_cast<float>(height / 2 - oldHeight / 2));
+  CDemoControls& controls = g_scene.controls;
+  if (controls.cursorX > width) controls.cursorX = width;
+  if (controls.cursorY > height) controls.cursorY = height;
 }
 
 void CApplication::Present() {

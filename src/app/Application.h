@@ -41,6 +41,10 @@ class CApplication : public CGLWindow {
   // The console's backslash commands.
   void RegisterConsoleCommands();
   void BuildMenu();
+  // Lays the view and the 2D parts out for the window's size: the camera's aspect, the console's
+  // width, the menu and the overlays centred, the text in its corner. Run at start-up and whenever
+  // the window's size changes.
+  void LayOutForWindowSize();
   void ProcessControls();
   // The frame's steps take the parts of the demo's state they use.
   void DrawAmbientPass(const CDemoResources& scene);

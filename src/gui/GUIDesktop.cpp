@@ -25,6 +25,12 @@ CGUIDesktop::CGUIDesktop(const char* skinName, int, float width, float height, f
   baseWindow->id = windowCounter;
 }
 
+void CGUIDesktop::Resize(float width, float height) {
+  screenWidth = width;
+  screenHeight = height;
+  baseWindow->Place(0, screenHeight, screenWidth, 0);
+}
+
 CGUIDesktop::~CGUIDesktop() {
   delete baseWindow;
   delete fontNormal;

@@ -40,6 +40,8 @@ class CGUIDesktop {
   CGUIDesktop& operator=(const CGUIDesktop&) = delete;
 
   bool LoadSkin(const char* skinName);
+  // A new screen size: the base window covers it again. The windows in it keep their places.
+  void Resize(float width, float height);
   void AddWindow(CGUIWindow* window);
   void RemoveWindow(CGUIWindow* window);
   // Once per frame: cursor in GUI pixels, mouse button bits (bit 0 the left button). With

@@ -46,8 +46,34 @@ CGUIWindow::CGUIWindow(CGUIDesktop* owner, const char* windowTitle, float newLef
   hScroll = new CGUIScrollBarH(desktop, left, bottom, right - thickness, bottom - thickness, 0);
   vScroll =
       new CGUIScrollBarV(desktop, right - thickness, bottom - thickness, right, top + newTitleHeight, 0);
+  this->extraBorderX = extraBorderX;
+  this->extraBorderY = extraBorderY;
   borderX = (right - left) * desktop->borderFactorX * kBorderUnit + extraBorderX;
   borderY = (bottom - top) * desktop->borderFactorY * kBorderUnit + extraBorderY;
+}
+
+void CGUIWindow::PlaceScrollBars() {
+  const float thickness = titleHeight * kBarFactor;
+  hScroll->SetRect(left, bottom, right - thickness, bottom - thickness);
+  vScroll->SetRect(right - thickness, bottom - thickness, right, top + titleHeight);
+}
+
+void CGUIWindow::Place(float newLeft, float newBottom, float newRight, float newTop) {
+  SetRect(newLeft, newBottom, newRight, newTop);
+  PlaceScrollBars();
+  borderX = (right - left) * desktop->borderFactorX * kBorderUnit + extraBorderX;
+  borderY = (bottom - top) * desktop->borderFactorY * kBorderUnit + extraBorderY;
+}
+
+void CGUIWindow::MoveBy(float dx, float dy) {
+  SetRect(left + dx, bottom + dy, right + dx, top + dy);
+  PlaceScrollBars();
+  for (CGUIControl* child : children) {
+    if (child->isWindow)
+      static_cast<CGUIWindow*>(child)->MoveBy(dx, dy);
+    else
+      child->SetRect(child->left + dx, child->bottom + dy, child->right + dx, child->top + dy);
+  }
 }
 
 CGUIWindow::~CGUIWindow() {

@@ -31,6 +31,11 @@ class CGUIWindow : public CGUIControl {
   // A window added here receives the desktop's next id.
   virtual void AddChild(CGUIControl* child, bool relative);
 
+  // Moves the window with its children and bars by (dx, dy) pixels.
+  void MoveBy(float dx, float dy);
+  // Gives the window a new rectangle, with the borders and bars that rectangle has when made.
+  void Place(float newLeft, float newBottom, float newRight, float newTop);
+
   void UpdateTitleBar(int x, int y);
   float ClientOriginX() const;
   float ClientOriginY() const;
@@ -54,4 +59,6 @@ class CGUIWindow : public CGUIControl {
 
  private:
   void DrawFrame() const;
+  void PlaceScrollBars();
+  float extraBorderX = 0.0f, extraBorderY = 0.0f;
 };

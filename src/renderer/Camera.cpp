@@ -12,7 +12,6 @@ constexpr float kFullTurn = 2.0f * kPi;
 
 }  // namespace
 
-// The projection is fixed for the life of the camera: it does not follow the window size.
 CCamera::CCamera(float fov, float ratio, float nearPlane, float farPlane, CVector3 startPosition)
     : position(startPosition), fov(fov), aspectRatio(ratio), nearPlane(nearPlane), farPlane(farPlane) {
   const float t = std::tan(fov / 2.0f);
@@ -31,6 +30,13 @@ void CCamera::BuildView() {
   CVector3 eyeOffset;
   position.Negate(eyeOffset);
   view.Translate(eyeOffset);
+}
+
+void CCamera::SetViewSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const float t = std::tan(fov / 2.0f);
+  // ratio x width / height is exactly 1 at the constructor's aspect (0.75 x 1024 / 768).
+  projection.m[0] = 1.0f / t / static_cast<float>(static_cast<double>(width) * aspectRatio / height);
 }
 
 // The basis vectors come from the view matrix of the previous frame (of the starting pose in the

@@ -12,8 +12,13 @@
 
 class CCamera {
  public:
-  // fov is the horizontal field of view in radians, ratio the height over the width.
+  // fov is the horizontal field of view in radians at the height-over-width ratio `ratio`; together
+  // they fix the vertical field of view, which every window size keeps.
   CCamera(float fov, float ratio, float nearPlane, float farPlane, CVector3 position);
+
+  // A window of width x height pixels sees the same vertical field of view, and as much more or
+  // less of the scene across as its aspect gives; at the constructor's ratio nothing changes.
+  void SetViewSize(int width, int height);
 
   // Turns by the stored mouse motion (per frame, not scaled by dt), moves by pendingMove x dt x
   // speed (halved while halfSpeed is set), loads the projection and view matrices into GL (the

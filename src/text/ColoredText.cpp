@@ -21,12 +21,14 @@ CTexture& PrinterTexture() {
 
 // Set by InitColoredText; before it the printer draws its quads in whatever state it finds.
 bool g_printerReady = false;
+float g_virtualWidth = 640.0f;
+constexpr float kVirtualHeight = 480.0f;
 
 // The printer's state is saved before and restored after each text.
 void BeginPrinting() {
   if (!g_printerReady) return;
   GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
-  PushOrthographic(640, 480);
+  PushOrthographic(g_virtualWidth, kVirtualHeight);
   glColor4f(1, 1, 1, 1);
   GLState().Enable(GL_BLEND);
   GLState().BlendFunc(GL_ONE, GL_ONE);
@@ -42,6 +44,13 @@ void EndPrinting() {
 }
 
 }  // namespace
+
+float VirtualScreenWidth(int width, int height) {
+  if (width <= 0 || height <= 0) return 640.0f;
+  return static_cast<float>(kVirtualHeight * width / height);
+}
+
+void SetColoredTextWidth(float virtualWidth) { g_virtualWidth = virtualWidth; }
 
 void InitColoredText() {
   CTexture& texture = PrinterTexture();

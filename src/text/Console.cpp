@@ -16,7 +16,6 @@ constexpr int kMaxLineCharacters = CConsole::kLineLength - 1;
 constexpr int kPageLines = 15;
 constexpr int kOpenToggle = 178;  // the "²" key of European keyboards
 constexpr int kToggle = 96;       // "`"
-constexpr float kVirtualWidth = 640.0f;
 constexpr float kVirtualHeight = 480.0f;
 constexpr float kLinePixels = 16.0f;
 
@@ -92,7 +91,7 @@ bool CConsole::Init() {
 void CConsole::BeginOverlay() {
   if (!overlayReady) return;
   GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
-  PushOrthographic(kVirtualWidth, kVirtualHeight);
+  PushOrthographic(virtualWidth, kVirtualHeight);
   glColor3f(1, 1, 1);
   GLState().Enable(GL_TEXTURE_2D);
   GLState().Enable(GL_BLEND);
@@ -107,6 +106,12 @@ void CConsole::EndOverlay() {
   GLState().Disable(GL_TEXTURE_2D);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   GLState().Disable(GL_BLEND);
+}
+
+void CConsole::SetScreenSize(int width, int height) {
+  const float wanted = VirtualScreenWidth(width, height);
+  SetColoredTextWidth(wanted);
+  virtualWidth = wanted;
 }
 
 // A key-up changes nothing: the key-down message already queued its one event.
@@ -333,7 +338,8 @@ void CConsole::Draw(float t) {
     glColor3f(1, 1, 1);
     if (height > kLinePixels) {
       int h = static_cast<int>(height);
-      PrintColored(420, 488 - h, 9, "      ^2Orvel Engine v1.0");
+      // The banner keeps its place at the right-hand end.
+      PrintColored(static_cast<int>(virtualWidth) - 220, 488 - h, 9, "      ^2Orvel Engine v1.0");
       PrintColored(0, 482 - h, 12, ">%s", input);
       PrintColored(12 * cursor + 12, 480 - h, 10, "_");
       for (int i = scrollOffset; i < scrollOffset + visibleLines - 1 && i < outputCount; ++i)
@@ -348,6 +354,8 @@ void CConsole::Draw(float t) {
 // and a yellow line along the lower edge.
 void CConsole::DrawPanel() {
   float bottom = kVirtualHeight - height;
+  // Two repeats of the textures across 640 columns, more on a wider screen: they are not stretched.
+  const float uSpan = 2.0f * virtualWidth / 640.0f;
   BeginOverlay();
   GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 0.8f);
@@ -355,10 +363,10 @@ void CConsole::DrawPanel() {
   glBegin(GL_QUADS);
   glTexCoord2f(backgroundScroll, 0);
   glVertex2f(0, bottom);
-  glTexCoord2f(backgroundScroll + 2, 0);
-  glVertex2f(kVirtualWidth, bottom);
-  glTexCoord2f(backgroundScroll + 2, 1);
-  glVertex2f(kVirtualWidth, kVirtualHeight);
+  glTexCoord2f(backgroundScroll + uSpan, 0);
+  glVertex2f(virtualWidth, bottom);
+  glTexCoord2f(backgroundScroll + uSpan, 1);
+  glVertex2f(virtualWidth, kVirtualHeight);
   glTexCoord2f(backgroundScroll, 1);
   glVertex2f(0, kVirtualHeight);
   glEnd();
@@ -370,10 +378,10 @@ void CConsole::DrawPanel() {
   glBegin(GL_QUADS);
   glTexCoord2f(u0, overlayScroll);
   glVertex2f(0, bottom);
-  glTexCoord2f(u0 + 2, overlayScroll);
-  glVertex2f(kVirtualWidth, bottom);
-  glTexCoord2f(u0 + 2, overlayScroll + 1);
-  glVertex2f(kVirtualWidth, kVirtualHeight);
+  glTexCoord2f(u0 + uSpan, overlayScroll);
+  glVertex2f(virtualWidth, bottom);
+  glTexCoord2f(u0 + uSpan, overlayScroll + 1);
+  glVertex2f(virtualWidth, kVirtualHeight);
   glTexCoord2f(u0, overlayScroll + 1);
   glVertex2f(0, kVirtualHeight);
   glEnd();
@@ -383,6 +391,6 @@ void CConsole::DrawPanel() {
   glColor3f(1, 1, 0);
   glBegin(GL_LINES);
   glVertex2f(0, bottom);
-  glVertex2f(kVirtualWidth, bottom);
+  glVertex2f(virtualWidth, bottom);
   glEnd();
 }

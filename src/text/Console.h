@@ -65,6 +65,10 @@ class CConsole {
   // Appends one output line.
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Lays the console out for a window of width x height pixels: it spans the width, its text keeps
+  // its size relative to the height.
+  void SetScreenSize(int width, int height);
+
   // Once per frame with the frame time times 400: consumes the pending events, slides and draws.
   void Draw(float t);
 
@@ -89,6 +93,7 @@ class CConsole {
   float maxHeight = 240.0f;
   float height = 0.0f;
   float slideSpeed = 80.0f;
+  float virtualWidth = 640.0f;  // of the 480-row virtual screen
   CTexture background;
   CTexture overlay;
   bool overlayReady = false;  // set by Init; before it the panel is drawn in the state it finds
