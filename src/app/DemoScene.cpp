@@ -221,6 +221,18 @@ void OnMusicToggle() {
   DemoTrace("music volume %.1f", g_scene.menu.musicVolume);
 }
 
+namespace {
+
+// The button that opens an overlay lies over the overlay's text: the cursor moves to the image's
+// lower right-hand corner, which holds no text, and a click there still returns to the menu.
+void ParkCursorInOverlayCorner() {
+  constexpr int kInset = 36;  // the 32-pixel cursor and a margin stay inside the 400-pixel image
+  g_scene.controls.cursorX = screenWidth / 2 + 200 - kInset;
+  g_scene.controls.cursorY = screenHeight / 2 + 200 - kInset;
+}
+
+}  // namespace
+
 // The two overlay images are read when first shown: most runs never open them, and start-up
 // should not wait for them.
 void OnCredits() {
@@ -229,6 +241,7 @@ void OnCredits() {
     scene.creditsTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//credits.tga");
   scene.desktop->RemoveWindow(scene.menuWindow);
   g_scene.menu.creditsShown = 1;
+  ParkCursorInOverlayCorner();
   DemoTrace("credits shown");
 }
 
@@ -238,6 +251,7 @@ void OnHelp() {
     scene.helpTexture = CResourceManager::Instance()->LoadTexture("Data//Textures//help.tga");
   scene.desktop->RemoveWindow(scene.menuWindow);
   g_scene.menu.helpShown = 1;
+  ParkCursorInOverlayCorner();
   DemoTrace("help shown");
 }
 

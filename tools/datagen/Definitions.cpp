@@ -86,7 +86,7 @@ void WriteDefinitions(CDataTree& tree) {
 
   // The pool: the water programs with the sky cube map, a 32 x 32 grid and a light breeze.
   tree.WriteText("Data/Waters/pool.wat",
-                 "USERDEFINE\nASM water.vp water.fp\nTEXCUBE Data//Waters//sky 0\n0 0 0 750\n1\n32 32\n"
+                 "USERDEFINE\nASM water.vp water.fp\nTEXCUBE Data//Waters//sky 0\n0 0 0 1000\n1\n32 32\n"
                  "5000 600\n24\n");
 
   // The flag: cloth and pole programs and textures, parameters, gusts, scale, wind. The scale puts

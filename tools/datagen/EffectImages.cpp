@@ -93,12 +93,14 @@ CImage StarFace(uint32_t seed) {
   return image;
 }
 
-// The sky seen in the water: night blue overhead, a faint glow at the horizon. Side faces store
-// their top row first, as cube-map faces are addressed.
+// The sky seen in the water: night blue overhead, a moonlit glow at the horizon. The water is
+// added to what lies under it, so only a bright reflection shows the surface over the lit floor of
+// the pool; the glow is what the ripples catch. Side faces store their top row first, as cube-map
+// faces are addressed.
 CImage SkyCubeFace(int face) {
   constexpr int size = 128;
   CImage image(size, size);
-  const Colour zenith = {0.04f, 0.07f, 0.16f}, horizon = {0.22f, 0.26f, 0.36f},
+  const Colour zenith = {0.08f, 0.12f, 0.24f}, horizon = {0.55f, 0.62f, 0.78f},
                ground = {0.03f, 0.03f, 0.04f};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {

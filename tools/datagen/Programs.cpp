@@ -191,7 +191,7 @@ std::string WaterFragmentProgram() {
          "PARAM strength = " +
          EnvParameter(PP_WATER_STRENGTH) +
          ";\n"
-         "PARAM constants = { 0.7, 0.3, 0.18, 1.0 };\n"
+         "PARAM constants = { 0.7, 0.3, 0.3, 1.0 };\n"
          "TEMP sky, weight;\n"
          "TEX sky, fragment.texcoord[0], texture[0], CUBE;\n"
          "MAD weight.x, fragment.texcoord[1].x, constants.x, constants.y;\n"
@@ -227,10 +227,11 @@ std::string ClothVertexProgram() {
 
 std::string ClothFragmentProgram() {
   return "!!ARBfp1.0\n"
-         "# Cloth and pole: two-sided diffuse light with attenuation.\n"
+         "# Cloth and pole: two-sided diffuse light with attenuation, and a fill of the light's\n"
+         "# colour: the lamp lies in the plane of the cloth, which it would light only edge on.\n"
          "PARAM lightColour = state.light[0].diffuse;\n"
          "PARAM attenuation = state.light[0].attenuation;\n"
-         "PARAM constants = { 1.0, 0.0, 0.0, 0.0 };\n"
+         "PARAM constants = { 1.0, 0.0, 0.0, 0.45 };\n"
          "TEMP colour, normal, light, distance, falloff, diffuse;\n"
          "DP3 normal.w, fragment.texcoord[1], fragment.texcoord[1];\n"
          "RSQ normal.w, normal.w;\n"
@@ -246,6 +247,7 @@ std::string ClothFragmentProgram() {
          "DP3 diffuse.x, normal, light;\n"
          "ABS diffuse.x, diffuse.x;\n"
          "MUL diffuse.x, diffuse.x, falloff.x;\n"
+         "ADD diffuse.x, diffuse.x, constants.w;\n"
          "TEX colour, fragment.texcoord[0], texture[0], 2D;\n"
          "MUL colour.rgb, colour, lightColour;\n"
          "MUL result.color.rgb, colour, diffuse.x;\n"

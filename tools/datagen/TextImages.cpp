@@ -137,7 +137,8 @@ void WriteTextImages(CDataTree& tree) {
             "1  2  3\tthrow a cube, sphere, cylinder", "4  5  6\tthrow a chamfer, cone, capsule",
             "Keypad 8  5\tmove the lamp forward, back", "Keypad 4  6\tmove the lamp left, right",
             "Keypad 1  2\tmove the lamp up, down", "I\tframe rate and music volume",
-            "` (console key)\topen and close the console", "Escape\tmenu: music, credits, help, quit",
+            "` (console key)\tconsole; \\help lists its commands", "F12\tscreenshot into screenshots/",
+            "Escape\tmenu: music, credits, help, quit",
             "Left button\tpress menu buttons", "", "Click this page to return to the menu."},
            "Controls"),
       ImageFormat::kTGA24);
