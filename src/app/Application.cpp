@@ -142,6 +142,10 @@ void CApplication::LayOutForWindowSize() {
   CDemoControls& controls = g_scene.controls;
   if (controls.cursorX > width) controls.cursorX = width;
   if (controls.cursorY > height) controls.cursorY = height;
+  if (scene.menuWindow)
+    DemoTrace("layout %d x %d: view %.4f across for 1 up, menu at %.1f %.1f %.1f %.1f", width, height,
+              g_camera.projection.m[5] / g_camera.projection.m[0], scene.menuWindow->left,
+              scene.menuWindow->top, scene.menuWindow->right, scene.menuWindow->bottom);
 }
 
 void CApplication::Present() {

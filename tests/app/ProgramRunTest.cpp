@@ -308,4 +308,34 @@ TEST(ProgramRunTest, FullScreenTakesTheClosestDisplayModeAndCentresTheMenuInIt) 
   EXPECT_LT(bottom, screenHeight);
 }
 
+// A size of 0 is the desktop's, given on the command line or in config.cfg.
+TEST(ProgramRunTest, ASizeOfZeroTakesTheDesktopsSize) {
+  int desktopWidth = 0, desktopHeight = 0;
+  ASSERT_TRUE(platform::DesktopSize(desktopWidth, desktopHeight));
+  const struct {
+    const char* folder;
+    const char* config;  // null: none
+    const char* options;
+  } cases[] = {{"desktopsize-options", nullptr, "--windowed --width 0 --height 0"},
+               {"desktopsize-config", "0 0 32 0 8 0 0\n", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::remove_all(c.folder);
+    std::filesystem::create_directories(c.folder);
+    if (c.config) std::ofstream(std::string(c.folder) + "/config.cfg") << c.config;
+    const std::string command = std::string("cd ") + c.folder + " && timeout 300 " + Program() + " " +
+                                c.options +
+                                " --no-sound --frames 2 --screenshot 2:shot.png > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(std::string(c.folder) + "/err.txt");
+    if (c.config) {
+      EXPECT_EQ(Read(std::string(c.folder) + "/err.txt").find("settings:"), std::string::npos);
+    }
+    int width = 0, height = 0;
+    ASSERT_TRUE(PngSize(std::string(c.folder) + "/shot.png", width, height));
+    EXPECT_EQ(width, desktopWidth);
+    EXPECT_EQ(height, desktopHeight);
+  }
+}
+
 }  // namespace

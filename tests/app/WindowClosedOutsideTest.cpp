@@ -1,5 +1,7 @@
-// The program's window destroyed by another X client, as a window manager or `xdotool windowclose`
-// does, or its whole connection cut: the program ends as if the window had been closed.
+// The program's window as other X clients handle it: destroyed, as a window manager or `xdotool
+// windowclose` does, or its whole connection cut, it ends the program as a close does; a resizable
+// window is resized and closed as a window manager does when the mouse drags its frame or clicks
+// its close button.
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
@@ -168,6 +170,74 @@ TEST(WindowClosedOutsideTest, ACutDisplayConnectionEndsTheProgramAsAClose) {
                             static_cast<unsigned char>(bytes[6]) << 16 |
                             static_cast<uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
   EXPECT_EQ(riffSize, bytes.size() - 8);
+}
+
+// The size hints a window manager reads: a fixed window has its minimum and maximum at its size.
+bool FixedSize(Display* display, Window window) {
+  XSizeHints hints = {};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display, window, &hints, &supplied)) return false;
+  return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+         hints.min_height == hints.max_height;
+}
+
+// Waits until the program's output holds `text`; false at the deadline.
+bool WaitForOutput(const std::filesystem::path& folder, const std::string& text,
+                   std::chrono::steady_clock::time_point deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Read((folder / "out.txt").string()).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+TEST(WindowClosedOutsideTest, AResizableWindowIsResizedAndClosedAsAWindowManagerDoes) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+  XSetErrorHandler(IgnoreXError);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const std::string options = "--width 640 --height 480 --no-sound --trace";
+
+  // The default window is the borderless popup of a fixed size.
+  const std::filesystem::path popupFolder = std::filesystem::absolute("popupwindow");
+  Start(popupFolder, "", options);
+  BackgroundProgram popupProgram{popupFolder};
+  const Window popup = WaitForWindow(display, popupFolder, deadline);
+  ASSERT_NE(popup, 0u) << Read((popupFolder / "err.txt").string());
+  EXPECT_TRUE(FixedSize(display, popup));
+  XDestroyWindow(display, popup);
+  XSync(display, False);
+
+  const std::filesystem::path folder = std::filesystem::absolute("resizablewindow");
+  Start(folder, "", options + " --resizable");
+  BackgroundProgram program{folder};
+  const Window window = WaitForWindow(display, folder, deadline);
+  ASSERT_NE(window, 0u) << Read((folder / "err.txt").string());
+  EXPECT_FALSE(FixedSize(display, window)) << "the window manager may resize it";
+  ASSERT_TRUE(WaitForOutput(
+      folder, "layout 640 x 480: view 1.3333 across for 1 up, menu at 170.0 40.0 470.0 440.0", deadline))
+      << Read((folder / "out.txt").string());
+
+  // A wide size: the view widens, and the menu is centred again at its own size.
+  XResizeWindow(display, window, 1000, 400);
+  XSync(display, False);
+  EXPECT_TRUE(WaitForOutput(
+      folder, "layout 1000 x 400: view 2.5000 across for 1 up, menu at 350.0 0.0 650.0 400.0", deadline))
+      << Read((folder / "out.txt").string());
+
+  // The close button sends the window manager's delete request.
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XSync(display, False);
+  const std::string status = WaitForStatus(folder, deadline);
+  XCloseDisplay(display);
+  EXPECT_EQ(status, "0\n") << Read((folder / "err.txt").string());
 }
 
 }  // namespace
