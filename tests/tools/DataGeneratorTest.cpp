@@ -17,6 +17,7 @@
 #include "physics/CollisionPair.h"
 #include "platform/FileSystem.h"
 #include "resources/Texture.h"
+#include "datagen/Generator.h"
 #include "tools/GeneratedTree.h"
 
 using testing_tree::InTree;
@@ -208,6 +209,22 @@ TEST(GeneratedTree, TwoRunsWriteTheSameBytesAndStaySmall) {
 }
 
 // Each image reads with the texture readers at the size and depth its user needs.
+// Every control the README lists is on the help page, the screenshot key and the console included.
+TEST(GeneratedImages, TheHelpPageListsEveryControl) {
+  const std::vector<std::string> lines = datagen::HelpPageLines();
+  auto listed = [&](const std::string& key, const std::string& action) {
+    for (const std::string& line : lines)
+      if (line.rfind(key, 0) == 0 && line.find(action) != std::string::npos) return true;
+    return false;
+  };
+  const std::pair<const char*, const char*> controls[] = {
+      {"W  S  A  D", "fly"}, {"Z  X", "fly"},         {"Mouse", "look"},       {"1  2  3", "throw"},
+      {"4  5  6", "throw"},  {"Keypad 8  5", "lamp"}, {"Keypad 4  6", "lamp"}, {"Keypad 1  2", "lamp"},
+      {"I", "frame rate"},   {"`", "console"},        {"F12", "screenshot"},   {"Escape", "menu"},
+  };
+  for (const auto& control : controls) EXPECT_TRUE(listed(control.first, control.second)) << control.first;
+}
+
 TEST(GeneratedImages, ReadWithTheTextureReaders) {
   for (const std::string& file : Tree().written) {
     const std::string ending = file.substr(file.size() - 4);

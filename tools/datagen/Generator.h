@@ -3,6 +3,7 @@
 // ("Data/..." and "config.cfg"). The same call always writes the same bytes.
 
 #include <string>
+#include <vector>
 
 #include "datagen/DataTree.h"
 
@@ -26,5 +27,8 @@ void WritePrimitives(CDataTree& tree);
 void WritePlayerCharacter(CDataTree& tree);
 void WriteCreature(CDataTree& tree);
 void WriteMusic(CDataTree& tree);
+
+// The help page's lines, "key<TAB>action" each, as the help image shows them.
+std::vector<std::string> HelpPageLines();
 
 }  // namespace datagen

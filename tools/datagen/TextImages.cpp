@@ -106,6 +106,24 @@ CImage Page(const std::vector<std::string>& lines, const char* title) {
 
 }  // namespace
 
+std::vector<std::string> HelpPageLines() {
+  return {"W  S  A  D\tfly forward, back, left, right",
+          "Z  X\tfly down, up",
+          "Mouse\tlook around",
+          "1  2  3\tthrow a cube, sphere, cylinder",
+          "4  5  6\tthrow a chamfer, cone, capsule",
+          "Keypad 8  5\tmove the lamp forward, back",
+          "Keypad 4  6\tmove the lamp left, right",
+          "Keypad 1  2\tmove the lamp up, down",
+          "I\tframe rate and music volume",
+          "` (console key)\tconsole; \\help lists its commands",
+          "F12\tscreenshot into screenshots/",
+          "Escape\tmenu: music, credits, help, quit",
+          "Left button\tpress menu buttons",
+          "",
+          "Click this page to return to the menu."};
+}
+
 void WriteTextImages(CDataTree& tree) {
   CTextRaster mono, monoSmall;
   mono.Open("DejaVu Sans Mono", 26, 400, false);
@@ -131,17 +149,7 @@ void WriteTextImages(CDataTree& tree) {
                     ImageFormat::kTGA32, RowOrder::kTopRowFirst);
   }
 
-  tree.WriteImage(
-      "Data/Textures/help.tga",
-      Page({"W  S  A  D\tfly forward, back, left, right", "Z  X\tfly down, up", "Mouse\tlook around",
-            "1  2  3\tthrow a cube, sphere, cylinder", "4  5  6\tthrow a chamfer, cone, capsule",
-            "Keypad 8  5\tmove the lamp forward, back", "Keypad 4  6\tmove the lamp left, right",
-            "Keypad 1  2\tmove the lamp up, down", "I\tframe rate and music volume",
-            "` (console key)\tconsole; \\help lists its commands", "F12\tscreenshot into screenshots/",
-            "Escape\tmenu: music, credits, help, quit",
-            "Left button\tpress menu buttons", "", "Click this page to return to the menu."},
-           "Controls"),
-      ImageFormat::kTGA24);
+  tree.WriteImage("Data/Textures/help.tga", Page(HelpPageLines(), "Controls"), ImageFormat::kTGA24);
   tree.WriteImage(
       "Data/Textures/credits.tga",
       Page({"Orvel Engine v1.0", "", "Engine, demo and every piece of its content",
