@@ -100,8 +100,10 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.hidden;
   windowOptions.resizable = options.resizable || (haveConfig && g_settings.resizable);
   platform::SetWindowOptions(windowOptions);
-  // A person can answer message boxes only in a plain, visible run.
-  platform::SetInteractiveMessageBoxes(!options.hidden && !scriptedRun.Active() && platform::HasDisplay());
+  // A person can answer message boxes only in a visible run they play.
+  // A recorded session is played by a person too.
+  const bool personPlays = !scriptedRun.Active() || (!options.record.empty() && options.inputScript.empty());
+  platform::SetInteractiveMessageBoxes(!options.hidden && personPlays && platform::HasDisplay());
 
   if (options.fixedStepMs > 0) platform::UseFixedClock(options.fixedStepMs);
   CStartupTimeline::Instance().Mark("settings and display check");
