@@ -8,7 +8,9 @@
 #include "base/Report.h"
 #include "platform/StopSignals.h"
 #include "platform/Window.h"
+#include "resources/ResourceManager.h"
 #include "scene/BSPTree.h"
+#include "scene/MaterialManager.h"
 #include "app/level/Level.h"
 
 #include <algorithm>
@@ -85,6 +87,8 @@ bool CApplication::BuildLevel() {
   services.particles = scene.particleManager;
   services.lights = scene.lightManager;
   services.objects = scene.objectManager;
+  services.materials = CMaterialManager::Instance();
+  services.resources = CResourceManager::Instance();
   scene.level->Build(services);
   if (platform::StopRequested()) return false;
 

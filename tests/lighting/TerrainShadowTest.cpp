@@ -17,6 +17,7 @@
 #include "renderer/Camera.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPTree.h"
+#include "scene/MaterialManager.h"
 #include "support/GLTestContext.h"
 #include "support/TerrainLevel.h"
 
@@ -60,6 +61,7 @@ void LoadTerrain(const fixtures::TerrainShape& shape, const std::string& file, L
   ASSERT_TRUE(out.level->Load3DS(file.c_str()));
   CLevelServices services;
   services.lights = out.lights;
+  services.materials = CMaterialManager::Instance();
   out.level->Build(services);
   ASSERT_EQ(out.lights->lightCount, 1);
   ASSERT_EQ(out.level->renderPolygons.size(), static_cast<size_t>(2 * shape.cells * shape.cells));

@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "scene/Polygon.h"
 #include "app/level/Level.h"
+#include "app/level/LevelServices.h"
+#include "scene/MaterialManager.h"
 #include "writers/ThreeDSWriter.h"
 
 namespace {
@@ -53,7 +55,9 @@ TEST(LevelFaceMaterialTest, EveryTriangleCarriesItsOwnGroupsMaterial) {
   // The level's polygons live as long as the program, as the demo's do.
   static CLevel& level = *new CLevel;
   ASSERT_TRUE(level.Load3DS("face-materials.3ds"));
-  level.Build(CLevelServices());
+  CLevelServices services;
+  services.materials = CMaterialManager::Instance();
+  level.Build(services);
   platform::SetMessageBoxRecorder({});
 
   const std::string folder = "Data//Materials//";

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "app/level/Level.h"
+#include "app/level/LevelServices.h"
 #include "lighting/LightManager.h"
+#include "resources/ResourceManager.h"
 #include "scene/BSPTree.h"
+#include "scene/MaterialManager.h"
 
 CDemoLevel::~CDemoLevel() {
   if (!previousFolder.empty()) {
@@ -34,6 +37,8 @@ void CDemoLevel::Load() {
   ASSERT_TRUE(level->Load3DS("Data//Levels//level.3DS"));
   CLevelServices services;
   services.lights = lights;
+  services.materials = CMaterialManager::Instance();
+  services.resources = CResourceManager::Instance();
   level->Build(services);
   ASSERT_GT(lights->lightCount, 0);
   tree = new CBSPTree(level->renderPolygons);

@@ -47,13 +47,14 @@ void BuildStaticObject(const CLevelEntity& entity, const CLevelServices& service
 }
 
 // One material-carrying polygon per triangle, for the spatial tree and the physics alike.
-void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
+void BuildGeometry(const CLevelEntity& entity, const CLevelServices& services) {
   CLevel& level = entity.level;
   const C3DSObject& object = entity.object;
+  CMaterialManager* materials = level.geometryOnly ? nullptr : services.materials;
   level.currentMaterial = CMaterial();
-  if (!level.geometryOnly)
-    level.currentMaterial = CMaterialManager::Instance()->LoadMaterial(
-        Formatted("Data//Materials//%s", entity.materialName).c_str(), true);
+  if (materials)
+    level.currentMaterial =
+        materials->LoadMaterial(Formatted("Data//Materials//%s", entity.materialName).c_str(), true);
   for (const C3DSFace& face : object.faces) {
     // The level check names the triangles left out.
     if (!CLevel::UsablePoint(object.verts[face.vertIndex[0]]) ||
@@ -71,10 +72,10 @@ void BuildGeometry(const CLevelEntity& entity, const CLevelServices&) {
     }
     // A face of another material group than the object's last one carries its own material;
     // the manager hands out the one record per file, however many faces ask for it.
-    if (face.materialID == object.materialID || level.geometryOnly) {
+    if (face.materialID == object.materialID || !materials) {
       polygon->SetMaterial(level.currentMaterial);
     } else {
-      polygon->SetMaterial(CMaterialManager::Instance()->LoadMaterial(
+      polygon->SetMaterial(materials->LoadMaterial(
           Formatted("Data//Materials//%s", level.MaterialNameOf(face.materialID)).c_str(), true));
     }
     polygon->SetTexCoords(texCoords);
@@ -137,7 +138,7 @@ void BuildWater(const CLevelEntity& entity, const CLevelServices& services) {
 }
 
 // A quad from the first two triangles, with a definition file of its own.
-void BuildQuadRecord(const CLevelEntity& entity, const CLevelServices&) {
+void BuildQuadRecord(const CLevelEntity& entity, const CLevelServices& services) {
   const C3DSObject& object = entity.object;
   if (object.faces.size() < 2) {
     Report("level", "quad record \"%s\" needs two triangles", object.name);
@@ -155,8 +156,8 @@ void BuildQuadRecord(const CLevelEntity& entity, const CLevelServices&) {
   // read leaves the record as constructed: no texture and zero values.
   CQuadMarkerDefinition definition;
   ReadQuadMarker(entity.materialName, object.name, definition);
-  if (!definition.texture.empty())
-    record->texture = CResourceManager::Instance()->LoadTexture(definition.texture.c_str());
+  if (!definition.texture.empty() && services.resources)
+    record->texture = services.resources->LoadTexture(definition.texture.c_str());
   record->scalar = definition.scalar;
   record->vector = definition.vector;
   TracedQuadList().AddTail(record);

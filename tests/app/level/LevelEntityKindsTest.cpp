@@ -16,6 +16,7 @@
 #include "lighting/LightManager.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "scene/MaterialManager.h"
 #include "scene/Polygon.h"
 #include "support/LevelFixtures.h"
 #include "writers/ThreeDSWriter.h"
@@ -84,6 +85,7 @@ TEST(LevelEntityKindsTest, EveryKindGoesToItsManagerAtItsBox) {
   services.water = KeptForTheProgram(new CWaterManager());
   services.particles = KeptForTheProgram(new CParticleManager());
   services.lights = KeptForTheProgram(new CLightManager());
+  services.materials = CMaterialManager::Instance();
   level.Build(services);
 
   ASSERT_EQ(level.renderPolygons.size(), 12u) << "only BSPLfloor is level geometry";
@@ -128,7 +130,8 @@ TEST(LevelEntityKindsTest, KindsWithoutTheirManagerAreLeftOut) {
 
   CLevel& bare = WriteAndLoadLevel();
   bare.Build(CLevelServices());
-  EXPECT_EQ(bare.renderPolygons.size(), 12u) << "the geometry needs no manager";
+  ASSERT_EQ(bare.renderPolygons.size(), 12u) << "the geometry needs no manager";
+  EXPECT_STREQ(bare.renderPolygons[0]->material.name, "") << "no material manager, no material read";
 }
 
 }  // namespace

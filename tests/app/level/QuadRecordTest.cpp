@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/level/Level.h"
+#include "app/level/LevelServices.h"
+#include "resources/ResourceManager.h"
 #include "writers/ThreeDSWriter.h"
 
 namespace {
@@ -33,7 +35,9 @@ std::string BuildWithMarker(const std::string& definition) {
   CLevel& level = *levels.back();
   EXPECT_TRUE(level.Load3DS("quad-marker.3ds"));
   testing::internal::CaptureStdout();
-  level.Build(CLevelServices());
+  CLevelServices services;
+  services.resources = CResourceManager::Instance();
+  level.Build(services);
   return testing::internal::GetCapturedStdout();
 }
 
