@@ -98,7 +98,7 @@ TEST(SettingsTest, AMissingOrMalformedFileGetsOneWarningNamingTheField) {
   EXPECT_EQ(g_settings.demoPath, 0);
 }
 
-// Each value outside its field's range is corrected or replaced by the design's default, with one
+// Each value outside its field's range is corrected or replaced by the field's default, with one
 // warning naming the field, the accepted range and the value used; nothing is taken silently.
 TEST(SettingsTest, ValuesOutOfRangeAreCorrectedWithAWarningNamingTheField) {
   struct Case {
