@@ -688,10 +688,9 @@ void CMD3Model::DrawSurfaces() {
   for (const CMD3RenderData& data : renderData) {
     const bool fromBuffers = buffered && data.blendedBuffer.Filled() && !data.buffersStale;
     // In the blended buffer: positions, normals, tangents, binormals, numVerts of each.
-    const char* blendedBase = nullptr;
     const size_t part = data.positions.size() * sizeof(CVector3);
     auto blendedAt = [&](int index, const void* clientArray) -> const void* {
-      return fromBuffers ? blendedBase + part * static_cast<size_t>(index) : clientArray;
+      return fromBuffers ? CBufferObject::Offset(part * static_cast<size_t>(index)) : clientArray;
     };
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);

@@ -509,7 +509,10 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
     if (m == kHiddenMesh) continue;
     const CMD5Mesh& mesh = meshes[m];
     if (mesh.vertices.empty()) continue;
-    const char* base = buffered ? nullptr : reinterpret_cast<const char*>(mesh.vertices.data());
+    const char* base = reinterpret_cast<const char*>(mesh.vertices.data());
+    auto at = [&](size_t offset) -> const void* {
+      return buffered ? CBufferObject::Offset(offset) : base + offset;
+    };
     if (buffered) vertexBuffers[m].Bind(GL_ARRAY_BUFFER_ARB);
     const int textureOfUnit[3] = {mesh.colorTexture, mesh.normalTexture, mesh.heightTexture};
     const GLint sizeOfUnit[3] = {2, 3, 3};
@@ -524,11 +527,11 @@ void CMD5Model::DrawMeshes(bool ambientPass) {
       }
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       GLState().Enable(GL_TEXTURE_2D);
-      glTexCoordPointer(sizeOfUnit[unit], GL_FLOAT, sizeof(CMD5Vertex), base + offsetOfUnit[unit]);
+      glTexCoordPointer(sizeOfUnit[unit], GL_FLOAT, sizeof(CMD5Vertex), at(offsetOfUnit[unit]));
       GLState().BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureOfUnit[unit]));
     }
-    glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), base + 16);
-    glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), base + 28);
+    glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), at(16));
+    glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), at(28));
     if (buffered) {
       indexBuffers[m].Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
       glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, nullptr);

@@ -33,6 +33,10 @@ class CBufferObject {
 
   bool Filled() const { return id != 0; }
 
+  // With a buffer bound, GL takes an offset into it where it would take a pointer. The offset is
+  // made from the integer: adding to a null pointer is undefined behaviour.
+  static const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
  private:
   GLuint id = 0;
 };
