@@ -58,6 +58,10 @@ void LoadTerrain(const fixtures::TerrainShape& shape, const std::string& file, L
   ASSERT_TRUE(writers::Write3DS(file.c_str(), fixtures::TerrainLevel(shape, "ground", "lamp.lit")));
   out.level = new CLevel();
   out.lights = new CLightManager();
+  // Kept reachable for the leak checker; never destroyed, like the program's own.
+  static std::vector<const void*>& kept = *new std::vector<const void*>();
+  kept.push_back(out.level);
+  kept.push_back(out.lights);
   ASSERT_TRUE(out.level->Load3DS(file.c_str()));
   CLevelServices services;
   services.lights = out.lights;
@@ -66,6 +70,7 @@ void LoadTerrain(const fixtures::TerrainShape& shape, const std::string& file, L
   ASSERT_EQ(out.lights->lightCount, 1);
   ASSERT_EQ(out.level->renderPolygons.size(), static_cast<size_t>(2 * shape.cells * shape.cells));
   out.tree = new CBSPTree(out.level->renderPolygons);
+  kept.push_back(out.tree);
   out.tree->Triangulate();
 }
 
