@@ -560,9 +560,22 @@ TEST(UserLevelTest, TheCheckFindsTheFilesWhereTheRunFindsThem) {
   EXPECT_NE(check.out.find("Result: the level can run\n"), std::string::npos) << check.out;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ORVEL_HAS_ADDRESS_SANITIZER
+#define ORVEL_HAS_ADDRESS_SANITIZER 0
+#endif
+
 // A level too large for the memory the program may take ends with a line naming it, status 1, not
 // an abort.
 TEST(UserLevelTest, RunningOutOfMemoryWhileCheckingALevelNamesItAndExitsWithOne) {
+#if defined(__SANITIZE_ADDRESS__) || ORVEL_HAS_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer reserves its shadow memory at start, so no address-space limit "
+                  "can be set under it; the plain build runs this test";
+#endif
   const fs::path folder = MakeFolder("nomemory");
   writers::Write3DS((folder / "big.3DS").c_str(), BigLevel(100000));
   const std::string command = "cd " + folder.string() + " && ulimit -v 160000 && " + ORVEL_BINARY_DIR +
