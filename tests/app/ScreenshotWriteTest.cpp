@@ -5,6 +5,7 @@
 #include "renderer/GLExtensions.h"
 #include "support/GLTestContext.h"
 #include "support/PngImage.h"
+#include "support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using fixtures::ReadWholeFile;
 
 class ScreenshotWriteTest : public ::testing::Test {
  protected:
@@ -39,7 +35,7 @@ TEST_F(ScreenshotWriteTest, WritesTheBackBufferAndReplacesOnlyWhenAsked) {
   const fs::path path = fs::absolute("shot.png");
   std::ofstream(path) << "an older file";
   ASSERT_FALSE(SaveScreenshot(path.c_str(), 16, 16, false));
-  EXPECT_EQ(Read(path), "an older file") << "kept whole";
+  EXPECT_EQ(ReadWholeFile(path), "an older file") << "kept whole";
   ASSERT_TRUE(SaveScreenshot(path.c_str(), 16, 16, true));
   fixtures::Image image;
   ASSERT_TRUE(fixtures::ReadPng(path.string(), image));

@@ -3,6 +3,7 @@
 // another level says so and goes on.
 
 #include "support/PngImage.h"
+#include "support/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 using fixtures::Image;
 using fixtures::ReadPng;
 
-std::string Read(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using fixtures::ReadWholeFile;
 
 // Runs the program hidden at 320 x 240 in `folder`, which sees the generated Data tree.
 int RunOrvel(const fs::path& folder, const std::string& arguments) {
@@ -55,8 +51,8 @@ class TimedemoTest : public ::testing::Test {
         << "2 mouse 40 0\n5 tap 1\n8 mouse -25 10\n12 tap 2\n14 mouse 30 -5\n"
            "20 tap Grave\n22 text ab\n";
     ASSERT_EQ(RunOrvel(session, "--frames 30 --input flight.txt --record flight.rec"), 0)
-        << Read(session / "err.txt");
-    recording = Read(session / "flight.rec");
+        << ReadWholeFile(session / "err.txt");
+    recording = ReadWholeFile(session / "flight.rec");
   }
   fs::path session;
   std::string recording;
@@ -75,7 +71,7 @@ TEST_F(TimedemoTest, TheRecordingIsAnInputScriptWithEachFramesDuration) {
   for (std::sregex_iterator it(recording.begin(), recording.end(), duration), end; it != end; ++it)
     ++durations;
   EXPECT_EQ(durations, 30);
-  EXPECT_NE(Read(session / "out.txt").find("record: 30 frames recorded in \"flight.rec\""),
+  EXPECT_NE(ReadWholeFile(session / "out.txt").find("record: 30 frames recorded in \"flight.rec\""),
             std::string::npos);
 }
 
@@ -86,8 +82,8 @@ TEST_F(TimedemoTest, TwoReplaysDrawTheSamePicturesAndPrintTheStatistics) {
     fs::remove_all(replay);
     fs::create_directories(replay);
     fs::copy_file(session / "flight.rec", replay / "flight.rec");
-    ASSERT_EQ(RunOrvel(replay, "--timedemo flight.rec" + shots), 0) << Read(replay / "err.txt");
-    const std::string out = Read(replay / "out.txt");
+    ASSERT_EQ(RunOrvel(replay, "--timedemo flight.rec" + shots), 0) << ReadWholeFile(replay / "err.txt");
+    const std::string out = ReadWholeFile(replay / "out.txt");
     // The recording's length, the two throws and the statistics of a scripted run.
     EXPECT_NE(out.find("Frames: 30 "), std::string::npos) << out;
     EXPECT_EQ(Count(out, "demo: spawned Data//basicprimitives//"), 2) << out;
@@ -104,7 +100,7 @@ TEST_F(TimedemoTest, TwoReplaysDrawTheSamePicturesAndPrintTheStatistics) {
     EXPECT_EQ(first.rgb, second.rgb) << "two replays of one recording drew different pictures";
   }
   // Both objects are still in the scene the last picture shows.
-  const std::string trace = Read(replays[0] / "out.txt");
+  const std::string trace = ReadWholeFile(replays[0] / "out.txt");
   EXPECT_NE(trace.find("frame 30 object 1 "), std::string::npos) << "the sphere is in the scene at the end";
 }
 
@@ -116,8 +112,8 @@ TEST_F(TimedemoTest, AReplayOnAnotherLevelSaysSoAndGoesOn) {
   const std::string other = std::regex_replace(recording, std::regex("level \"level.3DS\" [0-9]+ bytes"),
                                                "level \"mine.3DS\" 17 bytes");
   std::ofstream(replay / "flight.rec") << other;
-  ASSERT_EQ(RunOrvel(replay, "--timedemo flight.rec"), 0) << Read(replay / "err.txt");
-  const std::string out = Read(replay / "out.txt");
+  ASSERT_EQ(RunOrvel(replay, "--timedemo flight.rec"), 0) << ReadWholeFile(replay / "err.txt");
+  const std::string out = ReadWholeFile(replay / "out.txt");
   EXPECT_NE(out.find("timedemo: flight.rec was recorded on the level \"mine.3DS\" (17 bytes), this run is on "
                      "\"level.3DS\""),
             std::string::npos)
@@ -129,9 +125,10 @@ TEST(TimedemoOptionsTest, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts
   const fs::path folder = fs::absolute("timedemo-unwritable");
   fs::remove_all(folder);
   ASSERT_EQ(RunOrvel(folder, "--frames 3 --record no-such-folder/flight.rec"), 2);
-  EXPECT_NE(Read(folder / "err.txt").find("cannot write the recording \"no-such-folder/flight.rec\""),
-            std::string::npos)
-      << Read(folder / "err.txt");
+  EXPECT_NE(
+      ReadWholeFile(folder / "err.txt").find("cannot write the recording \"no-such-folder/flight.rec\""),
+      std::string::npos)
+      << ReadWholeFile(folder / "err.txt");
 }
 
 }  // namespace

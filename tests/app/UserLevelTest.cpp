@@ -3,6 +3,7 @@
 // while they load; each console command typed as a person types it.
 
 #include "support/PngImage.h"
+#include "support/WholeFile.h"
 #include "writers/ThreeDSWriter.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,7 @@ namespace fs = std::filesystem;
 using fixtures::Image;
 using fixtures::ReadPng;
 
-std::string Read(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using fixtures::ReadWholeFile;
 
 // A folder whose Data holds every part of the generated tree, with Materials as a real folder so
 // that a test can add a material of its own.
@@ -57,8 +53,8 @@ ProgramRun RunIn(const fs::path& folder, const std::string& arguments) {
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Read(folder / "out.txt");
-  run.err = Read(folder / "err.txt");
+  run.out = ReadWholeFile(folder / "out.txt");
+  run.err = ReadWholeFile(folder / "err.txt");
   return run;
 }
 
@@ -246,7 +242,7 @@ TEST(UserLevelTest, TheGuidesExampleCheckIsWhatTheProgramPrints) {
   const fs::path folder = MakeFolder("guideexample");
   const ProgramRun run = RunIn(folder, "--check-level Data/Levels/example.3DS");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const std::string guide = Read(fs::path(ORVEL_SOURCE_DIR) / "docs" / "levels.md");
+  const std::string guide = ReadWholeFile(fs::path(ORVEL_SOURCE_DIR) / "docs" / "levels.md");
   const std::string opening = "`./orvel --check-level Data/Levels/example.3DS` prints:\n\n```\n";
   const size_t start = guide.find(opening);
   ASSERT_NE(start, std::string::npos);
@@ -330,12 +326,13 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
          "wait $pid\n"
          "echo $? > check-status.txt\n";
   std::system(("cd " + folder.string() + " && sh stop.sh").c_str());
-  const std::string out = Read(folder / "out.txt");
+  const std::string out = ReadWholeFile(folder / "out.txt");
   EXPECT_NE(out.find("Building the level tree"), std::string::npos) << out;
-  EXPECT_EQ(Read(folder / "status.txt"), "143\n");
-  EXPECT_NE(out.find("orvel: stopped by signal 15"), std::string::npos) << out << Read(folder / "err.txt");
-  EXPECT_EQ(Read(folder / "check-status.txt"), "130\n");
-  EXPECT_NE(Read(folder / "check.txt").find("orvel: stopped by signal 2"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(folder / "status.txt"), "143\n");
+  EXPECT_NE(out.find("orvel: stopped by signal 15"), std::string::npos)
+      << out << ReadWholeFile(folder / "err.txt");
+  EXPECT_EQ(ReadWholeFile(folder / "check-status.txt"), "130\n");
+  EXPECT_NE(ReadWholeFile(folder / "check.txt").find("orvel: stopped by signal 2"), std::string::npos);
 
   const ProgramRun check = RunIn(folder, "--check-level big.3DS");
   EXPECT_EQ(check.exitCode, 0);
@@ -582,7 +579,8 @@ TEST(UserLevelTest, RunningOutOfMemoryWhileCheckingALevelNamesItAndExitsWithOne)
                               "/orvel --check-level big.3DS > out.txt 2> err.txt";
   const int status = std::system(("bash -c '" + command + "'").c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1) << Read(folder / "out.txt") << Read(folder / "err.txt");
-  EXPECT_NE(Read(folder / "err.txt").find("out of memory while loading the level big.3DS"), std::string::npos)
-      << Read(folder / "err.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 1) << ReadWholeFile(folder / "out.txt") << ReadWholeFile(folder / "err.txt");
+  EXPECT_NE(ReadWholeFile(folder / "err.txt").find("out of memory while loading the level big.3DS"),
+            std::string::npos)
+      << ReadWholeFile(folder / "err.txt");
 }

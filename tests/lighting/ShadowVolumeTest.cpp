@@ -58,14 +58,6 @@ bool PixelOf(const CCamera& camera, const CVector3& world, int& px, int& py) {
   return px >= 0 && py >= 0 && px < GLTestContext::Width() && py < GLTestContext::Height();
 }
 
-std::vector<unsigned char> ReadStencil() {
-  std::vector<unsigned char> stencil(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
-               stencil.data());
-  return stencil;
-}
-
 // Where the ray from the light through p meets the floor (y = 0).
 CVector3 FloorShadowOf(const CVector3& light, const CVector3& p) {
   const float t = light.y / (light.y - p.y);
@@ -187,7 +179,7 @@ class ShadowVolumeTest : public ::testing::Test {
     manager.DrawDynamicShadowVolumes(camera, &lights);
     manager.DrawStaticShadowVolumes(camera, &lights);
     if (tree) tree->Render(RENDER_PASS_SHADOW_VOLUME, camera, &lights, false);
-    std::vector<unsigned char> stencil = ReadStencil();
+    std::vector<unsigned char> stencil = GLTestContext::ReadStencil();
 
     glColorMask(1, 1, 1, 1);
     glDepthFunc(GL_EQUAL);
@@ -726,14 +718,6 @@ TEST(DemoLevelShadowTest, UpFacingBoxTopInTheCourtyardIsLitAndItsShadowIsNot) {
   }
 }
 
-std::vector<unsigned char> StencilBuffer() {
-  std::vector<unsigned char> stencil(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
-               stencil.data());
-  return stencil;
-}
-
 // The level's volume is drawn as one silhouette volume; the plain drawing gives each casting
 // polygon its own prism. On the demo level, from the start and looking round, down and into the
 // hall, for every light and every stencil mode, the same pixels are in shadow, every one.
@@ -787,7 +771,7 @@ TEST(DemoLevelShadowTest, TheLevelsOneVolumeCountsLikeEachTrianglesOwnPrism) {
           glColorMask(1, 1, 1, 1);
           glDepthMask(GL_TRUE);
           glDisable(GL_STENCIL_TEST);
-          counts[reference] = StencilBuffer();
+          counts[reference] = GLTestContext::ReadStencil();
         }
         // The lit pass draws where the count is 0: that is what the picture shows.
         int differing = 0;

@@ -74,14 +74,6 @@ void LoadTerrain(const fixtures::TerrainShape& shape, const std::string& file, L
   out.tree->Triangulate();
 }
 
-std::vector<unsigned char> StencilBuffer() {
-  std::vector<unsigned char> stencil(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
-               stencil.data());
-  return stencil;
-}
-
 std::vector<float> DepthBuffer() {
   std::vector<float> depth(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -115,7 +107,7 @@ void DrawShadowCounts(const LoadedTerrain& terrain, CCamera& camera, std::vector
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_STENCIL_TEST);
   glFinish();
-  counts = StencilBuffer();
+  counts = GLTestContext::ReadStencil();
   const std::vector<float> depth = DepthBuffer();
   ground.assign(depth.size(), false);
   for (size_t i = 0; i < depth.size(); ++i) ground[i] = depth[i] < 1.0f;
@@ -168,15 +160,6 @@ TEST(TerrainShadowTest, GroundTheLightSeesWhollyHasNoShadowSlivers) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-std::vector<unsigned char> ColourBuffer() {
-  std::vector<unsigned char> colour(static_cast<size_t>(GLTestContext::Width()) * GLTestContext::Height() *
-                                    4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, GLTestContext::Width(), GLTestContext::Height(), GL_RGBA, GL_UNSIGNED_BYTE,
-               colour.data());
-  return colour;
-}
-
 // The whole frame for the one light: where the light reaches, the lit pass adds to the ambient
 // colour. The tree cuts the ground into many small and thin pieces; each is drawn with the tangent
 // frame of its own texture coordinates, which for a piece of a triangle is the triangle's.
@@ -199,7 +182,7 @@ TEST(TerrainShadowTest, EveryPieceOfTheGroundTakesTheLight) {
     std::vector<unsigned char> counts;
     std::vector<bool> ground;
     DrawShadowCounts(terrain, camera, counts, ground);
-    const std::vector<unsigned char> ambient = ColourBuffer();
+    const std::vector<unsigned char> ambient = GLTestContext::ReadPixels();
     // The shadow counts stay in the stencil buffer: the light is added where they are 0.
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, ~0u);
@@ -217,7 +200,7 @@ TEST(TerrainShadowTest, EveryPieceOfTheGroundTakesTheLight) {
     glDepthFunc(GL_LEQUAL);
     glFinish();
     renderer->referenceDrawing = false;
-    const std::vector<unsigned char> lit = ColourBuffer();
+    const std::vector<unsigned char> lit = GLTestContext::ReadPixels();
     int groundPixels = 0, unlit = 0;
     for (size_t i = 0; i < ground.size(); ++i) {
       if (!ground[i]) continue;

@@ -77,6 +77,13 @@ void GLTestContext::Pixel(int x, int y, unsigned char rgba[4]) {
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
+std::vector<unsigned char> GLTestContext::ReadStencil() {
+  std::vector<unsigned char> stencil(static_cast<size_t>(g_width) * g_height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, g_width, g_height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+  return stencil;
+}
+
 unsigned char GLTestContext::StencilAt(int x, int y) {
   unsigned char value = 0;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -21,6 +21,8 @@ class GLTestContext {
   // One pixel (x from the left, y from the bottom) as RGBA.
   static void Pixel(int x, int y, unsigned char rgba[4]);
   static unsigned char StencilAt(int x, int y);
+  // The whole stencil buffer, a byte a pixel, bottom row first.
+  static std::vector<unsigned char> ReadStencil();
 };
 
 #define ASSERT_GL_CONTEXT() \
