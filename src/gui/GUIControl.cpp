@@ -1,6 +1,7 @@
 #include "gui/GUIControl.h"
 
 #include "gui/GUIDesktop.h"
+#include "renderer/TexturedRect.h"
 
 void CGUIControl::SetRect(float newLeft, float newBottom, float newRight, float newTop) {
   left = newLeft;
@@ -11,16 +12,14 @@ void CGUIControl::SetRect(float newLeft, float newBottom, float newRight, float 
 }
 
 void DrawSkinQuad(const CGUIRect& rect) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(rect.left, rect.bottom);
-  glTexCoord2f(1, 0);
-  glVertex2f(rect.right, rect.bottom);
-  glTexCoord2f(1, 1);
-  glVertex2f(rect.right, rect.top);
-  glTexCoord2f(0, 1);
-  glVertex2f(rect.left, rect.top);
-  glEnd();
+  CTexturedRect quad;
+  quad.x0 = rect.left;
+  quad.y0 = rect.bottom;
+  quad.x1 = rect.right;
+  quad.y1 = rect.top;
+  quad.u1 = 1.0f;
+  quad.v1 = 1.0f;
+  DrawTexturedRect(quad);
 }
 
 CGUIPressResult ApplyPressRule(CGUIDesktop& desktop, int& ownerPressState, int bit, const CGUIRect& rect,

@@ -3,6 +3,7 @@
 #include "gui/GUIWindow.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
+#include "renderer/TexturedRect.h"
 #include "resources/ResourceManager.h"
 
 #include <cstdio>
@@ -116,7 +117,7 @@ void CGUIDesktop::Frame(int cursorX, int cursorY, int buttons, float, bool hideW
   if (!hideWindows) baseWindow->Draw(cursorX, cursorY);
   DrawCursor(cursorX, cursorY);
   fontNormal->End2D();
-  glColor4f(1, 1, 1, 1);
+  SetDrawColor(1, 1, 1, 1);
   lastCursorX = cursorX;
   lastCursorY = cursorY;
   buttonsBefore = buttonsNow;
@@ -130,15 +131,13 @@ void CGUIDesktop::DrawCursor(int x, int y) const {
   CRenderer::Instance()->SetActiveTextureUnit(0);
   GLState().Enable(GL_TEXTURE_2D);
   GLState().BindTexture(GL_TEXTURE_2D, skin.cursor);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 1);
-  glVertex2f(left, top);
-  glTexCoord2f(1, 1);
-  glVertex2f(left + kCursorSize, top);
-  glTexCoord2f(1, 0);
-  glVertex2f(left + kCursorSize, top + kCursorSize);
-  glTexCoord2f(0, 0);
-  glVertex2f(left, top + kCursorSize);
-  glEnd();
+  CTexturedRect quad;
+  quad.x0 = left;
+  quad.y0 = top;
+  quad.x1 = left + kCursorSize;
+  quad.y1 = top + kCursorSize;
+  quad.v0 = 1.0f;
+  quad.u1 = 1.0f;
+  DrawTexturedRect(quad);
   GLState().Disable(GL_BLEND);
 }

@@ -2,7 +2,10 @@
 
 #include "gui/GUIDesktop.h"
 #include "gui/GUIScrollBar.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/GLState.h"
+#include "renderer/ImmediateBatch.h"
+#include "renderer/TransformScope.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,7 +165,7 @@ void CGUIWindow::UpdateTitleBar(int x, int y) {
 
 void CGUIWindow::DrawFrame() const {
   GLState().Enable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
+  SetDrawColor(1, 1, 1, 1);
   GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   GLState().Enable(GL_TEXTURE_2D);
   GLState().BindTexture(GL_TEXTURE_2D, desktop->skin.window);
@@ -246,19 +249,21 @@ void CGUIWindow::Draw(int x, int y) {
     GLState().Disable(GL_BLEND);
   }
 
-  glScissor(static_cast<GLint>(clipRect[0]), static_cast<GLint>(clipRect[1]),
-            static_cast<GLsizei>(std::max(0.0f, clipRect[2])),
-            static_cast<GLsizei>(std::max(0.0f, clipRect[3])));
+  CFrameBuffer::SetScissor(static_cast<int>(clipRect[0]), static_cast<int>(clipRect[1]),
+                           static_cast<int>(std::max(0.0f, clipRect[2])),
+                           static_cast<int>(std::max(0.0f, clipRect[3])));
   GLState().Enable(GL_SCISSOR_TEST);
 
   float offsetX = (extentX - right) * hScroll->position;
   float offsetY = (extentY - bottom) * vScroll->position;
-  glPushMatrix();
-  glTranslatef(-offsetX, -offsetY, 0);
-  // By index: a child's click may take a window out of this list while it is walked. A child window
-  // sets its own scissor and switches scissoring off when done, so siblings after it are not clipped.
-  for (size_t i = 0; i < children.size(); ++i)
-    children[i]->Draw(static_cast<int>(x + offsetX), static_cast<int>(y + offsetY));
-  glPopMatrix();
+  {
+    CTransformScope scrolled;
+    CModelView::Translate(-offsetX, -offsetY, 0.0f);
+    // By index: a child's click may take a window out of this list while it is walked. A child
+    // window sets its own scissor and switches scissoring off when done, so siblings after it are
+    // not clipped.
+    for (size_t i = 0; i < children.size(); ++i)
+      children[i]->Draw(static_cast<int>(x + offsetX), static_cast<int>(y + offsetY));
+  }
   GLState().Disable(GL_SCISSOR_TEST);
 }

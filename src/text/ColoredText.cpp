@@ -1,8 +1,9 @@
 #include "text/ColoredText.h"
 
-#include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
+#include "renderer/TexturedRect.h"
+#include "renderer/TransformScope.h"
 #include "resources/Texture.h"
 
 #include <cstdarg>
@@ -29,7 +30,7 @@ void BeginPrinting() {
   if (!g_printerReady) return;
   GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
   PushOrthographic(g_virtualWidth, kVirtualHeight);
-  glColor4f(1, 1, 1, 1);
+  SetDrawColor(1, 1, 1, 1);
   GLState().Enable(GL_BLEND);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   GLState().Enable(GL_TEXTURE_2D);
@@ -71,11 +72,12 @@ void PrintColored(int x, int y, int size, const char* format, ...) {
   va_end(arguments);
 
   BeginPrinting();
-  glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
+  CModelView::Translate(static_cast<float>(x), static_cast<float>(y), 0.0f);
   for (int i = 0; text[i]; ++i) {
     if (text[i] == '^' && text[i + 1]) {
       int code = static_cast<unsigned char>(text[i + 1]);
-      glColor4f((code >> 2) & 1, (code >> 1) & 1, code & 1, 1);
+      SetDrawColor(static_cast<float>((code >> 2) & 1), static_cast<float>((code >> 1) & 1),
+                   static_cast<float>(code & 1), 1.0f);
       ++i;
       continue;
     }
@@ -85,17 +87,15 @@ void PrintColored(int x, int y, int size, const char* format, ...) {
     float u0 = (character % 16) * kCell;
     float vTop = 1.0f - (character / 16) * kCell;
     float vBottom = vTop - kCell;
-    glBegin(GL_TRIANGLE_FAN);
-    glTexCoord2f(u0, vBottom);
-    glVertex2i(0, 0);
-    glTexCoord2f(u0 + kCell, vBottom);
-    glVertex2i(size, 0);
-    glTexCoord2f(u0 + kCell, vTop);
-    glVertex2i(size, size);
-    glTexCoord2f(u0, vTop);
-    glVertex2i(0, size);
-    glEnd();
-    glTranslatef(static_cast<float>(size), 0, 0);
+    CTexturedRect glyph;
+    glyph.x1 = static_cast<float>(size);
+    glyph.y1 = static_cast<float>(size);
+    glyph.u0 = u0;
+    glyph.v0 = vBottom;
+    glyph.u1 = u0 + kCell;
+    glyph.v1 = vTop;
+    DrawTexturedRect(glyph, CORNERS_ALONG_X_FIRST, BATCH_TRIANGLE_FAN);
+    CModelView::Translate(static_cast<float>(size), 0.0f, 0.0f);
   }
   EndPrinting();
 }

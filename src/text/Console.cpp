@@ -3,6 +3,7 @@
 #include "platform/InputDevices.h"
 #include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
+#include "renderer/TexturedRect.h"
 #include "text/ColoredText.h"
 
 #include <cctype>
@@ -92,7 +93,7 @@ void CConsole::BeginOverlay() {
   if (!overlayReady) return;
   GLState().PushAttributes(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
   PushOrthographic(virtualWidth, kVirtualHeight);
-  glColor3f(1, 1, 1);
+  SetDrawColor(1, 1, 1);
   GLState().Enable(GL_TEXTURE_2D);
   GLState().Enable(GL_BLEND);
   GLState().BindTexture(GL_TEXTURE_2D, background.id);
@@ -335,7 +336,7 @@ void CConsole::Draw(float t) {
     DrawPanel();
     backgroundScroll += t * 0.00002f;
     overlayScroll += t * 0.0001f;
-    glColor3f(1, 1, 1);
+    SetDrawColor(1, 1, 1);
     if (height > kLinePixels) {
       int h = static_cast<int>(height);
       // The banner keeps its place at the right-hand end.
@@ -347,7 +348,7 @@ void CConsole::Draw(float t) {
     }
     EndOverlay();
   }
-  glColor4f(1, 1, 1, 1);
+  SetDrawColor(1, 1, 1, 1);
 }
 
 // The panel: the background at 80 % opacity, the overlay added on top with its own faster scroll,
@@ -358,39 +359,31 @@ void CConsole::DrawPanel() {
   const float uSpan = 2.0f * virtualWidth / 640.0f;
   BeginOverlay();
   GLState().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 0.8f);
+  SetDrawColor(1, 1, 1, 0.8f);
   GLState().BindTexture(GL_TEXTURE_2D, background.id);
-  glBegin(GL_QUADS);
-  glTexCoord2f(backgroundScroll, 0);
-  glVertex2f(0, bottom);
-  glTexCoord2f(backgroundScroll + uSpan, 0);
-  glVertex2f(virtualWidth, bottom);
-  glTexCoord2f(backgroundScroll + uSpan, 1);
-  glVertex2f(virtualWidth, kVirtualHeight);
-  glTexCoord2f(backgroundScroll, 1);
-  glVertex2f(0, kVirtualHeight);
-  glEnd();
+  CTexturedRect panel;
+  panel.y0 = bottom;
+  panel.x1 = virtualWidth;
+  panel.y1 = kVirtualHeight;
+  panel.u0 = backgroundScroll;
+  panel.u1 = backgroundScroll + uSpan;
+  panel.v1 = 1.0f;
+  DrawTexturedRect(panel);
 
   GLState().DepthFunc(GL_LEQUAL);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   GLState().BindTexture(GL_TEXTURE_2D, overlay.id);
   float u0 = 10 * backgroundScroll;
-  glBegin(GL_QUADS);
-  glTexCoord2f(u0, overlayScroll);
-  glVertex2f(0, bottom);
-  glTexCoord2f(u0 + uSpan, overlayScroll);
-  glVertex2f(virtualWidth, bottom);
-  glTexCoord2f(u0 + uSpan, overlayScroll + 1);
-  glVertex2f(virtualWidth, kVirtualHeight);
-  glTexCoord2f(u0, overlayScroll + 1);
-  glVertex2f(0, kVirtualHeight);
-  glEnd();
+  panel.u0 = u0;
+  panel.u1 = u0 + uSpan;
+  panel.v0 = overlayScroll;
+  panel.v1 = overlayScroll + 1;
+  DrawTexturedRect(panel);
 
   GLState().Disable(GL_BLEND);
   GLState().BindTexture(GL_TEXTURE_2D, 0);
-  glColor3f(1, 1, 0);
-  glBegin(GL_LINES);
-  glVertex2f(0, bottom);
-  glVertex2f(virtualWidth, bottom);
-  glEnd();
+  SetDrawColor(1, 1, 0);
+  CImmediateBatch edge(BATCH_LINES);
+  edge.Vertex(0.0f, bottom);
+  edge.Vertex(virtualWidth, bottom);
 }

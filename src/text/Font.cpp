@@ -2,14 +2,19 @@
 
 #include "base/Report.h"
 #include "platform/FontFace.h"
+#include "renderer/DisplayLists.h"
 #include "renderer/GLState.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/Orthographic.h"
+#include "renderer/PixelTransfer.h"
+#include "renderer/PolygonTessellator.h"
 #include "renderer/Renderer.h"
+#include "renderer/TexturedRect.h"
+#include "renderer/TransformScope.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <strings.h>
 #include <vector>
 
@@ -21,35 +26,9 @@ constexpr int kBitmapCount = 96;
 constexpr int kOutlineCount = 255;  // characters 0 to 254
 constexpr double kCell = 1.0 / 16.0;
 
-// The tessellator hands back new vertices where contours cross; they must live until the polygon
-// is finished, and a deque keeps their addresses stable while it grows.
-struct TessellationStore {
-  struct Vertex {
-    GLdouble coords[3];
-  };
-  std::deque<Vertex> combined;
-};
-
-#ifndef CALLBACK
-#define CALLBACK
-#endif
-using TessCallback = void(CALLBACK*)();
-
-void CALLBACK TessBegin(GLenum type) { glBegin(type); }
-void CALLBACK TessVertex(void* vertex) { glVertex3dv(static_cast<const GLdouble*>(vertex)); }
-void CALLBACK TessEnd() { glEnd(); }
-void CALLBACK TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
-  auto* store = static_cast<TessellationStore*>(user);
-  store->combined.emplace_back();
-  GLdouble* vertex = store->combined.back().coords;
-  vertex[0] = coords[0];
-  vertex[1] = coords[1];
-  vertex[2] = coords[2];
-  *out = vertex;
-}
-
 // One face of an extruded glyph at height z, its normal along +z or -z.
-void TessellateFace(GLUtesselator* tessellator, const platform::GlyphOutline& outline, double z, bool front) {
+void TessellateFace(CPolygonTessellator& tessellator, const platform::GlyphOutline& outline, double z,
+                    bool front) {
   std::vector<std::vector<GLdouble>> points;
   for (const auto& contour : outline.contours) {
     std::vector<GLdouble> flat;
@@ -60,32 +39,23 @@ void TessellateFace(GLUtesselator* tessellator, const platform::GlyphOutline& ou
     }
     points.push_back(std::move(flat));
   }
-  TessellationStore store;
-  glNormal3f(0, 0, front ? 1.0f : -1.0f);
-  gluTessNormal(tessellator, 0, 0, front ? 1 : -1);
-  gluTessBeginPolygon(tessellator, &store);
-  for (auto& contour : points) {
-    gluTessBeginContour(tessellator);
-    for (size_t i = 0; i + 2 < contour.size(); i += 3) gluTessVertex(tessellator, &contour[i], &contour[i]);
-    gluTessEndContour(tessellator);
-  }
-  gluTessEndPolygon(tessellator);
+  SetDrawNormal(0, 0, front ? 1.0f : -1.0f);
+  tessellator.Draw(points, front ? 1.0 : -1.0);
 }
 
 // The walls join the front face at z = 0 to the back face at z = -depth along every contour edge.
 void DrawWalls(const platform::GlyphOutline& outline, double depth) {
   for (const auto& contour : outline.contours) {
-    glBegin(GL_QUADS);
+    CImmediateBatch walls(BATCH_QUADS);
     for (size_t i = 0; i < contour.size(); ++i) {
       const auto& a = contour[i];
       const auto& b = contour[(i + 1) % contour.size()];
-      glNormal3d(b.y - a.y, a.x - b.x, 0);
-      glVertex3d(a.x, a.y, 0);
-      glVertex3d(a.x, a.y, -depth);
-      glVertex3d(b.x, b.y, -depth);
-      glVertex3d(b.x, b.y, 0);
+      walls.Normal(b.y - a.y, a.x - b.x, 0.0);
+      walls.Vertex(a.x, a.y, 0.0);
+      walls.Vertex(a.x, a.y, -depth);
+      walls.Vertex(b.x, b.y, -depth);
+      walls.Vertex(b.x, b.y, 0.0);
     }
-    glEnd();
   }
 }
 
@@ -119,7 +89,7 @@ CFont::CFont(const char* requestedFace, int requestedSize, int requestedKind, fl
 }
 
 bool CFont::Build() {
-  if (listBase) glDeleteLists(listBase, listCount);
+  if (listBase) CDisplayLists::Delete(listBase, listCount);
   listBase = 0;
   listCount = 0;
   switch (kind) {
@@ -140,7 +110,7 @@ bool CFont::Build() {
 // quad that advances the pen by its own width.
 bool CFont::BuildTextured() {
   charsetOffset = 0;
-  listBase = glGenLists(kTexturedGlyphs);
+  listBase = CDisplayLists::Make(kTexturedGlyphs);
   listCount = kTexturedGlyphs;
   if (texture.id) GLState().DeleteTextures(1, &texture.id);
   texture.id = 0;
@@ -154,19 +124,17 @@ bool CFont::BuildTextured() {
     double u0 = (i % 16) * kCell;
     double vTop = 1.0 - (i / 16) * kCell;
     double vBottom = vTop - kCell;
-    glNewList(listBase + i, GL_COMPILE);
-    glBegin(GL_QUADS);
-    glTexCoord2d(u0, vBottom);
-    glVertex2i(0, 0);
-    glTexCoord2d(u0 + kCell, vBottom);
-    glVertex2i(size, 0);
-    glTexCoord2d(u0 + kCell, vTop);
-    glVertex2i(size, size);
-    glTexCoord2d(u0, vTop);
-    glVertex2i(0, size);
-    glEnd();
-    glTranslated(size, 0, 0);
-    glEndList();
+    // The texture coordinates are computed in double and sent rounded to float, as GL rounds them.
+    CTexturedRect glyph;
+    glyph.x1 = static_cast<float>(size);
+    glyph.y1 = static_cast<float>(size);
+    glyph.u0 = static_cast<float>(u0);
+    glyph.v0 = static_cast<float>(vBottom);
+    glyph.u1 = static_cast<float>(u0 + kCell);
+    glyph.v1 = static_cast<float>(vTop);
+    CDisplayListRecording recording(listBase + i);
+    DrawTexturedRect(glyph);
+    CModelView::Translate(static_cast<double>(size), 0.0, 0.0);
   }
   return true;
 }
@@ -177,22 +145,18 @@ bool CFont::BuildBitmap() {
     Report("fonts", "No font face can be found for \"%s\"", faceName);
     return false;
   }
-  listBase = glGenLists(kBitmapCount);
+  listBase = CDisplayLists::Make(kBitmapCount);
   listCount = kBitmapCount;
   // The glyph rows are packed to whole bytes; the unpack state is read when each list is compiled.
-  GLint alignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  CUnpackAlignmentScope packedRows(1);
   for (int i = 0; i < kBitmapCount; ++i) {
     platform::GlyphBitmap glyph;
     face.RenderBitmap(static_cast<unsigned char>(kBitmapFirst + i), glyph);
     static const GLubyte kNoPixels[1] = {0};
-    glNewList(listBase + i, GL_COMPILE);
-    glBitmap(glyph.width, glyph.rows, glyph.originX, glyph.originY, glyph.advance, 0,
-             glyph.bits.empty() ? kNoPixels : glyph.bits.data());
-    glEndList();
+    CDisplayListRecording recording(listBase + i);
+    DrawBitmap(glyph.width, glyph.rows, glyph.originX, glyph.originY, glyph.advance,
+               glyph.bits.empty() ? kNoPixels : glyph.bits.data());
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   return true;
 }
 
@@ -202,16 +166,10 @@ bool CFont::BuildOutline() {
     Report("fonts", "No font face can be found for \"%s\"", faceName);
     return false;
   }
-  GLUtesselator* tessellator = gluNewTess();
-  if (!tessellator) return false;
-  gluTessCallback(tessellator, GLU_TESS_BEGIN, reinterpret_cast<TessCallback>(TessBegin));
-  gluTessCallback(tessellator, GLU_TESS_VERTEX, reinterpret_cast<TessCallback>(TessVertex));
-  gluTessCallback(tessellator, GLU_TESS_END, reinterpret_cast<TessCallback>(TessEnd));
-  gluTessCallback(tessellator, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(TessCombine));
-  // Holes are contours wound against their outer contour, whichever way the face winds them.
-  gluTessProperty(tessellator, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+  CPolygonTessellator tessellator;
+  if (!tessellator.Valid()) return false;
 
-  listBase = glGenLists(256);
+  listBase = CDisplayLists::Make(256);
   listCount = 256;
   for (int code = 0; code < kOutlineCount; ++code) {
     platform::GlyphOutline outline;
@@ -223,7 +181,7 @@ bool CFont::BuildOutline() {
     metrics.gmfptGlyphOrigin.y = outline.originY;
     metrics.gmfCellIncX = outline.advanceX;
     metrics.gmfCellIncY = outline.advanceY;
-    glNewList(listBase + code, GL_COMPILE);
+    CDisplayListRecording recording(listBase + code);
     if (!outline.contours.empty()) {
       TessellateFace(tessellator, outline, 0.0, true);
       if (depth != 0.0f) {
@@ -231,10 +189,8 @@ bool CFont::BuildOutline() {
         DrawWalls(outline, depth);
       }
     }
-    glTranslatef(outline.advanceX, outline.advanceY, 0);
-    glEndList();
+    CModelView::Translate(outline.advanceX, outline.advanceY, 0.0f);
   }
-  gluDeleteTess(tessellator);
   return true;
 }
 
@@ -253,9 +209,9 @@ void CFont::Print(const char* format, ...) {
   va_end(arguments);
   GLsizei length = static_cast<GLsizei>(std::strlen(text));
 
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(0, 0, -1);
+  CTransformScope printing;
+  CModelView::LoadIdentity();
+  CModelView::Translate(0.0f, 0.0f, -1.0f);
   switch (kind) {
     case FONT_TEXTURED:
       CRenderer::Instance()->SetActiveTextureUnit(0);
@@ -263,13 +219,12 @@ void CFont::Print(const char* format, ...) {
       texture.Bind();
       GLState().Disable(GL_DEPTH_TEST);
       GLState().Enable(GL_BLEND);
-      glColor3f(1, 1, 1);
+      SetDrawColor(1, 1, 1);
       PushOrthographic(screenWidth, screenHeight);
-      glTranslated(x, y, 0);
+      CModelView::Translate(static_cast<double>(x), static_cast<double>(y), 0.0);
       // Lists start at the blank: character c draws glyph c - 32.
-      glListBase(charsetOffset * 128 + listBase - 32);
       length = KeepCharactersInRange(text, length, 32, 127);
-      glCallLists(length, GL_BYTE, text);
+      CDisplayLists::CallForCodes(charsetOffset * 128 + listBase - 32, length, GL_BYTE, text);
       PopOrthographic();
       GLState().Enable(GL_DEPTH_TEST);
       CRenderer::Instance()->DisableTexture(TEX_2D);
@@ -277,28 +232,25 @@ void CFont::Print(const char* format, ...) {
       break;
     case FONT_BITMAP:
       if (rasterX != 0.0f || rasterY != 0.0f || rasterZ != 0.0f)
-        glRasterPos3f(rasterX, rasterY, rasterZ);
+        SetRasterPosition(rasterX, rasterY, rasterZ);
       else
-        glRasterPos2f(x, y);
+        SetRasterPosition(x, y);
       GLState().PushAttributes(GL_LIST_BIT);
-      glListBase(listBase - kBitmapFirst);
       length = KeepCharactersInRange(text, length, kBitmapFirst, kBitmapFirst + kBitmapCount - 1);
-      glCallLists(length, GL_UNSIGNED_BYTE, text);
+      CDisplayLists::CallForCodes(listBase - kBitmapFirst, length, GL_UNSIGNED_BYTE, text);
       GLState().PopAttributes();
       break;
     case FONT_OUTLINE: {
       float textWidth = 0.0f;
       for (GLsizei i = 0; i < length; ++i)
         textWidth += glyphMetrics[static_cast<unsigned char>(text[i])].gmfCellIncX;
-      glTranslatef(-textWidth / 2, 0, 0);
+      CModelView::Translate(-textWidth / 2, 0.0f, 0.0f);
       GLState().PushAttributes(GL_LIST_BIT);
-      glListBase(listBase);
-      glCallLists(length, GL_UNSIGNED_BYTE, text);
+      CDisplayLists::CallForCodes(listBase, length, GL_UNSIGNED_BYTE, text);
       GLState().PopAttributes();
       break;
     }
     default:
       break;
   }
-  glPopMatrix();
 }

@@ -1,13 +1,17 @@
 #include "text/TextureFont.h"
 
 #include "base/Report.h"
+#include "renderer/DisplayLists.h"
 #include "renderer/GLState.h"
+#include "renderer/TexturedRect.h"
+#include "renderer/TransformScope.h"
 #include "resources/Texture.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -79,11 +83,11 @@ CTextureFont::CTextureFont(const char* imagePath) {
 
 CTextureFont::~CTextureFont() {
   if (texture) GLState().DeleteTextures(1, &texture);
-  if (listBase) glDeleteLists(listBase, kGlyphCount);
+  if (listBase) CDisplayLists::Delete(listBase, kGlyphCount);
 }
 
 void CTextureFont::BuildLists() {
-  listBase = glGenLists(kGlyphCount);
+  listBase = CDisplayLists::Make(kGlyphCount);
   for (int row = 0; row < kCellsPerRow; ++row) {
     for (int column = 0; column < kCellsPerRow; ++column) {
       int index = row * kCellsPerRow + column;
@@ -94,19 +98,16 @@ void CTextureFont::BuildLists() {
       float vLower = vUpper + 1.0f / kCellsPerRow;
       float w = static_cast<float>(glyph.width);
       float h = static_cast<float>(kCellSize);
-      glNewList(listBase + index, GL_COMPILE);
-      glBegin(GL_QUADS);
-      glTexCoord2f(uLeft, vUpper);
-      glVertex2f(0, 0);
-      glTexCoord2f(uLeft, vLower);
-      glVertex2f(0, h);
-      glTexCoord2f(uRight, vLower);
-      glVertex2f(w, h);
-      glTexCoord2f(uRight, vUpper);
-      glVertex2f(w, 0);
-      glEnd();
-      glTranslatef(w * kAdvanceFactor, 0, 0);
-      glEndList();
+      CTexturedRect quad;
+      quad.x1 = w;
+      quad.y1 = h;
+      quad.u0 = uLeft;
+      quad.v0 = vUpper;
+      quad.u1 = uRight;
+      quad.v1 = vLower;
+      CDisplayListRecording recording(listBase + index);
+      DrawTexturedRect(quad, CORNERS_ALONG_Y_FIRST);
+      CModelView::Translate(w * kAdvanceFactor, 0.0f, 0.0f);
     }
   }
 }
@@ -154,11 +155,13 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
   GLState().Enable(GL_TEXTURE_2D);
   GLState().BindTexture(GL_TEXTURE_2D, texture);
   GLState().BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glPushMatrix();
-  glScalef(s, s, 0);
-  glTranslatef(x / s, y / s, 0);
-  float savedColor[4];
-  glGetFloatv(GL_CURRENT_COLOR, savedColor);
+  // Each line starts from the matrix the text started from, moved to the line's origin.
+  std::optional<CTransformScope> lineScope;
+  lineScope.emplace();
+  CModelView::Scale(s, s, 0.0f);
+  CModelView::Translate(x / s, y / s, 0.0f);
+  float savedColor[4] = {};
+  ReadDrawColor(savedColor);
   bool underline = false;
   int line = 0;
   float underlineWidth = static_cast<float>(glyphs[kUnderlineGlyph].width);
@@ -170,7 +173,7 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
       GLState().BlendFunc(GL_ONE, GL_ONE);
       blending = true;
     }
-    glCallList(listBase + code);
+    CDisplayLists::Call(listBase + code);
   };
   for (const char* p = text; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -181,7 +184,7 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
       p = end ? end : p + std::strlen(p) - 1;
       switch (code) {
         case 0:
-          glColor4fv(savedColor);
+          SetDrawColor(savedColor);
           break;
         case 4:
           underline = true;
@@ -190,28 +193,28 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
           underline = false;
           break;
         case 30:
-          glColor3f(0.28f, 0.28f, 0.28f);
+          SetDrawColor(0.28f, 0.28f, 0.28f);
           break;
         case 31:
-          glColor3f(1, 0, 0);
+          SetDrawColor(1, 0, 0);
           break;
         case 32:
-          glColor3f(0, 1, 0);
+          SetDrawColor(0, 1, 0);
           break;
         case 33:
-          glColor3f(1, 1, 0);
+          SetDrawColor(1, 1, 0);
           break;
         case 34:
-          glColor3f(0, 0, 1);
+          SetDrawColor(0, 0, 1);
           break;
         case 35:
-          glColor3f(1, 0, 1);
+          SetDrawColor(1, 0, 1);
           break;
         case 36:
-          glColor3f(0, 1, 1);
+          SetDrawColor(0, 1, 1);
           break;
         case 37:
-          glColor3f(1, 1, 1);
+          SetDrawColor(1, 1, 1);
           break;
         default:
           break;
@@ -220,33 +223,33 @@ void CTextureFont::Draw(int x, int y, int size, const char* text) {
     }
     if (c == '\n' || c == '\r') {
       if (c == '\n') ++line;
-      glPopMatrix();
-      glPushMatrix();
-      glScalef(s, s, 0);
-      glTranslatef(x / s, y / s + kCellSize * line, 0);
+      lineScope.reset();
+      lineScope.emplace();
+      CModelView::Scale(s, s, 0.0f);
+      CModelView::Translate(x / s, y / s + kCellSize * line, 0.0f);
       continue;
     }
     if (c == '\t') {
-      glTranslatef(kTabPixels, 0, 0);
+      CModelView::Translate(static_cast<float>(kTabPixels), 0.0f, 0.0f);
       if (underline) {
-        glTranslatef(-2 * underlineWidth, 0, 0);
+        CModelView::Translate(-2 * underlineWidth, 0.0f, 0.0f);
         drawGlyph(kUnderlineGlyph);
         drawGlyph(kUnderlineGlyph);
       }
       continue;
     }
     if (c == ' ')
-      glTranslatef(kBlankPixels, 0, 0);
+      CModelView::Translate(static_cast<float>(kBlankPixels), 0.0f, 0.0f);
     else
       drawGlyph(c);
     if (underline) {
-      glTranslatef(-underlineWidth, 0, 0);
+      CModelView::Translate(-underlineWidth, 0.0f, 0.0f);
       drawGlyph(kUnderlineGlyph);
     }
   }
   if (blending) GLState().Disable(GL_BLEND);
-  glColor3f(1, 1, 1);
-  glPopMatrix();
+  SetDrawColor(1, 1, 1);
+  lineScope.reset();
   GLState().Disable(GL_TEXTURE_2D);
 }
 
