@@ -13,6 +13,7 @@
 #include "physics/ObjectManager.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "text/Font.h"
@@ -69,9 +70,8 @@ bool CApplication::Init() {
   }
   if (wglSwapIntervalEXT) wglSwapIntervalEXT(0);
   GLState().Enable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
-  glClearColor(0, 1, 1, 1);
-  glClearDepth(1.0);
+  CFrameBuffer::UseSmoothShading();
+  CFrameBuffer::SetClearValues(0, 1, 1, 1, 1.0);
   GLState().Enable(GL_DEPTH_TEST);
   renderer->Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   CStartupTimeline::Instance().Mark("extensions");

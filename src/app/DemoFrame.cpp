@@ -14,13 +14,17 @@
 #include "physics/Object.h"
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
+#include "renderer/FrameBuffer.h"
 #include "renderer/FrameProfiler.h"
 #include "renderer/GLState.h"
 #include "renderer/Orthographic.h"
 #include "renderer/PassStates.h"
 #include "renderer/RenderPass.h"
 #include "renderer/Renderer.h"
+#include "renderer/TexGenPlanes.h"
 #include "renderer/TextureUnit.h"
+#include "renderer/TexturedRect.h"
+#include "renderer/TransformScope.h"
 #include "resources/AnimatedTexture.h"
 #include "scene/3DSLoader.h"
 #include "scene/BSPTree.h"
@@ -68,8 +72,8 @@ void CApplication::Frame(float dt) {
     CProfileScope section("physics");
     CPhysicsWorld::Instance()->Update(0.01f);
   }
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
+  CFrameBuffer::ClearDepth();
+  CModelView::LoadIdentity();
 
   ProcessControls();
 
@@ -102,7 +106,7 @@ void CApplication::Frame(float dt) {
   if (!CRenderer::Instance()->referenceDrawing) {
     CProfileScope section("water visibility");
     scene.waterManager->IssueQueries();
-    glFlush();
+    CFrameBuffer::Flush();
   }
   for (int i = 0; i < lights->lightCount; ++i) {
     {
@@ -121,7 +125,7 @@ void CApplication::Frame(float dt) {
   {
     CProfileScope section("occlusion queries");
     scene.objectManager->IssueVisibilityQueries();
-    glFlush();
+    CFrameBuffer::Flush();
   }
   {
     CProfileScope section("character animation");
@@ -172,7 +176,7 @@ void CApplication::Frame(float dt) {
     font->Print("Music Volume: %.1f", menu.musicVolume);
   }
 
-  glColor4f(1, 1, 1, 1);
+  SetDrawColor(1, 1, 1, 1);
   GLState().Disable(GL_BLEND);
   TraceObjects(menu, *scene.objectManager);
   {
@@ -204,11 +208,12 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
     scene.flag->Draw(true, 1);
   }
   CProfileScope section("level");
-  glPushMatrix();
-  GLState().FrontFace(GL_CW);
-  GLState().CullFace(GL_BACK);
-  scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
-  glPopMatrix();
+  {
+    CTransformScope scope;
+    GLState().FrontFace(GL_CW);
+    GLState().CullFace(GL_BACK);
+    scene.tree->Render(RENDER_PASS_AMBIENT, g_camera, lights, true);
+  }
   GLState().Disable(GL_CULL_FACE);
 }
 
@@ -217,7 +222,7 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
 void CApplication::DrawShadowVolumes(const CDemoResources& scene, int light) {
   CLightManager* lights = scene.lightManager;
   lights->SelectLight(light);
-  glClear(GL_STENCIL_BUFFER_BIT);
+  CFrameBuffer::ClearStencil();
   EnterPass(FRAME_PASS_SHADOW);
 
   {
@@ -240,23 +245,23 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
   renderer->SetActiveTextureUnit(TEXTURE_UNIT_CAUSTICS);
   renderer->EnableTexture(TEX_2D);
   GLState().BindTexture(GL_TEXTURE_2D, scene.caustics->CurrentTexture());
-  glColor3f(1, 1, 1);
+  SetDrawColor(1, 1, 1);
   scene.caustics->Update(dt);
   const GLfloat planeS[4] = {0.015f, 0.015f, 0.0f, 0.0f};
   const GLfloat planeT[4] = {0.0f, 0.015f, 0.015f, 0.0f};
-  glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
-  glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
+  SetObjectPlanes(planeS, planeT);
   renderer->SetActiveTextureUnit(TEXTURE_UNIT_CAUSTICS);
   renderer->DisableTexture(TEX_2D);
   renderer->SetActiveTextureUnit(0);
 
   {
     CProfileScope section("level");
-    glPushMatrix();
-    GLState().FrontFace(GL_CW);
-    GLState().CullFace(GL_BACK);
-    scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
-    glPopMatrix();
+    {
+      CTransformScope scope;
+      GLState().FrontFace(GL_CW);
+      GLState().CullFace(GL_BACK);
+      scene.tree->Render(RENDER_PASS_LIGHT, g_camera, lights, true);
+    }
     GLState().Disable(GL_CULL_FACE);
   }
   {
@@ -429,16 +434,14 @@ void CApplication::DrawOverlay(unsigned texture, unsigned char& shownFlag, const
   CRenderer::Instance()->SetActiveTextureUnit(0);
   GLState().Enable(GL_TEXTURE_2D);
   GLState().BindTexture(GL_TEXTURE_2D, texture);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 1);
-  glVertex2i(hw - 200, hh - 200);
-  glTexCoord2f(0, 0);
-  glVertex2i(hw - 200, hh + 200);
-  glTexCoord2f(1, 0);
-  glVertex2i(hw + 200, hh + 200);
-  glTexCoord2f(1, 1);
-  glVertex2i(hw + 200, hh - 200);
-  glEnd();
+  CTexturedRect image;
+  image.x0 = static_cast<float>(hw - 200);
+  image.y0 = static_cast<float>(hh - 200);
+  image.x1 = static_cast<float>(hw + 200);
+  image.y1 = static_cast<float>(hh + 200);
+  image.v0 = 1.0f;
+  image.u1 = 1.0f;
+  DrawTexturedRect(image, CORNERS_ALONG_Y_FIRST);
   GLState().Disable(GL_TEXTURE_2D);
   GLState().BindTexture(GL_TEXTURE_2D, 0);
   screenSpace.End();

@@ -1,7 +1,8 @@
 #include "app/GLWindow.h"
 
 #include "platform/MessageBox.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/Projection.h"
 #include "text/Console.h"
 
 namespace {
@@ -56,12 +57,8 @@ CGLWindow::~CGLWindow() {
 
 void CGLWindow::Resize() {
   if (!hglrc) return;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(64.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 9000000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  CFrameBuffer::SetViewport(0, 0, width, height);
+  LoadPerspective(64.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 9000000.0);
 }
 
 bool CGLWindow::SetupPixelFormat() {

@@ -8,7 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/InputDevices.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/PixelTransfer.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -423,7 +424,7 @@ void CScriptedRun::BeforeSwap(int frame, int width, int height) {
   if (options.glErrors) {
     // A bounded drain: a lost context may report an error for ever.
     for (int i = 0; i < 16; ++i) {
-      const GLenum error = glGetError();
+      const GLenum error = CFrameBuffer::NextError();
       if (error == GL_NO_ERROR) break;
       ++glErrorCount;
       printf("GL error 0x%04x in frame %d\n", static_cast<unsigned>(error), frame);
@@ -564,9 +565,7 @@ bool CScriptedRun::Report() {
 bool SaveScreenshot(const char* path, int width, int height, bool replaceExisting) {
   if (width <= 0 || height <= 0) return false;
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  ReadBackBufferRGB(width, height, pixels.data());
 
   // "x": created only when nothing is there, in the same call that opens it.
   FILE* file = platform::OpenFile(path, replaceExisting ? "wb" : "wbx");
