@@ -5,7 +5,13 @@
 #include "effects/EffectResources.h"
 #include "renderer/Camera.h"
 #include "renderer/GLState.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/PixelTransfer.h"
+#include "renderer/Projection.h"
 #include "renderer/Renderer.h"
+#include "renderer/SpriteBatch.h"
+#include "renderer/TextureObjects.h"
+#include "renderer/TransformScope.h"
 
 namespace {
 
@@ -30,7 +36,7 @@ constexpr CFlareElement kElements[CLensFlare::kElementCount] = {
 };
 
 void DeleteIfTexture(unsigned texture) {
-  if (texture != 0 && glIsTexture(texture)) GLState().DeleteTextures(1, &texture);
+  if (TextureExists(texture)) GLState().DeleteTextures(1, &texture);
 }
 
 }  // namespace
@@ -64,53 +70,36 @@ void CLensFlare::UpdateFromCamera(const CCamera& camera) {
 }
 
 bool CLensFlare::IsOccluded(CVector3 p) const {
-  GLint viewport[4];
-  GLdouble modelview[16], projection[16];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  GLdouble wx = 0.0, wy = 0.0, wz = 0.0;
-  if (gluProject(p.x, p.y, p.z, modelview, projection, viewport, &wx, &wy, &wz) != GL_TRUE) return true;
+  GLint viewport[4] = {};
+  CFrameBuffer::ReadViewport(viewport);
+  double wx = 0.0, wy = 0.0, wz = 0.0;
+  if (!ProjectToWindow(p.x, p.y, p.z, wx, wy, wz)) return true;
   // A point outside the window has no depth to compare with; reading there is undefined.
   if (!(wx >= viewport[0] && wx < viewport[0] + viewport[2] && wy >= viewport[1] &&
         wy < viewport[1] + viewport[3]))
     return true;
-  GLfloat depth = 1.0f;
-  glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  const float depth = ReadDepthAt(static_cast<int>(wx), static_cast<int>(wy));
   return depth < wz;
 }
 
 void CLensFlare::DrawElement(unsigned texture, float r, float g, float b, float a, CVector3 centre,
                              float size) const {
   const float h = size * scale;
-  glPushMatrix();
+  CTransformScope scope;
   GLState().BindTexture(GL_TEXTURE_2D, texture);
-  glColor4f(r, g, b, a);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(centre.x + h * (up.x - right.x), centre.y + h * (up.y - right.y),
-             centre.z + h * (up.z - right.z));
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(centre.x + h * (up.x + right.x), centre.y + h * (up.y + right.y),
-             centre.z + h * (up.z + right.z));
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(centre.x + h * (right.x - up.x), centre.y + h * (right.y - up.y),
-             centre.z + h * (right.z - up.z));
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(centre.x - h * (up.x + right.x), centre.y - h * (up.y + right.y),
-             centre.z - h * (up.z + right.z));
-  glEnd();
-  glPopMatrix();
+  SetDrawColor(r, g, b, a);
+  CSpriteBatch element;
+  element.Add(centre, up, right, h);
 }
 
 void CLensFlare::Draw(const CCamera& camera) {
   UpdateFromCamera(camera);
-  glPushMatrix();
+  CTransformScope scope;
   CRenderer* renderer = CRenderer::Instance();
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
-  GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  float m[16] = {};
+  CModelView::Read(m);
   up.Set(m[1], m[5], m[9]);
   right.Set(m[0], m[4], m[8]);
   if (frustum.SphereInside(lightPosition, 1.0f)) {
@@ -143,8 +132,7 @@ void CLensFlare::Draw(const CCamera& camera) {
     GLState().Disable(GL_BLEND);
     GLState().Enable(GL_DEPTH_TEST);
     renderer->DisableTexture(TEX_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
     GLState().BlendFunc(GL_ONE, GL_ONE);
   }
-  glPopMatrix();
 }

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
+#include "renderer/TextureObjects.h"
 
 CParticleEmitter::CParticleEmitter(const CVector3& centre) : position(centre) {}
 
@@ -34,7 +34,7 @@ void CParticleEmitter::Allocate() {
 
 void CParticleEmitter::Release() {
   for (int i = 0; i < textureCount; ++i) {
-    if (glIsTexture(textures[i])) GLState().DeleteTextures(1, &textures[i]);
+    if (TextureExists(textures[i])) GLState().DeleteTextures(1, &textures[i]);
   }
   delete[] particles;
   particles = nullptr;

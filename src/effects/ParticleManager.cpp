@@ -1,8 +1,8 @@
 #include "effects/ParticleManager.h"
 
-#include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
+#include "renderer/TransformScope.h"
 
 bool CParticleManager::AddSystem(CParticleSystem* system) {
   const bool added = systems.AddTail(system);
@@ -20,30 +20,28 @@ void CParticleManager::DrawAll(const CCamera& camera, bool skipParticles, float 
                                float frameSeconds) {
   if (CRenderer::Instance()->referenceDrawing) {
     for (auto* node = systems.first; node != nullptr; node = node->next) {
-      glPushMatrix();
+      CTransformScope scope;
       node->element->Draw(camera, skipParticles, screenPixels, advance, frameSeconds);
-      glPopMatrix();
     }
   } else {
     // Every system counts its pixels before the first count is waited for: one wait a frame.
     CParticleSystem* last = nullptr;
     for (auto* node = systems.first; node != nullptr; node = node->next) {
-      glPushMatrix();
-      node->element->DrawParticles(camera, skipParticles, advance, frameSeconds);
-      glPopMatrix();
+      {
+        CTransformScope scope;
+        node->element->DrawParticles(camera, skipParticles, advance, frameSeconds);
+      }
       last = node->element;
     }
     for (auto* node = systems.first; node != nullptr; node = node->next) {
-      glPushMatrix();
+      CTransformScope scope;
       node->element->DrawGlow(camera, screenPixels, frameSeconds);
-      glPopMatrix();
     }
     if (last) GLState().BindTexture(GL_TEXTURE_2D, last->LastBoundTexture());
   }
   for (auto* node = emitters.first; node != nullptr; node = node->next) {
     node->element->Update(frameSeconds);
-    glPushMatrix();
+    CTransformScope scope;
     node->element->Draw(camera);
-    glPopMatrix();
   }
 }

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "base/Report.h"
-#include "effects/Billboard.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
 #include "math/Pi.h"
 #include "renderer/Camera.h"
 #include "renderer/GLState.h"
+#include "renderer/OcclusionQuery.h"
 #include "renderer/Renderer.h"
+#include "renderer/SpriteBatch.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr int kColourOffset = 5;
 CParticleSystem::CParticleSystem() {
   // Without the extension check (tools, unit tests) there is no query to make; the glow then
   // sees no visible pixel.
-  if (glGenOcclusionQueriesNV != nullptr) glGenOcclusionQueriesNV(1, &occlusionQuery);
+  occlusionQuery = CPixelCountQuery::Make();
 }
 
 CParticleSystem::~CParticleSystem() = default;
@@ -189,11 +190,10 @@ void CParticleSystem::DrawParticles(const CCamera& camera, bool skipParticles, b
   float maxY = minY;
   const CVector3& up = camera.upCopy;
   const CVector3& right = camera.rightCopy;
-  const bool queries = occlusionQuery != 0 && glBeginOcclusionQueryNV != nullptr;
 
   GLState().DepthMask(GL_FALSE);
-  glColor3f(1.0f, 1.0f, 1.0f);
-  if (queries) glBeginOcclusionQueryNV(occlusionQuery);
+  SetDrawColor(1.0f, 1.0f, 1.0f);
+  CPixelCountQuery::Begin(occlusionQuery);
   GLState().Enable(GL_BLEND);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   CRenderer* renderer = CRenderer::Instance();
@@ -207,29 +207,28 @@ void CParticleSystem::DrawParticles(const CCamera& camera, bool skipParticles, b
   heightSpan = maxY - minY;
   drawnMinY = minY;
   drawnMaxY = maxY;
-  if (queries) glEndOcclusionQueryNV();
+  CPixelCountQuery::End(occlusionQuery);
   // What drawing the glow leaves, apart from the glow's texture.
   if (glowEnabled) {
     GLState().Disable(GL_CULL_FACE);
     GLState().Enable(GL_DEPTH_TEST);
   }
   GLState().DepthMask(GL_TRUE);
-  glColor3f(1.0f, 1.0f, 1.0f);
+  SetDrawColor(1.0f, 1.0f, 1.0f);
 }
 
 void CParticleSystem::DrawGlow(const CCamera& camera, float screenPixels, float frameSeconds) {
   visibleSamples = 0;
   // The glow of this very frame depends on the count, so wait for it.
-  if (occlusionQuery != 0 && glBeginOcclusionQueryNV != nullptr)
-    glGetOcclusionQueryivNV(occlusionQuery, GL_PIXEL_COUNT_NV, &visibleSamples);
+  if (CPixelCountQuery::Usable(occlusionQuery)) visibleSamples = CPixelCountQuery::Count(occlusionQuery);
   if (!glowEnabled) return;
   // A window of no pixels weighs nothing: no glow rather than a division by zero.
   const float intensity = screenPixels > 0.0f
                               ? 1.0f - std::exp(-20.0f * static_cast<float>(visibleSamples) / screenPixels)
                               : 0.0f;
-  glColor3f((colourStart.x + colourEnd.x) * 0.5f * intensity,
-            (colourStart.y + colourEnd.y) * 0.5f * intensity,
-            (colourStart.z + colourEnd.z) * 0.5f * intensity);
+  SetDrawColor((colourStart.x + colourEnd.x) * 0.5f * intensity,
+               (colourStart.y + colourEnd.y) * 0.5f * intensity,
+               (colourStart.z + colourEnd.z) * 0.5f * intensity);
   // The depth test is off, so the depth buffer is left alone whatever its write mask.
   GLState().Disable(GL_DEPTH_TEST);
   GLState().BindTexture(GL_TEXTURE_2D, glowTexture);
@@ -237,12 +236,10 @@ void CParticleSystem::DrawGlow(const CCamera& camera, float screenPixels, float 
   const CVector3& right = camera.rightCopy;
   const CVector3 centre(position.x, (drawnMaxY + drawnMinY) * 0.5f - 1.0f, position.z);
   const float halfWidth = std::sin(7.0f * frameSeconds) * std::cos(9.0f * frameSeconds) + 2.5f * heightSpan;
-  glBegin(GL_QUADS);
-  EmitBillboard(centre, up, right, halfWidth);
-  glEnd();
+  CSpriteBatch().Add(centre, up, right, halfWidth);
   GLState().Disable(GL_CULL_FACE);
   GLState().Enable(GL_DEPTH_TEST);
-  glColor3f(1.0f, 1.0f, 1.0f);
+  SetDrawColor(1.0f, 1.0f, 1.0f);
 }
 
 void CParticleSystem::DrawParticlesImmediate(const CVector3& up, const CVector3& right, bool skipParticles,
@@ -250,13 +247,11 @@ void CParticleSystem::DrawParticlesImmediate(const CVector3& up, const CVector3&
   for (int i = 0; i < kPoolSize; ++i) {
     const CParticle& p = particles[i];
     if (p.age < 0.0f) continue;
-    glColor4f(p.colour.x, p.colour.y, p.colour.z, p.alpha);
+    SetDrawColor(p.colour.x, p.colour.y, p.colour.z, p.alpha);
     if (p.position.y < minY) minY = p.position.y;
     if (p.position.y > maxY) maxY = p.position.y;
     if (skipParticles) continue;
-    glBegin(GL_QUADS);
-    EmitBillboard(p.position, up, right, p.size);
-    glEnd();
+    CSpriteBatch().Add(p.position, up, right, p.size);
   }
 }
 
@@ -276,7 +271,7 @@ void CParticleSystem::DrawParticlesFromArray(const CVector3& up, const CVector3&
     if (p.position.y < minY) minY = p.position.y;
     if (p.position.y > maxY) maxY = p.position.y;
     if (skipParticles) continue;
-    WriteBillboard(vertex, kVertexFloats, p.position, up, right, p.size);
+    WriteSprite(vertex, kVertexFloats, p.position, up, right, p.size);
     for (int k = 0; k < 4; ++k, vertex += kVertexFloats) {
       float* colour = vertex + kColourOffset;
       colour[0] = p.colour.x;
@@ -286,22 +281,6 @@ void CParticleSystem::DrawParticlesFromArray(const CVector3& up, const CVector3&
     }
     ++quads;
   }
-  if (quads > 0) {
-    const GLsizei stride = kVertexFloats * sizeof(float);
-    const float* first = drawVertices.data();
-    if (glClientActiveTextureARB != nullptr) glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, stride, first);
-    glVertexPointer(3, GL_FLOAT, stride, first + 2);
-    glColorPointer(4, GL_FLOAT, stride, first + kColourOffset);
-    glDrawArrays(GL_QUADS, 0, 4 * quads);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    // What the last immediate corner leaves current.
-    glTexCoord2f(0.0f, 0.0f);
-  }
-  if (last != nullptr) glColor4f(last->colour.x, last->colour.y, last->colour.z, last->alpha);
+  DrawSpriteArray(drawVertices.data(), kVertexFloats, quads, kColourOffset);
+  if (last != nullptr) SetDrawColor(last->colour.x, last->colour.y, last->colour.z, last->alpha);
 }

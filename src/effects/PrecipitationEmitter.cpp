@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "base/Report.h"
-#include "effects/Billboard.h"
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
 #include "renderer/Camera.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
+#include "renderer/SpriteBatch.h"
+#include "renderer/TextureObjects.h"
 
 namespace {
 float Thousandths(int value) { return static_cast<float>(value) * 0.001f; }
@@ -118,7 +118,7 @@ void CPrecipitationEmitter::Draw(const CCamera& camera) {
   GLState().Enable(GL_TEXTURE_2D);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   GLState().BindTexture(GL_TEXTURE_2D, textures[0]);
-  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  ModulateTexture();
   if (CRenderer::Instance()->referenceDrawing)
     DrawImmediate(camera);
   else
@@ -129,10 +129,9 @@ void CPrecipitationEmitter::Draw(const CCamera& camera) {
 }
 
 void CPrecipitationEmitter::DrawImmediate(const CCamera& camera) const {
-  glBegin(GL_QUADS);
+  CSpriteBatch sprites;
   for (int i = 0; i < count; ++i)
-    EmitBillboard(particles[i].position, camera.upCopy, camera.rightCopy, particles[i].size * 100.0f);
-  glEnd();
+    sprites.Add(particles[i].position, camera.upCopy, camera.rightCopy, particles[i].size * 100.0f);
 }
 
 // One draw of every quad in particle order. The colour stays the current one, as it is for the
@@ -145,16 +144,6 @@ void CPrecipitationEmitter::DrawFromArray(const CCamera& camera) {
   const CVector3& up = camera.upCopy;
   const CVector3& right = camera.rightCopy;
   for (int i = 0; i < count; ++i, vertex += 4 * kVertexFloats)
-    WriteBillboard(vertex, kVertexFloats, particles[i].position, up, right, particles[i].size * 100.0f);
-  const GLsizei stride = kVertexFloats * sizeof(float);
-  if (glClientActiveTextureARB != nullptr) glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, stride, drawVertices.data());
-  glVertexPointer(3, GL_FLOAT, stride, drawVertices.data() + 2);
-  glDrawArrays(GL_QUADS, 0, 4 * count);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  // What the last immediate corner leaves current.
-  glTexCoord2f(0.0f, 0.0f);
+    WriteSprite(vertex, kVertexFloats, particles[i].position, up, right, particles[i].size * 100.0f);
+  DrawSpriteArray(drawVertices.data(), kVertexFloats, count, -1);
 }

@@ -4,7 +4,9 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "renderer/GLState.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/Renderer.h"
+#include "renderer/TransformScope.h"
 
 bool CSkybox::ReadDefinition(CDefinitionReader& reader) {
   if (!reader.ReadKeyword("USERDEFINE")) return false;
@@ -49,12 +51,11 @@ struct CSkyCorner {
 
 void DrawFace(unsigned texture, const CSkyCorner (&corners)[4], float s) {
   GLState().BindTexture(GL_TEXTURE_2D, texture);
-  glBegin(GL_QUADS);
+  CImmediateBatch face(BATCH_QUADS);
   for (const CSkyCorner& corner : corners) {
-    glTexCoord2f(corner.u, corner.v);
-    glVertex3f(corner.x * s, corner.y * s, corner.z * s);
+    face.TexCoord(corner.u, corner.v);
+    face.Vertex(corner.x * s, corner.y * s, corner.z * s);
   }
-  glEnd();
 }
 
 }  // namespace
@@ -79,16 +80,17 @@ void CSkybox::Draw(float x, float y, float z) const {
   renderer->SetActiveTextureUnit(0);
   renderer->EnableTexture(TEX_2D);
   GLState().Disable(GL_DEPTH_TEST);
-  glPushMatrix();
-  glTranslatef(x, y, z);
-  const float s = halfSize;
-  DrawFace(negZ, kNegZ, s);
-  DrawFace(posZ, kPosZ, s);
-  DrawFace(negX, kNegX, s);
-  DrawFace(posX, kPosX, s);
-  DrawFace(negY, kNegY, s);
-  DrawFace(posY, kPosY, s);
-  glPopMatrix();
+  {
+    CTransformScope aroundTheEye;
+    CModelView::Translate(x, y, z);
+    const float s = halfSize;
+    DrawFace(negZ, kNegZ, s);
+    DrawFace(posZ, kPosZ, s);
+    DrawFace(negX, kNegX, s);
+    DrawFace(posX, kPosX, s);
+    DrawFace(negY, kNegY, s);
+    DrawFace(posY, kPosY, s);
+  }
   renderer->DisableTexture(TEX_2D);
   GLState().Disable(GL_CULL_FACE);
   GLState().Enable(GL_DEPTH_TEST);

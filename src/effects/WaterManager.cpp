@@ -1,8 +1,8 @@
 #include "effects/WaterManager.h"
 
 #include "base/Report.h"
-#include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
+#include "renderer/OcclusionQuery.h"
 
 bool CWaterManager::AddWater(CWater* water) {
   if (waterCount >= kMaxWaters) {
@@ -12,7 +12,7 @@ bool CWaterManager::AddWater(CWater* water) {
   }
   const bool added = waters.AddTail(water);
   if (added) {
-    if (glGenQueriesARB != nullptr) glGenQueriesARB(1, &queries[waterCount]);
+    queries[waterCount] = CSampleQuery::Make();
     ++waterCount;
   }
   return added;
@@ -30,9 +30,9 @@ void CWaterManager::IssueQueries() {
   GLState().DepthMask(GL_FALSE);
   int i = 0;
   for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
-    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
+    CSampleQuery::Begin(queries[i]);
     node->element->bounds.Draw(true);
-    glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+    CSampleQuery::End(queries[i]);
   }
   GLState().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   GLState().DepthMask(GL_TRUE);
@@ -43,9 +43,7 @@ void CWaterManager::IssueQueries() {
 void CWaterManager::CollectResults() {
   int i = 0;
   for (auto* node = waters.first; node != nullptr && i < waterCount; node = node->next, ++i) {
-    GLuint samples = 0;
-    glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
-    visible[i] = samples > 0;
+    visible[i] = CSampleQuery::Count(queries[i]) > 0;
   }
   queriesIssued = false;
 }

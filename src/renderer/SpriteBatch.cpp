@@ -41,3 +41,21 @@ void WriteSprite(float* vertex, int stride, const CVector3& centre, const CVecto
   WriteCorner(vertex + 3 * stride, 0.0f, 0.0f, centre.x - (up.x + right.x) * s,
               centre.y - (up.y + right.y) * s, centre.z - (up.z + right.z) * s);
 }
+
+void DrawSpriteArray(const float* vertices, int stride, int quads, int colourOffset) {
+  if (quads <= 0) return;
+  const GLsizei bytes = static_cast<GLsizei>(stride * sizeof(float));
+  const bool colours = colourOffset >= 0;
+  if (glClientActiveTextureARB != nullptr) glClientActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (colours) glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, bytes, vertices);
+  glVertexPointer(3, GL_FLOAT, bytes, vertices + 2);
+  if (colours) glColorPointer(4, GL_FLOAT, bytes, vertices + colourOffset);
+  glDrawArrays(GL_QUADS, 0, 4 * quads);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  if (colours) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoord2f(0.0f, 0.0f);
+}

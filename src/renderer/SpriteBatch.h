@@ -21,3 +21,9 @@ class CSpriteBatch {
 // immediate one.
 void WriteSprite(float* vertex, int stride, const CVector3& centre, const CVector3& up, const CVector3& right,
                  float halfWidth);
+
+// Draws `quads` sprites written by WriteSprite into an array of `stride` floats a vertex, with an
+// RGBA colour per vertex at float `colourOffset` when it is not negative (the current colour
+// otherwise). Afterwards the current texture coordinate is the one the last immediate corner
+// leaves, (0, 0), so that what follows is drawn as after the immediate quads.
+void DrawSpriteArray(const float* vertices, int stride, int quads, int colourOffset);
