@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "renderer/ProgramObjects.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/TextFile.h"
@@ -34,19 +35,15 @@ bool CARBProgram::Load(ProgramType programType, const char* fileName) {
 
 void CARBProgram::Create() {
   if (type != VERTEX_PROGRAM && type != FRAGMENT_PROGRAM) return;
-  if (!glGenProgramsARB || !glBindProgramARB || !glProgramStringARB) return;
+  if (!CAssemblyProgram::Available()) return;
   const GLenum target = TargetOf(type);
-  glGenProgramsARB(1, &programId);
+  programId = CAssemblyProgram::Make();
   GLState().BindProgram(target, programId);
-  glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(source.get())),
-                     source.get());
-  GLint errorPosition = -1;
-  glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
-  if (errorPosition != -1) {
-    const GLubyte* errorString = glGetString(GL_PROGRAM_ERROR_STRING_ARB);
+  std::string error;
+  const int errorPosition = CAssemblyProgram::Load(target, source.get(), error);
+  if (errorPosition != -1)
     LogMessage(RendererLog(), false, "Program %s has an error at position %d: %s", path, errorPosition,
-               errorString ? reinterpret_cast<const char*>(errorString) : "");
-  }
+               error.c_str());
 }
 
 void CARBProgram::Bind() const {

@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "base/Report.h"
+#include "renderer/BoundTexture.h"
+#include "renderer/PixelTransfer.h"
+#include "renderer/TexGenPlanes.h"
+#include "renderer/TextureObjects.h"
 #include "renderer/GLState.h"
 #include "resources/MipmapUpload.h"
 
@@ -54,9 +58,10 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
   }
 
   const bool chainsOnCPU = hardwareMipmaps != MIPMAPS_BY_GLU && CanBuildFaceChains(faces);
-  glGenTextures(1, &id);
+  id = MakeTextureName();
   GLState().BindTexture(GL_TEXTURE_CUBE_MAP, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, kFaceRowAlignment);
+  const CBoundTexture cube(GL_TEXTURE_CUBE_MAP);
+  SetUnpackAlignment(kFaceRowAlignment);
   for (int face = 0; face < kFaceCount; ++face) {
     const CTexture& image = faces[face];
     if (!CTexture::FormatsForDepth(image.bpp, uploadFormat, internalFormat) && uploadFormat == 0) {
@@ -67,40 +72,35 @@ bool CCubeMapTexture::Load(const char* base, TextureFilter newMinFilterMode, Tex
     const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
     switch (minFilterMode) {
       case TEXTURE_FILTER_LINEAR:
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        cube.SetMinFilter(GL_LINEAR);
         break;
       case TEXTURE_FILTER_MIPMAP_NEAREST:
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        cube.SetMinFilter(GL_LINEAR_MIPMAP_NEAREST);
         break;
       case TEXTURE_FILTER_MIPMAP_LINEAR:
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        cube.SetMinFilter(GL_LINEAR_MIPMAP_LINEAR);
         break;
       default:
         break;
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Reflection-vector coordinates on the active unit, for the drawing code that enables them.
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    cube.SetMagFilter(GL_LINEAR);
+    UseReflectionCoordinates();
     const void* data = image.pixels.empty() ? nullptr : image.pixels.data();
     if (chainsOnCPU) {
       UploadMipmapChain(target, uploadFormat, internalFormat, image.width, image.height, image.pixels.data(),
                         kFaceRowAlignment);
     } else if (hardwareMipmaps != MIPMAPS_BY_GLU) {
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, 1);
-      glTexImage2D(target, 0, internalFormat, image.width, image.height, 0, uploadFormat, GL_UNSIGNED_BYTE,
-                   data);
+      cube.GenerateMipmaps();
+      CBoundTexture::UploadLevel(target, 0, static_cast<GLint>(internalFormat), image.width, image.height,
+                                 uploadFormat, data);
     } else if (data) {
-      gluBuild2DMipmaps(target, 3, image.width, image.height, uploadFormat, GL_UNSIGNED_BYTE, data);
+      CBoundTexture::BuildMipmapsWithGLU(target, image.width, image.height, uploadFormat, data);
     }
   }
   static const GLint kWrapModes[TEXTURE_WRAP_COUNT] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER,
                                                        GL_REPEAT};
   if (wrapMode >= 0 && wrapMode < TEXTURE_WRAP_COUNT) {
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, kWrapModes[wrapMode]);
+    cube.SetWrap(kWrapModes[wrapMode]);
   }
   return true;
 }

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "renderer/BoundTexture.h"
+#include "renderer/PixelTransfer.h"
 #include "renderer/Renderer.h"
 #include "resources/MipmapChain.h"
 #include "resources/PixelRows.h"
@@ -62,8 +64,7 @@ bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalForm
   const int channels = MipmapChannels(uploadFormat, internalFormat);
   if (channels == 0 || !IsExactMipmapSize(width, height)) return false;
   // Past the limit GL refuses level 0 but would take the smaller levels.
-  GLint maxSide = 0;
-  glGetIntegerv(IsCubeMapFace(target) ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSide);
+  const int maxSide = CBoundTexture::MaxSide(IsCubeMapFace(target));
   if (width > maxSide || height > maxSide) return false;
   return pixelBytes >= ImageBytesRead(width, height, channels, rowAlignment);
 }
@@ -71,10 +72,11 @@ bool CanBuildMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalForm
 void UploadMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat, int width, int height,
                        const uint8_t* pixels, int rowAlignment) {
   const int channels = MipmapChannels(uploadFormat, internalFormat);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
-  glTexImage2D(target, 0, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, pixels);
+  SetUnpackAlignment(rowAlignment);
+  CBoundTexture::UploadLevel(target, 0, static_cast<GLint>(internalFormat), width, height, uploadFormat,
+                             pixels);
   // The smaller levels come out of HalveMipmapLevel packed tightly.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  SetUnpackAlignment(1);
   std::vector<uint8_t> level;
   std::vector<uint8_t> nextLevel;
   const uint8_t* source = pixels;
@@ -83,11 +85,11 @@ void UploadMipmapChain(GLenum target, GLenum uploadFormat, GLenum internalFormat
     HalveMipmapLevel(source, width, height, channels, sourceStride, nextLevel);
     width = NextMipmapSide(width);
     height = NextMipmapSide(height);
-    glTexImage2D(target, levelIndex, internalFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE,
-                 nextLevel.data());
+    CBoundTexture::UploadLevel(target, levelIndex, static_cast<GLint>(internalFormat), width, height,
+                               uploadFormat, nextLevel.data());
     std::swap(level, nextLevel);
     source = level.data();
     sourceStride = static_cast<size_t>(width) * channels;
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+  SetUnpackAlignment(rowAlignment);
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "base/Report.h"
+#include "renderer/BoundTexture.h"
+#include "renderer/PixelTransfer.h"
+#include "renderer/TextureObjects.h"
 #include "renderer/GLState.h"
 #include "renderer/Renderer.h"
 #include "resources/GreyStorage.h"
@@ -102,20 +105,21 @@ void CTexture::SetUploadParams(TextureFilter newMinFilterMode, TextureWrap newWr
 // The filter, wrap and anisotropy settings go onto the bound texture before its image, so that
 // GL's own mipmap generation sees them from the first level on.
 bool CTexture::Upload() {
-  glGenTextures(1, &id);
+  id = MakeTextureName();
   GLState().BindTexture(GL_TEXTURE_2D, id);
+  const CBoundTexture texture(GL_TEXTURE_2D);
   switch (minFilterMode) {
     case TEXTURE_FILTER_LINEAR:
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      texture.SetMinFilter(GL_LINEAR);
+      texture.SetMagFilter(GL_LINEAR);
       break;
     case TEXTURE_FILTER_MIPMAP_NEAREST:
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      texture.SetMinFilter(GL_LINEAR_MIPMAP_NEAREST);
+      texture.SetMagFilter(GL_LINEAR);
       break;
     case TEXTURE_FILTER_MIPMAP_LINEAR:
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      texture.SetMinFilter(GL_LINEAR_MIPMAP_LINEAR);
+      texture.SetMagFilter(GL_LINEAR);
       break;
     default:
       break;
@@ -123,10 +127,9 @@ bool CTexture::Upload() {
   static const GLint kWrapModes[TEXTURE_WRAP_COUNT] = {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER,
                                                        GL_REPEAT};
   if (wrapMode >= 0 && wrapMode < TEXTURE_WRAP_COUNT) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapModes[wrapMode]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[wrapMode]);
+    texture.SetWrap(kWrapModes[wrapMode]);
   }
-  if (anisotropy > 0.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+  if (anisotropy > 0.0f) texture.SetAnisotropy(anisotropy);
 
   if (compressed) {
     UploadCompressed();
@@ -134,7 +137,7 @@ bool CTexture::Upload() {
   }
   // BMP and TGA rows are padded to 4 bytes, GL's default; PNG and PCX rows are packed tightly.
   const int rowAlignment = bpp != 0 ? 4 : 1;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+  SetUnpackAlignment(rowAlignment);
   const void* data = pixels.empty() ? nullptr : pixels.data();
   const GLenum storedFormat = GreyStorageFormat(uploadFormat, internalFormat, width, height, pixels.data(),
                                                 pixels.size(), rowAlignment);
@@ -143,12 +146,13 @@ bool CTexture::Upload() {
                           rowAlignment)) {
     UploadMipmapChain(GL_TEXTURE_2D, uploadFormat, storedFormat, width, height, pixels.data(), rowAlignment);
   } else if (hardwareMipmaps == MIPMAPS_BY_HARDWARE) {
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, 0, uploadFormat, GL_UNSIGNED_BYTE, data);
+    texture.GenerateMipmaps();
+    CBoundTexture::UploadLevel(GL_TEXTURE_2D, 0, static_cast<GLint>(storedFormat), width, height,
+                               uploadFormat, data);
   } else {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, uploadFormat, GL_UNSIGNED_BYTE, data);
+    CBoundTexture::BuildMipmapsWithGLU(GL_TEXTURE_2D, width, height, uploadFormat, data);
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  SetUnpackAlignment(4);
   return true;
 }
 
@@ -169,9 +173,9 @@ void CTexture::UploadCompressed() {
   for (int level = 0; level < storedLevels && levelWidth > 0 && levelHeight > 0; ++level) {
     const uint64_t levelBytes = ((levelWidth + 3) / 4) * ((levelHeight + 3) / 4) * blockBytes;
     if (offset + levelBytes > pixels.size()) break;
-    glCompressedTexImage2DARB(GL_TEXTURE_2D, level, compressedFormat, static_cast<GLsizei>(levelWidth),
-                              static_cast<GLsizei>(levelHeight), 0, static_cast<GLsizei>(levelBytes),
-                              pixels.data() + offset);
+    CBoundTexture::UploadCompressedLevel(GL_TEXTURE_2D, level, compressedFormat, static_cast<int>(levelWidth),
+                                         static_cast<int>(levelHeight), static_cast<size_t>(levelBytes),
+                                         pixels.data() + offset);
     offset += levelBytes;
     ++uploaded;
     if (levelWidth == 1 && levelHeight == 1) break;
@@ -182,7 +186,7 @@ void CTexture::UploadCompressed() {
     Report("textures", "%s: no compressed level fits the data read", path);
     return;
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+  CBoundTexture(GL_TEXTURE_2D).SetLastLevel(uploaded - 1);
 }
 
 bool CTexture::Load(const char* fileName, TextureFilter newMinFilterMode, TextureWrap newWrapMode,
