@@ -10,7 +10,10 @@ however it is named: "folder/File.h", <folder/File.h> or a path relative to the 
 
 The GL state is set only through renderer/GLState: outside it and the platform layer, no file
 calls the GL functions that change blending, depth, stencil, culling, switches, texture units,
-texture bindings or programs.
+texture bindings or programs. The folders whose drawing has moved behind the renderer's classes
+(CLEAN_FOLDERS) call no GL or GLU function at all.
+
+  --root DIR   check the tree in DIR (its src/ and CONVENTIONS.md) instead of this one
 
 Exits 1 and lists every offending include or link line; prints one summary line otherwise.
 """
@@ -20,6 +23,10 @@ import re
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+if len(sys.argv) == 3 and sys.argv[1] == "--root":
+    ROOT = os.path.abspath(sys.argv[2])
+elif len(sys.argv) != 1:
+    sys.exit("usage: check-layers.py [--root DIR]")
 SRC = os.path.join(ROOT, "src")
 
 # Third-party headers that only one place may include: a pattern on the header's name, and the
@@ -42,6 +49,11 @@ STATE_CALL = re.compile(r"\bgl(Enable|Disable|BlendFunc|DepthFunc|DepthMask|Colo
                         r"ActiveTextureARB)\s*\(")
 STATE_OWNERS = ("platform",)
 STATE_OWNER_FILES = ("renderer/GLState.cpp", "renderer/Renderer.cpp", "renderer/GLExtensions.cpp")
+# Any GL or GLU call, and the folders that make none: their drawing goes through renderer/. A file
+# named in NOT_YET_MOVED still draws straight through GL; its folder is held for its other files.
+GL_CALL = re.compile(r"\b(glu?[A-Z]\w*)\s*\(")
+CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "effects", "audio", "text", "gui", "app/level", "app")
+NOT_YET_MOVED = ("effects/Flag.cpp", "effects/Water.cpp")
 COMMENT = re.compile(r"//.*")
 LIBRARY = re.compile(r"orvel_library\(\s*(\w+)(.*?)\)", re.S)
 
@@ -122,13 +134,20 @@ def main():
                 problems.append(f"src/{relative}: lies in no library folder")
                 continue
             owns_state = source in STATE_OWNERS or relative in STATE_OWNER_FILES
+            draws_through_renderer = source in CLEAN_FOLDERS and relative not in NOT_YET_MOVED
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
                     where = f"src/{relative}:{number}"
-                    call = None if owns_state else STATE_CALL.search(COMMENT.sub("", line))
+                    code = COMMENT.sub("", line)
+                    call = None if owns_state else STATE_CALL.search(code)
                     if call:
                         problems.append(f"{where}: calls gl{call.group(1)}; the GL state is set through "
                                         f"renderer/GLState.h")
+                    elif draws_through_renderer:
+                        gl = GL_CALL.search(code)
+                        if gl:
+                            problems.append(f"{where}: calls {gl.group(1)}; src/{source} draws through the "
+                                            f"renderer's classes (renderer/), not through GL")
                     match = INCLUDE.match(line)
                     if not match:
                         continue
