@@ -1,4 +1,5 @@
 #include "renderer/GLState.h"
+#include "renderer/PassStateRead.h"
 #include "renderer/PassStates.h"
 #include "support/GLTestContext.h"
 
@@ -8,143 +9,12 @@
 
 namespace {
 
-// What GL reports for the fields of a record, read straight from the driver.
-struct CStencilRead {
-  GLint func = 0, ref = 0, mask = 0, fail = 0, depthFail = 0, depthPass = 0;
-};
-
-GLint Integer(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
-CStencilRead ReadStencil() {
-  CStencilRead read;
-  read.func = Integer(GL_STENCIL_FUNC);
-  read.ref = Integer(GL_STENCIL_REF);
-  read.mask = Integer(GL_STENCIL_VALUE_MASK);
-  read.fail = Integer(GL_STENCIL_FAIL);
-  read.depthFail = Integer(GL_STENCIL_PASS_DEPTH_FAIL);
-  read.depthPass = Integer(GL_STENCIL_PASS_DEPTH_PASS);
-  return read;
-}
-
-CStencilRead ReadSeparateBack() {
-  CStencilRead read;
-  read.func = Integer(GL_STENCIL_BACK_FUNC_ATI);
-  read.fail = Integer(GL_STENCIL_BACK_FAIL_ATI);
-  read.depthFail = Integer(GL_STENCIL_BACK_PASS_DEPTH_FAIL_ATI);
-  read.depthPass = Integer(GL_STENCIL_BACK_PASS_DEPTH_PASS_ATI);
-  return read;
-}
-
-void ExpectFace(const CStencilFaceState& wanted, const CStencilRead& read, bool withRefAndMask,
-                const std::string& where) {
-  if (wanted.func != 0) {
-    EXPECT_EQ(read.func, static_cast<GLint>(wanted.func)) << where;
-    if (withRefAndMask) {
-      EXPECT_EQ(read.ref, wanted.ref) << where;
-      // GL reports the mask clamped to an int; the stencil buffer has 8 bits.
-      EXPECT_EQ(read.mask & 0xff, static_cast<GLint>(wanted.mask & 0xff)) << where;
-    }
-  }
-  if (wanted.stencilFail != 0) {
-    EXPECT_EQ(read.fail, static_cast<GLint>(wanted.stencilFail)) << where;
-    EXPECT_EQ(read.depthFail, static_cast<GLint>(wanted.depthFail)) << where;
-    EXPECT_EQ(read.depthPass, static_cast<GLint>(wanted.depthPass)) << where;
-  }
-}
-
-void ExpectSwitch(GLenum cap, StateSwitch wanted, const std::string& where) {
-  if (wanted == KEEP_STATE) return;
-  EXPECT_EQ(glIsEnabled(cap) == GL_TRUE, wanted == STATE_ON) << where << ", switch 0x" << std::hex << cap;
-}
-
-// Every field of the row that is not "keep", read back from GL.
-void ExpectState(const CRenderState& row, const std::string& where) {
-  ExpectSwitch(GL_BLEND, row.blend, where);
-  if (row.blendSource != 0) {
-    EXPECT_EQ(Integer(GL_BLEND_SRC), static_cast<GLint>(row.blendSource)) << where;
-    EXPECT_EQ(Integer(GL_BLEND_DST), static_cast<GLint>(row.blendDestination)) << where;
-  }
-  ExpectSwitch(GL_DEPTH_TEST, row.depthTest, where);
-  if (row.depthFunc != 0) {
-    EXPECT_EQ(Integer(GL_DEPTH_FUNC), static_cast<GLint>(row.depthFunc)) << where;
-  }
-  if (row.depthWrite != KEEP_STATE) {
-    GLboolean write = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
-    EXPECT_EQ(write == GL_TRUE, row.depthWrite == STATE_ON) << where;
-  }
-  if (row.colorMask != CRenderState::kKeepColorMask) {
-    GLboolean mask[4] = {};
-    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(mask[i] == GL_TRUE, (row.colorMask >> i & 1) != 0) << where;
-    }
-  }
-  ExpectSwitch(GL_STENCIL_TEST, row.stencilTest, where);
-  ExpectSwitch(GL_CULL_FACE, row.cullFace, where);
-  if (row.cullMode != 0) {
-    EXPECT_EQ(Integer(GL_CULL_FACE_MODE), static_cast<GLint>(row.cullMode)) << where;
-  }
-  if (row.frontFace != 0) {
-    EXPECT_EQ(Integer(GL_FRONT_FACE), static_cast<GLint>(row.frontFace)) << where;
-  }
-  switch (row.stencilFaces) {
-    case STENCIL_FACES_SHARED:
-      EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT)) << where;
-      ExpectFace(row.front, ReadStencil(), true, where + ", both faces");
-      break;
-    case STENCIL_FACES_TWO_SIDED: {
-      EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT)) << where;
-      EXPECT_EQ(Integer(GL_ACTIVE_STENCIL_FACE_EXT), GL_FRONT) << where;
-      ExpectFace(row.front, ReadStencil(), true, where + ", front face");
-      glActiveStencilFaceEXT(GL_BACK);
-      ExpectFace(row.back, ReadStencil(), true, where + ", back face");
-      glActiveStencilFaceEXT(GL_FRONT);
-      break;
-    }
-    case STENCIL_FACES_SEPARATE:
-      EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT)) << where;
-      ExpectFace(row.front, ReadStencil(), true, where + ", front face");
-      ExpectFace(row.back, ReadSeparateBack(), false, where + ", back face");
-      break;
-    default:
-      break;
-  }
-}
-
-// What the state layer believes is set must be what GL has: a belief that differs would skip a
-// change that GL needs.
-void ExpectKnownIsTrue(const std::string& where) {
-  const CGLState::CKnown& known = GLState().Known();
-  for (int i = 0; i < CGLState::CKnown::kCapCount; ++i)
-    if (known.caps[i] >= 0) {
-      EXPECT_EQ(glIsEnabled(CGLState::kCaps[i]) == GL_TRUE, known.caps[i] == 1)
-          << where << ", switch 0x" << std::hex << CGLState::kCaps[i];
-    }
-  if (known.blendSource != 0) {
-    EXPECT_EQ(Integer(GL_BLEND_SRC), static_cast<GLint>(known.blendSource)) << where;
-  }
-  if (known.depthFunc != 0) {
-    EXPECT_EQ(Integer(GL_DEPTH_FUNC), static_cast<GLint>(known.depthFunc)) << where;
-  }
-  if (known.cullMode != 0) {
-    EXPECT_EQ(Integer(GL_CULL_FACE_MODE), static_cast<GLint>(known.cullMode)) << where;
-  }
-  const int face = known.activeStencilFace == GL_BACK ? 1 : 0;
-  if (known.activeStencilFace != 0) {
-    EXPECT_EQ(Integer(GL_ACTIVE_STENCIL_FACE_EXT), static_cast<GLint>(known.activeStencilFace)) << where;
-    if (known.stencilFunc[face] != 0) {
-      EXPECT_EQ(Integer(GL_STENCIL_FUNC), static_cast<GLint>(known.stencilFunc[face])) << where;
-    }
-    if (known.stencilOps[face][0] != 0) {
-      EXPECT_EQ(Integer(GL_STENCIL_PASS_DEPTH_FAIL), static_cast<GLint>(known.stencilOps[face][1])) << where;
-    }
-  }
-}
+using passread::ExpectFace;
+using passread::ExpectKnownIsTrue;
+using passread::ExpectState;
+using passread::Integer;
+using passread::ReadSeparateBack;
+using passread::ReadStencil;
 
 class PassStateTest : public ::testing::Test {
  protected:
