@@ -18,6 +18,7 @@
 #include "physics/ObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "renderer/Renderer.h"
 #include "resources/ARBProgram.h"
 #include "resources/AnimatedTexture.h"
@@ -104,6 +105,8 @@ void CApplication::BuildScene() {
 
   CPhysicsWorld::Instance()->BuildLevelCollision(CollisionFacesOf(scene.level->collisionPolygons), true);
   timeline.Mark("collision");
+  // The steps after it are short; a stop asked for during the level's collision ends the start-up.
+  if (platform::StopRequested()) return;
 
   scene.skybox = new CSkybox();
   scene.skybox->Load("Data//Skyboxes//stars_skybox.bsb");

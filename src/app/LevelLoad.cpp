@@ -123,6 +123,7 @@ bool CApplication::BuildLevel() {
   scene.tree->PrepareDrawing([&progress, &share](const char* step) {
     share += 8;
     progress.Step(share, step);
+    return !platform::StopRequested();
   });
   if (platform::StopRequested()) return false;
   if (progress.Shown()) progress.Step(97, "drawing the first frame");

@@ -300,29 +300,31 @@ std::vector<const CPolygon*> CBSPTree::Triangles() const {
   return triangles;
 }
 
-void CBSPTree::PrepareDrawing(const std::function<void(const char* step)>& afterStep) {
+void CBSPTree::PrepareDrawing(const std::function<bool(const char* step)>& afterStep) {
   if (!CRenderer::Instance()->referenceDrawing) PrepareBatches(afterStep);
 }
 
-void CBSPTree::PrepareBatches(const std::function<void(const char* step)>& afterStep) {
-  if (vertexArrays) return;
-  const std::vector<const CPolygon*> triangles = Triangles();
-  leafFirstTriangle.clear();
-  int first = 0;
-  for (const std::unique_ptr<CBSPNode>& node : nodes) {
-    if (!node->isLeaf) continue;
-    leafFirstTriangle[node.get()] = first;
-    for (const CPolygon* polygon : node->polygons)
-      if (polygon->vertexCount == 3) ++first;
+void CBSPTree::PrepareBatches(const std::function<bool(const char* step)>& afterStep) {
+  if (vertexArrays && shadowVolume) return;
+  if (!vertexArrays) {
+    const std::vector<const CPolygon*> triangles = Triangles();
+    leafFirstTriangle.clear();
+    int first = 0;
+    for (const std::unique_ptr<CBSPNode>& node : nodes) {
+      if (!node->isLeaf) continue;
+      leafFirstTriangle[node.get()] = first;
+      for (const CPolygon* polygon : node->polygons)
+        if (polygon->vertexCount == 3) ++first;
+    }
+    vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
+    materialsBindTheirLitSlots = true;
+    for (const CPolygon* polygon : triangles)
+      for (int slot = 0; slot < 3; ++slot)
+        if (!polygon->material.maps[slot].used) materialsBindTheirLitSlots = false;
+    if (afterStep && !afterStep("vertex arrays")) return;
   }
-  vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
-  if (afterStep) afterStep("vertex arrays");
   shadowVolume = std::make_unique<CLevelShadowVolume>(levelPolygons);
   if (afterStep) afterStep("shadow data");
-  materialsBindTheirLitSlots = true;
-  for (const CPolygon* polygon : triangles)
-    for (int slot = 0; slot < 3; ++slot)
-      if (!polygon->material.maps[slot].used) materialsBindTheirLitSlots = false;
 }
 
 // Whether the pass adds its colour to the frame (GL_ONE, GL_ONE) without writing depth: then each

@@ -106,9 +106,9 @@ class CBSPTree {
   void Render(RenderPass pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
   // Makes the vertex arrays and the shadow data the passes draw from, which the first pass would
-  // otherwise make; afterStep is called after each of the two with its name. Nothing to do for
-  // the reference drawing.
-  void PrepareDrawing(const std::function<void(const char* step)>& afterStep = {});
+  // otherwise make; afterStep is called after each of the two with its name, and returns whether
+  // to go on (the first pass makes what is left). Nothing to do for the reference drawing.
+  void PrepareDrawing(const std::function<bool(const char* step)>& afterStep = {});
 
   // The triangles the passes draw, leaf by leaf.
   std::vector<const CPolygon*> Triangles() const;
@@ -124,7 +124,7 @@ class CBSPTree {
   void Visit(const CBSPNode* node, CPassState& state);
   void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
   // Makes the arrays and the shadow volume from the triangles as they are now.
-  void PrepareBatches(const std::function<void(const char* step)>& afterStep = {});
+  void PrepareBatches(const std::function<bool(const char* step)>& afterStep = {});
   static bool AddsWithoutDepthWrites();
   static bool DrawsOpaqueBehindDepth();
   void DrawShadowPrisms(const CVector3& light, CShadowVolumes::StencilMode mode) const;

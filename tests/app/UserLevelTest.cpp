@@ -150,6 +150,38 @@ writers::ThreeDSScene BigLevel(int triangles) {
   return scene;
 }
 
+// The bumpy ground of BigLevel under a lamp and a cloud of `shards` large triangles crossing one
+// another around the start view: a level whose tree takes a while and whose frames, all shadow
+// volumes, take the renderer far longer than the program takes to send them.
+writers::ThreeDSScene ShardsOverGround(int shards) {
+  writers::ThreeDSScene scene = BigLevel(100000);
+  scene.materials.push_back(Material("stone"));
+  scene.materials.push_back(Material("lamp.lit"));
+  unsigned seed = 7;
+  auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  writers::ThreeDSMesh mesh;
+  mesh.name = "BSPshards";
+  writers::ThreeDSFaceGroup group{"stone", {}};
+  for (int t = 0; t < shards; ++t) {
+    const float x = next(-300, 300), y = next(20, 400), z = next(-300, 300);
+    std::vector<float> corners;
+    for (int k = 0; k < 3; ++k)
+      corners.insert(corners.end(), {x + next(-50, 50), y + next(-50, 50), z + next(-50, 50)});
+    const std::vector<float> p = InFileFrame(corners);
+    mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+    mesh.texCoords.insert(mesh.texCoords.end(), {0, 0, 1, 0, 0, 1});
+    for (int k = 0; k < 3; ++k) mesh.indices.push_back(static_cast<uint16_t>(mesh.indices.size()));
+    group.faces.push_back(static_cast<uint16_t>(t));
+  }
+  mesh.groups.push_back(group);
+  scene.meshes.push_back(mesh);
+  AddMarker(scene, "Llamp", "lamp.lit", 0.0f, 420.0f, 0.0f);
+  return scene;
+}
+
 int TriangleCount(const writers::ThreeDSScene& scene) {
   int count = 0;
   for (const writers::ThreeDSMesh& mesh : scene.meshes) count += static_cast<int>(mesh.indices.size() / 3);
@@ -157,6 +189,9 @@ int TriangleCount(const writers::ThreeDSScene& scene) {
 }
 
 const std::string kWindow = "--hidden --width 320 --height 240 --no-sound --fixed-time 20";
+// How soon after a stop signal the program must have ended in a test: above the bound the program
+// is held to (0.5 s), for a test machine that runs other tests at the same time.
+constexpr int kStopBoundMs = 2000;
 
 TEST(UserLevelTest, ALevelOfItsOwnIsRunAndItsFloorAndWallAreDrawn) {
   const fs::path folder = MakeFolder("ownlevel");
@@ -341,6 +376,50 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
       std::string::npos)
       << check.out;
   EXPECT_NE(check.out.find("chose their splitter among"), std::string::npos) << check.out;
+}
+
+// The program ends soon after a stop signal in each of the last steps of the start-up (the shadow
+// data, the level's collision and what follows it), in the first frame and while frames run that
+// are all shadow volumes.
+TEST(UserLevelTest, SigtermDuringTheFirstFrameOrSlowFramesEndsTheProgramSoon) {
+  const fs::path folder = MakeFolder("stopframes");
+  writers::Write3DS((folder / "shards.3DS").c_str(), ShardsOverGround(20000));
+  struct Case {
+    const char* name;
+    const char* waitFor;  // a shell test that holds once the moment to stop has come
+    const char* thenSleep;
+  } cases[] = {
+      {"first", "grep -q 'drawing the first frame' first-out.txt", "0"},
+      {"arrays", "grep -q '(vertex arrays)' arrays-out.txt", "0"},
+      {"collision", "grep -q '(shadow data)' collision-out.txt", "0"},
+      {"running", "[ -s running-shot.png ]", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    std::ofstream(folder / ("stop-" + name + ".sh"))
+        << "ALSOFT_DRIVERS=null " << ORVEL_BINARY_DIR
+        << "/orvel --hidden --width 1024 --height 768 --no-sound"
+        << " --frames 100000 --screenshot 3:" << name << "-shot.png --level shards.3DS > " << name
+        << "-out.txt 2> " << name << "-err.txt &\n"
+        << "pid=$!\n"
+        << "for i in $(seq 1 2400); do " << c.waitFor << " && break; sleep 0.02; done\n"
+        << "sleep " << c.thenSleep << "\n"
+        << "start=$(date +%s%N)\n"
+        << "kill -TERM $pid\n"
+        << "wait $pid\n"
+        << "echo $? > " << name << "-status.txt\n"
+        << "echo $(( ($(date +%s%N) - start) / 1000000 )) > " << name << "-ms.txt\n";
+    std::system(("cd " + folder.string() + " && sh stop-" + name + ".sh").c_str());
+    const std::string out = ReadWholeFile(folder / (name + "-out.txt"));
+    EXPECT_NE(out.find("Loading the level: 88% (vertex arrays)"), std::string::npos) << out;
+    EXPECT_EQ(ReadWholeFile(folder / (name + "-status.txt")), "143\n")
+        << ReadWholeFile(folder / (name + "-err.txt"));
+    EXPECT_NE(out.find("orvel: stopped by signal 15"), std::string::npos) << out;
+    const int ms = std::atoi(ReadWholeFile(folder / (name + "-ms.txt")).c_str());
+    EXPECT_LT(ms, kStopBoundMs) << "the program ended " << ms << " ms after the signal";
+  }
+  EXPECT_TRUE(fs::exists(folder / "running-shot.png")) << "the frames ran before the signal";
 }
 
 TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
