@@ -1,5 +1,6 @@
 #include "scene/LevelShadowVolume.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -19,7 +20,6 @@ constexpr unsigned kNoIndex = ~0u;
 }  // namespace
 
 CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polygons) {
-  CSharedVertices<3> distinct;
   std::unordered_map<std::uint64_t, unsigned> edgeOf;
   auto edgeBetween = [&](unsigned from, unsigned to, bool& along) {
     along = from < to;
@@ -67,6 +67,17 @@ CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polyg
   const std::vector<float>& positions = distinct.Values();
   for (size_t first = 0; first < positions.size(); first += 3)
     corners.emplace_back(positions[first], positions[first + 1], positions[first + 2]);
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const float p[3] = {corners[c].x, corners[c].y, corners[c].z};
+    for (int axis = 0; axis < 3; ++axis) {
+      if (c == 0 || p[axis] < boxLow[axis]) boxLow[axis] = p[axis];
+      if (c == 0 || p[axis] > boxHigh[axis]) boxHigh[axis] = p[axis];
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    boxLow[axis] -= kReceiverMargin;
+    boxHigh[axis] += kReceiverMargin;
+  }
   // Entries are never moved, so that lastBuilt stays valid.
   kept.reserve(kKeptLights);
 }
@@ -116,11 +127,12 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
     }
     return nearIndex[corner];
   };
+  FindReaches(light);
   // Pushed only once per corner: the same corner gives the same pushed point.
   auto farOf = [&](unsigned corner) {
     if (farIndex[corner] == kNoIndex) {
       farIndex[corner] = static_cast<unsigned>(volume.vertices.size() / 3);
-      const CVector3 v = CPolygon::ExtrudedVertex(corners[corner], light);
+      const CVector3 v = PushedCorner(corner, light);
       volume.vertices.insert(volume.vertices.end(), {v.x, v.y, v.z});
     }
     return farIndex[corner];
@@ -164,6 +176,77 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
       addSide(edges[e].second, edges[e].first);
     }
   }
+}
+
+// The far cap of a casting triangle is the flat triangle of its pushed corners, and every point of
+// it is a mix of the corners: with all three pushed beyond the plane of one face of the receivers'
+// box, the whole cap lies beyond it, and so do the far edges of the triangle's sides. Inside the box
+// the volume is then the same as pushed the full kShadowExtrusion, and nothing outside the box takes
+// its shadow. Each triangle takes the face its corners reach soonest; a corner is pushed as far as
+// the farthest of its triangles asks, so that corners stay shared. A triangle whose corners do not
+// all head towards one face is pushed in full.
+void CLevelShadowVolume::FindReaches(const CVector3& light) {
+  reachLight = light;
+  reachFound = true;
+  reach.assign(corners.size(), 0.0f);
+  const CPolygon* classified = nullptr;
+  bool casts = false;
+  for (const CTriangle& triangle : triangles) {
+    if (triangle.polygon != classified) {
+      classified = triangle.polygon;
+      casts = classified->ClassifyPoint(light) == CPolygon::BEHIND;
+    }
+    if (!casts) continue;
+    float away[3][3] = {}, from[3][3] = {};
+    for (int k = 0; k < 3; ++k) {
+      CVector3 direction;
+      direction.SetDifference(corners[triangle.corners[k]], light);
+      direction.Normalize();
+      const CVector3& p = corners[triangle.corners[k]];
+      const float d[3] = {direction.x, direction.y, direction.z}, at[3] = {p.x, p.y, p.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        away[k][axis] = d[axis];
+        from[k][axis] = at[axis];
+      }
+    }
+    float best[3] = {kPushedInFull, kPushedInFull, kPushedInFull};
+    float bestFarthest = kPushedInFull;
+    for (int axis = 0; axis < 3; ++axis) {
+      for (int side = -1; side <= 1; side += 2) {
+        // A unit past the face, so that rounding cannot leave a corner of the cap on its inside.
+        const float plane = side > 0 ? boxHigh[axis] + 1.0f : boxLow[axis] - 1.0f;
+        float needed[3] = {0, 0, 0}, farthest = 0.0f;
+        bool heads = true;
+        for (int k = 0; k < 3 && heads; ++k) {
+          heads = side * away[k][axis] > kLeastHeading;
+          if (heads) needed[k] = (plane - from[k][axis]) / away[k][axis];
+          farthest = std::max(farthest, needed[k]);
+        }
+        if (!heads || farthest >= bestFarthest) continue;
+        bestFarthest = farthest;
+        std::copy(needed, needed + 3, best);
+      }
+    }
+    for (int k = 0; k < 3; ++k) reach[triangle.corners[k]] = std::max(reach[triangle.corners[k]], best[k]);
+  }
+}
+
+CVector3 CLevelShadowVolume::PushedCorner(unsigned corner, const CVector3& light) const {
+  const CVector3& v = corners[corner];
+  const float push = reach[corner];
+  if (push >= CPolygon::kShadowExtrusion) return CPolygon::ExtrudedVertex(v, light);
+  CVector3 away;
+  away.SetDifference(v, light);
+  away.Normalize();
+  return CVector3(v.x + push * away.x, v.y + push * away.y, v.z + push * away.z);
+}
+
+CVector3 CLevelShadowVolume::FarCopy(const CVector3& corner, const CVector3& light) {
+  const float position[3] = {corner.x, corner.y, corner.z};
+  unsigned number = 0;
+  if (!distinct.Find(position, number)) return CPolygon::ExtrudedVertex(corner, light);
+  if (!reachFound || std::memcmp(&reachLight, &light, sizeof(CVector3)) != 0) FindReaches(light);
+  return PushedCorner(number, light);
 }
 
 int CLevelShadowVolume::Build(const CVector3& light) {
@@ -277,6 +360,34 @@ CEdgeKey KeyOf(const CVector3& a, const CVector3& b, bool& along) {
 
 }  // namespace
 
+// As CPolygon::DrawShadowVolume draws it, with the given far corners.
+void CLevelShadowVolume::DrawPrism(const CPolygon& polygon, const std::vector<CVector3>& far,
+                                   const std::vector<bool>& sides) {
+  const std::vector<CVector3>& near = polygon.vertices;
+  const int count = polygon.vertexCount;
+  auto emit = [](const CVector3& v) { glVertex3f(v.x, v.y, v.z); };
+  glBegin(GL_TRIANGLES);
+  for (int k = 1; k + 1 < count; ++k) {
+    emit(near[0]);
+    emit(near[k]);
+    emit(near[k + 1]);
+  }
+  for (int k = 1; k + 1 < count; ++k) {
+    emit(far[k + 1]);
+    emit(far[k]);
+    emit(far[0]);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!sides[i]) continue;
+    const int j = (i + 1) % count;
+    const CVector3* quad[4] = {&near[i], &far[i], &near[j], &far[j]};
+    int order[6] = {0, 0, 0, 0, 0, 0};
+    CPolygon::SideTriangles(near[i], near[j], order);
+    for (int pick : order) emit(*quad[pick]);
+  }
+  glEnd();
+}
+
 void CLevelShadowVolume::DrawPrisms(const std::vector<const CPolygon*>& polygons, const CVector3& light,
                                     CShadowVolumes::StencilMode mode) {
   struct CUse {
@@ -297,22 +408,27 @@ void CLevelShadowVolume::DrawPrisms(const std::vector<const CPolygon*>& polygons
       use.casting += casts[p] ? 1 : 0;
     }
   }
+  // The prisms end where the one volume ends (FarCopy).
+  CLevelShadowVolume shape(polygons);
   // Without its shared sides a prism is open, and counted on its own it may come out below 0; the
   // clamping mode therefore counts every prism's front faces up before any back face counts down.
   std::vector<bool> sides;
+  std::vector<CVector3> far;
   for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
     for (size_t p = 0; p < polygons.size(); ++p) {
       if (!casts[p]) continue;
       const CPolygon& polygon = *polygons[p];
       sides.assign(polygon.vertexCount, true);
+      far.clear();
       for (int i = 0; i < polygon.vertexCount; ++i) {
         bool along = false;
         const CUse& use =
             edgeUses[KeyOf(polygon.vertices[i], polygon.vertices[(i + 1) % polygon.vertexCount], along)];
         if (use.uses == 2 && use.along == 1 && use.casting == 2) sides[i] = false;
+        far.push_back(shape.FarCopy(polygon.vertices[i], light));
       }
       CShadowVolumes::SetLevelStencil(mode, pass);
-      polygon.DrawShadowVolume(light, &sides);
+      DrawPrism(polygon, far, sides);
     }
   }
   CShadowVolumes::EndLevelVolume(mode);

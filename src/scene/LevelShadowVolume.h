@@ -14,6 +14,11 @@
 // plain drawing leaves such pairs out too, because a rasteriser need not cover a triangle and its
 // reverse with exactly the same pixels.
 //
+// The volume ends just beyond the box of what can take its shadow (the level's corners, grown by
+// kReceiverMargin): each casting triangle's corners are pushed beyond one face of that box rather
+// than the full CPolygon::kShadowExtrusion, which inside the box counts the same and leaves the
+// renderer far fewer pixels to count (see FindReaches). The plain drawing pushes alike.
+//
 // The corners are shared: polygons of the level that meet at a corner equal to the bit meet at the
 // same pushed corner too, since pushing depends on nothing but the corner and the light, and the
 // driver runs the vertex program once for each corner while it stays in its vertex cache.
@@ -31,6 +36,7 @@
 
 #include "lighting/ShadowVolumes.h"
 #include "math/Vector3.h"
+#include "scene/SharedVertices.h"
 
 class CFrustum;
 class CPolygon;
@@ -41,6 +47,9 @@ class CLevelShadowVolume {
   static constexpr float kCullMargin = 1.0f;
   // Light positions whose volumes are kept.
   static constexpr int kKeptLights = 4;
+  // Receivers lie within the box of the level's corners grown by this: the level's own polygons,
+  // and the bodies on them or a little beyond its edge, where the physics world ends.
+  static constexpr float kReceiverMargin = 64.0f;
 
   // The level's polygons (not owned), each of three or more vertices; fewer are left out.
   explicit CLevelShadowVolume(const std::vector<const CPolygon*>& polygons);
@@ -59,11 +68,16 @@ class CLevelShadowVolume {
             const CFrustum* frustum = nullptr);
 
   // The plain drawing the volume is held to: each casting polygon's own prism in immediate mode,
-  // the stencil state set again for each, with no side on an edge it shares with exactly one other
-  // casting polygon that runs it the other way round; the two-pass mode draws every prism in its
-  // first pass before any in its second.
+  // its far corners where the volume puts them (FarCopy), the stencil state set again for each,
+  // with no side on an edge it shares with exactly one other casting polygon that runs it the other
+  // way round; the two-pass mode draws every prism in its first pass before any in its second.
   static void DrawPrisms(const std::vector<const CPolygon*>& polygons, const CVector3& lightPosition,
                          CShadowVolumes::StencilMode stencilMode);
+
+  // Where the volume of a light at light pushes a corner of the level's polygons (any other point
+  // is pushed the full CPolygon::kShadowExtrusion): far enough that the far caps lie beyond every
+  // receiver (see FindReaches), never farther than the full push.
+  CVector3 FarCopy(const CVector3& corner, const CVector3& light);
 
   // The last build's triangles, x y z for each corner: what the draw sends through its indices.
   std::vector<float> Vertices() const;
@@ -96,6 +110,20 @@ class CLevelShadowVolume {
   CKeptVolume& VolumeFor(const CVector3& light);
   void BuildVolume(CKeptVolume& volume);
   static void UploadOnce(CKeptVolume& volume);
+  static void DrawPrism(const CPolygon& polygon, const std::vector<CVector3>& far,
+                        const std::vector<bool>& sides);
+  void FindReaches(const CVector3& light);
+  CVector3 PushedCorner(unsigned corner, const CVector3& light) const;
+
+  // A corner heads towards a face of the box when its direction from the light has at least this
+  // much along the face's normal; nearer the face's plane it would be pushed too far.
+  static constexpr float kLeastHeading = 0.05f;
+  static constexpr float kPushedInFull = 1e30f;
+  float boxLow[3] = {0, 0, 0}, boxHigh[3] = {0, 0, 0};
+  std::vector<float> reach;  // per corner, for reachLight: how far it is pushed
+  CVector3 reachLight;
+  bool reachFound = false;
+  CSharedVertices<3> distinct;  // the corners' positions
 
   std::vector<CTriangle> triangles;  // the polygons as fans from their vertex 0
   std::vector<CEdge> edges;

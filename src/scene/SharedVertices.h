@@ -25,6 +25,16 @@ class CSharedVertices {
     return entry->second;
   }
 
+  // The index of the vertex with exactly these values; false when there is none.
+  bool Find(const float* tuple, unsigned& index) const {
+    CKey key;
+    std::memcpy(key.bits.data(), tuple, sizeof(key.bits));
+    const auto entry = indexOf.find(key);
+    if (entry == indexOf.end()) return false;
+    index = entry->second;
+    return true;
+  }
+
   unsigned Count() const { return static_cast<unsigned>(values.size() / kFloats); }
   // kFloats per vertex, in the order the vertices were first added.
   const std::vector<float>& Values() const { return values; }

@@ -33,11 +33,9 @@ bool SameVertex(const float* v, const CVector3& p) { return v[0] == p.x && v[1] 
 
 // The side quads of the last build over the edge from -> to: each is drawn as the two triangles
 // CPolygon::SideTriangles gives for its direction.
-int SidesFrom(const CLevelShadowVolume& volume, const CVector3& from, const CVector3& to,
-              const CVector3& light) {
-  const std::vector<float>& v = volume.Vertices();
-  const CVector3 quad[4] = {from, CPolygon::ExtrudedVertex(from, light), to,
-                            CPolygon::ExtrudedVertex(to, light)};
+int SidesFrom(CLevelShadowVolume& volume, const CVector3& from, const CVector3& to, const CVector3& light) {
+  const std::vector<float> v = volume.Vertices();
+  const CVector3 quad[4] = {from, volume.FarCopy(from, light), to, volume.FarCopy(to, light)};
   int order[6] = {0, 0, 0, 0, 0, 0};
   CPolygon::SideTriangles(from, to, order);
   int sides = 0;
@@ -50,8 +48,7 @@ int SidesFrom(const CLevelShadowVolume& volume, const CVector3& from, const CVec
 }
 
 // Either way round.
-int SidesAlong(const CLevelShadowVolume& volume, const CVector3& a, const CVector3& b,
-               const CVector3& light) {
+int SidesAlong(CLevelShadowVolume& volume, const CVector3& a, const CVector3& b, const CVector3& light) {
   return SidesFrom(volume, a, b, light) + SidesFrom(volume, b, a, light);
 }
 
@@ -71,8 +68,8 @@ TEST(LevelShadowVolumeTest, OneCastingTriangleIsItsWholePrism) {
   const std::vector<float>& v = volume.Vertices();
   EXPECT_TRUE(SameVertex(&v[0], kA) && SameVertex(&v[3], kB) && SameVertex(&v[6], kC));
   // The far cap is the pushed triangle reversed, exactly as the prism pushes it.
-  EXPECT_TRUE(SameVertex(&v[9], CPolygon::ExtrudedVertex(kC, light)));
-  EXPECT_TRUE(SameVertex(&v[15], CPolygon::ExtrudedVertex(kA, light)));
+  EXPECT_TRUE(SameVertex(&v[9], volume.FarCopy(kC, light)));
+  EXPECT_TRUE(SameVertex(&v[15], volume.FarCopy(kA, light)));
   for (const auto& edge : {std::pair{kA, kB}, std::pair{kB, kC}, std::pair{kC, kA}})
     EXPECT_EQ(SidesAlong(volume, edge.first, edge.second, light), 1);
 }
@@ -226,8 +223,9 @@ CFrustum LookingDownMinusZ() {
 }
 
 // Floor triangles at height -50, cast by a light far beneath them: each prism rises almost straight
-// up from its triangle, its far cap far above the view. A triangle of the volume is left out only
-// when all its corners lie beyond one side plane by the margin.
+// up from its triangle to beyond the level's ceiling (which faces the light and casts nothing), its
+// far cap far above the view. A triangle of the volume is left out only when all its corners lie
+// beyond one side plane by the margin.
 TEST(LevelShadowVolumeTest, OnlyTrianglesWhollyBeyondASidePlaneAreLeftOutOfTheView) {
   struct Case {
     const char* what;
@@ -246,6 +244,7 @@ TEST(LevelShadowVolumeTest, OnlyTrianglesWhollyBeyondASidePlaneAreLeftOutOfTheVi
     SCOPED_TRACE(c.what);
     Triangles set;
     set.Add(CVector3(c.x, -50, c.z), CVector3(c.x + 2, -50, c.z), CVector3(c.x, -50, c.z + 2));
+    set.Add(CVector3(0, 3000, 0), CVector3(0, 3000, 2), CVector3(2, 3000, 0));
     CLevelShadowVolume volume(set.list);
     const CVector3 light(c.x + 0.5f, -100000, c.z + 0.5f);
     ASSERT_EQ(set.list[0]->ClassifyPoint(light), CPolygon::BEHIND);
@@ -265,6 +264,70 @@ TEST(LevelShadowVolumeTest, OnlyTrianglesWhollyBeyondASidePlaneAreLeftOutOfTheVi
       if (std::equal(everything.begin() + t, everything.begin() + t + 9, kept.begin() + at)) at += 9;
     EXPECT_EQ(at, kept.size());
   }
+}
+
+// The volume ends where nothing can take its shadow: every point of each far cap and of each
+// side's far edge lies outside the level's box grown by the receivers' margin, and no corner is
+// pushed farther than the full extrusion. Lights inside, beside and far from the level; a triangle
+// the light sees wide is pushed in full.
+TEST(LevelShadowVolumeTest, TheVolumeEndsBeyondEveryReceiverAndNoFartherThanTheFullPush) {
+  Triangles set;
+  // Tilted shards over a floor of 200 units.
+  for (int i = 0; i < 8; ++i) {
+    const float x = -80.0f + 20.0f * i, y = 10.0f + 7.0f * i, z = 30.0f - 9.0f * i;
+    set.Add(CVector3(x, y, z), CVector3(x + 12, y + 5, z + 3), CVector3(x + 2, y - 4, z + 15));
+    set.Add(CVector3(x, y, z), CVector3(x + 2, y - 4, z + 15), CVector3(x + 12, y + 5, z + 3));
+  }
+  set.Add(CVector3(-100, 0, -100), CVector3(-100, 0, 100), CVector3(100, 0, 100));
+  set.Add(CVector3(-100, 0, -100), CVector3(100, 0, 100), CVector3(100, 0, -100));
+  float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+  for (const CPolygon* polygon : set.list)
+    for (const CVector3& v : polygon->vertices) {
+      const float p[3] = {v.x, v.y, v.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(low[axis], p[axis] - CLevelShadowVolume::kReceiverMargin);
+        high[axis] = std::max(high[axis], p[axis] + CLevelShadowVolume::kReceiverMargin);
+      }
+    }
+  auto inside = [&](const CVector3& v) {
+    const float p[3] = {v.x, v.y, v.z};
+    for (int axis = 0; axis < 3; ++axis)
+      if (p[axis] <= low[axis] || p[axis] >= high[axis]) return false;
+    return true;
+  };
+  const CVector3 lights[] = {CVector3(5, 120, -7), CVector3(-300, 40, 20), CVector3(30, -2000, 10),
+                             CVector3(-79, 9, 31)};
+  int shortened = 0, full = 0;
+  for (const CVector3& light : lights) {
+    SCOPED_TRACE(::testing::Message() << "light " << light.x << " " << light.y << " " << light.z);
+    CLevelShadowVolume volume(set.list);
+    volume.Build(light);
+    for (const CPolygon* polygon : set.list) {
+      if (polygon->ClassifyPoint(light) != CPolygon::BEHIND) continue;
+      CVector3 far[3];
+      for (int k = 0; k < 3; ++k) {
+        far[k] = volume.FarCopy(polygon->vertices[k], light);
+        const CVector3 fullPush = CPolygon::ExtrudedVertex(polygon->vertices[k], light);
+        CVector3 pushed, reach;
+        pushed.SetDifference(far[k], polygon->vertices[k]);
+        reach.SetDifference(fullPush, polygon->vertices[k]);
+        EXPECT_LE(pushed.Length(), reach.Length() * 1.0001f);
+        if (pushed.Length() < 0.5f * reach.Length()) ++shortened;
+        if (far[k].x == fullPush.x && far[k].y == fullPush.y && far[k].z == fullPush.z) ++full;
+      }
+      // The far cap, edges included.
+      for (int a = 0; a <= 10; ++a)
+        for (int b = 0; a + b <= 10; ++b) {
+          const float u = a / 10.0f, v = b / 10.0f, w = 1.0f - u - v;
+          const CVector3 point(u * far[0].x + v * far[1].x + w * far[2].x,
+                               u * far[0].y + v * far[1].y + w * far[2].y,
+                               u * far[0].z + v * far[1].z + w * far[2].z);
+          EXPECT_FALSE(inside(point)) << "a far cap point inside the receivers' box";
+        }
+    }
+  }
+  EXPECT_GT(shortened, 0) << "some volume should end well before the full push";
+  EXPECT_GT(full, 0) << "the light beside a shard sees it wide";
 }
 
 // A triangle straddling a side plane keeps the volume's triangles that reach into the view and
