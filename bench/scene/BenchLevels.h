@@ -150,7 +150,7 @@ inline void BuildTriangleSoup(int triangles, CLevelPolygons& level, unsigned see
 // surface winding through itself, as an organic model is.
 inline void BuildTorusKnot(int rings, int sides, CLevelPolygons& level) {
   const float pi = 3.14159265358979f;
-  const auto curve = [pi](float t) {
+  const auto curve = [](float t) {
     const float p = 3.0f, q = 7.0f, r = 100.0f + 40.0f * std::cos(q * t);
     return CVector3(r * std::cos(p * t), 150.0f + 40.0f * std::sin(q * t), r * std::sin(p * t));
   };

@@ -146,7 +146,6 @@ class CScriptedRun {
   CRecordingInfo replayed;  // the timedemo's durations
   CInputRecording recording;
   float frameDt = 0.0f;
-  bool recordingFailed = false;
   std::vector<float> frameTimes;
   std::string pendingText;  // typed one character per frame
   std::vector<int> objectCounts;
