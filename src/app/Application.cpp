@@ -87,9 +87,10 @@ int CApplication::Run() {
   if (!initSucceeded) return -1;
   frameTimer = new CTimer();
   frameTimer->Start();
+  if (scriptedRun) scriptedRun->StartClock();
   // A scripted run's statistics take each frame's own wall-clock time, from the end of the one
   // before: dt is the time of the frame before (nothing for the first), and a fixed step with the
-  // fixed clock.
+  // fixed clock; a replay gives every frame, the first too, the duration it was recorded with.
   std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
   for (;;) {
     const float dt = frameTimer->Delta(1);

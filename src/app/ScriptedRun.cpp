@@ -372,6 +372,11 @@ bool CScriptedRun::Active() const {
          options.stencilMode != CShadowVolumes::kChosenByDriver;
 }
 
+void CScriptedRun::StartClock() {
+  const auto recorded = replayed.frameMs.find(1);
+  if (recorded != replayed.frameMs.end()) platform::AdvanceFixedClockBy(recorded->second);
+}
+
 // Text is typed one character per frame, as a person types, so that a script's typing does not
 // depend on the frame rate.
 void CScriptedRun::BeforeFrame(int frame, float dt) {

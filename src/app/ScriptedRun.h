@@ -119,6 +119,9 @@ class CScriptedRun {
   // frames does not end by losing what it measured. False after saying so on stderr.
   bool OutputsWritable() const;
 
+  // Called once the frame timer has started, before frame 1's dt is read: a replay moves the clock
+  // on by frame 1's recorded duration, as it does for every later frame.
+  void StartClock();
   // Called before frame `frame` (from 1) is drawn with dt seconds: injects that frame's events.
   void BeforeFrame(int frame, float dt = 0.0f);
   // Called once the frame has read the input devices: a recording writes the frame's events.

@@ -121,6 +121,25 @@ TEST_F(TimedemoTest, AReplayOnAnotherLevelSaysSoAndGoesOn) {
   EXPECT_NE(out.find("Frames: 30 "), std::string::npos) << out;
 }
 
+// A replay recorded again: each frame, the first too, was drawn with the duration it was recorded
+// with, which is what the new recording says it took.
+TEST(TimedemoClockTest, EveryFrameOfAReplayTakesItsRecordedDurationTheFirstToo) {
+  const fs::path folder = fs::absolute("timedemo-durations");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string durations =
+      "# frame 1: 50.000 ms\n# frame 2: 12.500 ms\n# frame 3: 0.000 ms\n# frame 4: 33.333 ms\n";
+  std::ofstream(folder / "walk.rec") << durations << "1 key W down\n";
+  ASSERT_EQ(RunOrvel(folder, "--timedemo walk.rec --record again.rec"), 0)
+      << ReadWholeFile(folder / "err.txt");
+  const std::string again = ReadWholeFile(folder / "again.rec");
+  std::string replayed;
+  std::istringstream lines(again);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("# frame ", 0) == 0) replayed += line + "\n";
+  EXPECT_EQ(replayed, durations) << again;
+}
+
 TEST(TimedemoOptionsTest, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   const fs::path folder = fs::absolute("timedemo-unwritable");
   fs::remove_all(folder);
