@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/DemoScene.h"
+#include "app/LightReach.h"
 #include "app/ScriptedRun.h"
 #include "app/ViewCulling.h"
 #include "base/Input.h"
@@ -324,13 +325,19 @@ void CApplication::ProcessControls() {
 
   // Keys typed into the open console (the numbers of its commands) do not act on the scene.
   auto sceneKey = [&](int code) { return !console->open && down(code); };
-  CVector3& light = g_controlledLight.position;
-  if (sceneKey(DIK_NUMPAD8)) light.z += 4.5f;
-  if (sceneKey(DIK_NUMPAD5)) light.z -= 4.5f;
-  if (sceneKey(DIK_NUMPAD4)) light.x -= 4.5f;
-  if (sceneKey(DIK_NUMPAD6)) light.x += 4.5f;
-  if (sceneKey(DIK_NUMPAD2)) light.y -= 4.5f;
-  if (sceneKey(DIK_NUMPAD1)) light.y += 4.5f;
+  // The keypad keeps the light where the console's \light may put it.
+  CVector3 lightStep(0.0f, 0.0f, 0.0f);
+  if (sceneKey(DIK_NUMPAD8)) lightStep.z += 4.5f;
+  if (sceneKey(DIK_NUMPAD5)) lightStep.z -= 4.5f;
+  if (sceneKey(DIK_NUMPAD4)) lightStep.x -= 4.5f;
+  if (sceneKey(DIK_NUMPAD6)) lightStep.x += 4.5f;
+  if (sceneKey(DIK_NUMPAD2)) lightStep.y -= 4.5f;
+  if (sceneKey(DIK_NUMPAD1)) lightStep.y += 4.5f;
+  if (lightStep.x != 0.0f || lightStep.y != 0.0f || lightStep.z != 0.0f) {
+    const CBSPTree* tree = g_scene.resources.tree;
+    const CLightReach reach = CLightReach::Around(tree && tree->root ? &tree->root->bounds : nullptr);
+    g_controlledLight.position = reach.Moved(g_controlledLight.position, lightStep);
+  }
 
   if (sceneKey(DIK_I)) {
     if (!controls.infoLatch) menu.infoShown = !menu.infoShown;

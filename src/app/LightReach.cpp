@@ -21,6 +21,23 @@ CLightReach CLightReach::Around(const CBoundingBox* levelBox) {
   return reach;
 }
 
+namespace {
+
+float StepWithin(float value, float step, float low, float high) {
+  const float moved = value + step;
+  if (step > 0.0f && moved > high) return std::max(value, high);
+  if (step < 0.0f && moved < low) return std::min(value, low);
+  return moved;
+}
+
+}  // namespace
+
+CVector3 CLightReach::Moved(const CVector3& position, const CVector3& step) const {
+  return CVector3(StepWithin(position.x, step.x, low.x, high.x),
+                  StepWithin(position.y, step.y, low.y, high.y),
+                  StepWithin(position.z, step.z, low.z, high.z));
+}
+
 LightArguments ReadLightArguments(const char* text, const CLightReach& reach, CVector3& position) {
   if (!text) return LightArguments::NOT_THREE_NUMBERS;
   double values[3] = {0.0, 0.0, 0.0};

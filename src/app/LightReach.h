@@ -14,6 +14,9 @@ struct CLightReach {
   CVector3 low;
   CVector3 high;
   static CLightReach Around(const CBoundingBox* levelBox);
+  // position moved by step, each axis stopping at the edge of the reach: a held key leaves the
+  // light at the edge. An axis already outside moves back in, never further out.
+  CVector3 Moved(const CVector3& position, const CVector3& step) const;
 };
 
 enum class LightArguments { OK, NOT_THREE_NUMBERS, OUT_OF_REACH };

@@ -103,4 +103,27 @@ TEST(ConsoleCommandsTest, TheLightTakesThreeFiniteNumbersWithinReach) {
   }
 }
 
+TEST(ConsoleCommandsTest, AStepOfTheLightStopsAtTheEdgeOfTheReach) {
+  CBoundingBox level;
+  level.Set(-100, -100, -100, 100, 100, 100);  // reach -1100..1100 on each axis
+  const CLightReach reach = CLightReach::Around(&level);
+  struct Case {
+    CVector3 from, step, to;
+  } cases[] = {
+      {{0, 0, 0}, {4.5f, -4.5f, 0}, {4.5f, -4.5f, 0}},
+      {{1098, -1098, 0}, {4.5f, -4.5f, 4.5f}, {1100, -1100, 4.5f}},
+      // At the edge a held key leaves it there; the other way it moves at once.
+      {{1100, -1100, 1100}, {4.5f, -4.5f, -4.5f}, {1100, -1100, 1095.5f}},
+      // Outside (put there before the reach applied): back in, never further out.
+      {{5000, -5000, 0}, {4.5f, -4.5f, 0}, {5000, -5000, 0}},
+      {{5000, -5000, 0}, {-4.5f, 4.5f, 0}, {4995.5f, -4995.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    const CVector3 moved = reach.Moved(c.from, c.step);
+    EXPECT_EQ(moved.x, c.to.x) << c.from.x << " + " << c.step.x;
+    EXPECT_EQ(moved.y, c.to.y) << c.from.y << " + " << c.step.y;
+    EXPECT_EQ(moved.z, c.to.z) << c.from.z << " + " << c.step.z;
+  }
+}
+
 }  // namespace

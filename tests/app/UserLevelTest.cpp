@@ -506,6 +506,30 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
 
 namespace {
 
+// A held keypad key moves the light 4.5 units a frame until the edge of the reach the console's
+// \light keeps to (the level's box grown by 1000 here), and leaves it there; the opposite key brings
+// it back at once.
+TEST(UserLevelTest, TheKeypadStopsTheLightAtTheEdgeOfItsReach) {
+  const fs::path folder = MakeFolder("keypadlight");
+  writers::Write3DS((folder / "mine.3DS").c_str(), SmallLevel("stone"));
+  std::ofstream(folder / "input.txt") << "1 key KP8 down\n320 key KP8 up\n321 key KP5 down\n323 key KP5 up\n";
+  const ProgramRun run = RunIn(folder, kWindow + " --frames 324 --trace --input input.txt --level mine.3DS");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  auto lightAt = [&run](int frame) {
+    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
+    const size_t line = run.out.find(prefix);
+    if (line == std::string::npos) return std::string();
+    const size_t light = run.out.find(" light ", line);
+    return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
+  };
+  // The floor reaches z = 400: the reach ends at 1400.
+  EXPECT_EQ(lightAt(100), "0.00 60.00 450.00");
+  EXPECT_EQ(lightAt(311), "0.00 60.00 1399.50");
+  EXPECT_EQ(lightAt(312), "0.00 60.00 1400.00");
+  EXPECT_EQ(lightAt(320), "0.00 60.00 1400.00");
+  EXPECT_EQ(lightAt(322), "0.00 60.00 1391.00");
+}
+
 // A room as a person models one: floor, four walls facing in and a pillar, all of material "stone",
 // lit by one lamp.
 writers::ThreeDSScene StoneRoom() {
