@@ -17,8 +17,6 @@
 
 namespace {
 
-// Numbers past this are not looked for: a folder that full gets its last name written again.
-constexpr int kMaxScreenshotNumber = 9999;
 constexpr const char* kFolderName = "screenshots";
 
 bool EndsWithPng(const std::string& name) {
@@ -30,17 +28,6 @@ bool EndsWithPng(const std::string& name) {
     if (std::tolower(c) != kExtension[i]) return false;
   }
   return true;
-}
-
-// "screenshots/orvel-NNNN.png" beside the program, with the first number not yet taken.
-std::string NextScreenshotPath() {
-  const std::string folder = ScreenshotFolder();
-  char name[64];
-  for (int number = 1;; ++number) {
-    snprintf(name, sizeof name, "/orvel-%04d.png", number);
-    if (number >= kMaxScreenshotNumber || !platform::FileExists((folder + name).c_str()))
-      return folder + name;
-  }
 }
 
 // "what screenshots/name" on one console line, or the name on a line of its own when both do not
@@ -56,6 +43,15 @@ void PrintWhere(CConsole& console, const char* what, const std::string& name) {
 }
 
 }  // namespace
+
+std::string FreeScreenshotPath(const std::string& folder) {
+  char name[64] = {};
+  for (int number = 1; number <= kMaxScreenshotNumber; ++number) {
+    snprintf(name, sizeof name, "/orvel-%04d.png", number);
+    if (!platform::FileExists((folder + name).c_str())) return folder + name;
+  }
+  return std::string();
+}
 
 std::string ScreenshotFolder() {
   const std::string folder = platform::ProgramFolder() + "/" + kFolderName;
@@ -83,15 +79,31 @@ void CApplication::WriteRequestedScreenshot() {
   if (!screenshotRequested) return;
   screenshotRequested = false;
   const bool named = !screenshotName.empty();
-  const std::string path = named ? ScreenshotFolder() + "/" + screenshotName : NextScreenshotPath();
-  const std::string name = path.substr(path.rfind('/') + 1);
-  // A name a person typed never replaces a file; the write itself refuses one made meanwhile.
+  const std::string folder = ScreenshotFolder();
+  std::string path = named ? folder + "/" + screenshotName : FreeScreenshotPath(folder);
+  if (path.empty()) {
+    console->Print("^6Not written: %s/ has no free", kFolderName);
+    console->Print("^6orvel-NNNN.png name left");
+    Report("screenshots", "Not written: every name up to orvel-%d.png is taken in %s", kMaxScreenshotNumber,
+           folder.c_str());
+    return;
+  }
+  // A screenshot never replaces a file. A name a person typed is refused when taken; a numbered
+  // one taken meanwhile (the write itself refuses it) gives way to the next free number.
   if (named && platform::FileExists(path.c_str())) {
-    PrintWhere(*console, "^6Not replaced, it exists:", name);
+    PrintWhere(*console, "^6Not replaced, it exists:", screenshotName);
     Report("screenshots", "Not written: \"%s\" exists", path.c_str());
     return;
   }
-  if (SaveScreenshot(path.c_str(), width, height, !named)) {
+  bool written = SaveScreenshot(path.c_str(), width, height, false);
+  for (int attempt = 0; !written && !named && attempt < 3 && platform::FileExists(path.c_str()); ++attempt) {
+    const std::string next = FreeScreenshotPath(folder);
+    if (next.empty()) break;
+    path = next;
+    written = SaveScreenshot(path.c_str(), width, height, false);
+  }
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (written) {
     PrintWhere(*console, "Screenshot", name);
     Report("screenshots", "Screenshot: %s", path.c_str());
   } else {

@@ -9,5 +9,11 @@
 // '\' in it, or "..").
 bool ScreenshotFileName(const char* typed, std::string& fileName);
 
+// "folder/orvel-NNNN.png" with the first number not yet taken: from 0001, and on past 9999 (the
+// number then has more digits), so that a full folder never has a picture replaced. Empty when
+// every number up to kMaxScreenshotNumber is taken.
+constexpr int kMaxScreenshotNumber = 999999;
+std::string FreeScreenshotPath(const std::string& folder);
+
 // "screenshots" beside the program, created when missing.
 std::string ScreenshotFolder();

@@ -1,14 +1,22 @@
-// What the console's commands accept from a typed line: screenshot names and light positions.
+// What the console's commands accept from a typed line: screenshot names and light positions;
+// the numbered screenshots' names and the keypad's steps of the light.
 
 #include "app/LightReach.h"
 #include "app/Screenshots.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ConsoleCommandsTest, AScreenshotNameIsAPlainFileNameInTheFolder) {
   struct Case {
@@ -124,6 +132,24 @@ TEST(ConsoleCommandsTest, AStepOfTheLightStopsAtTheEdgeOfTheReach) {
     EXPECT_EQ(moved.y, c.to.y) << c.from.y << " + " << c.step.y;
     EXPECT_EQ(moved.z, c.to.z) << c.from.z << " + " << c.step.z;
   }
+}
+
+// F12 names its pictures orvel-0001.png on: the first free number, counting on past 9999 once
+// those are taken, so that no picture is ever written over.
+TEST(ConsoleCommandsTest, TheNextNumberedScreenshotTakesTheFirstFreeNumberPast9999Too) {
+  const fs::path folder = fs::temp_directory_path() / ("orvel-numbering-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  EXPECT_EQ(FreeScreenshotPath(folder.string()), folder.string() + "/orvel-0001.png");
+  char name[32] = {};
+  for (int number = 1; number <= 9999; ++number) {
+    std::snprintf(name, sizeof name, "orvel-%04d.png", number);
+    std::ofstream(folder / name) << "taken";
+  }
+  EXPECT_EQ(FreeScreenshotPath(folder.string()), folder.string() + "/orvel-10000.png");
+  fs::remove(folder / "orvel-0042.png");
+  EXPECT_EQ(FreeScreenshotPath(folder.string()), folder.string() + "/orvel-0042.png");
+  fs::remove_all(folder);
 }
 
 }  // namespace
