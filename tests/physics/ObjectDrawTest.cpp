@@ -9,6 +9,7 @@
 #include "physics/ObjectManager.h"
 #include "support/GLTestContext.h"
 #include "ObjectFixtures.h"
+#include "ScratchFolder.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/newton/Newton.h"
 #include "ObjectFixtures.h"
+#include "ScratchFolder.h"
 
 namespace {
 

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/newton/Newton.h"
 #include "platform/FileSystem.h"
@@ -118,6 +122,30 @@ class PhysicsWorldTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteAllPairFiles(); }
 };
+
+// The folder the program was started in, read before the tests move to their own.
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// Run by hand in the build folder, the tests leave the generated pair files there alone: they
+// write in a folder outside the one they started in.
+TEST(PhysicsTestFolderTest, TheTestsWriteOnlyIntoAFolderOfTheirOwn) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::string start = kStartFolder.string();
+  const std::string herePath = here.string();
+  const bool within =
+      herePath == start || (herePath.size() > start.size() && herePath.compare(0, start.size(), start) == 0 &&
+                            herePath[start.size()] == '/');
+  EXPECT_FALSE(within) << here << " is in the folder the tests started in, " << kStartFolder;
+  const std::string marker = "7 7 0 7 7 written by the physics tests";
+  WriteAllPairFiles(marker.c_str());
+  for (int index = 0; index < CPhysicsWorld::kPairCount; ++index) {
+    const std::filesystem::path written = PairPathOnDisk(index);
+    ASSERT_TRUE(written.is_relative()) << written;
+    std::ifstream there(kStartFolder / written);
+    const std::string text((std::istreambuf_iterator<char>(there)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text, marker) << kStartFolder / written;
+  }
+}
 
 TEST(CollisionPairPathTest, TableHoldsTheGeneralThenTheLevelFilesInOrder) {
   struct Expected {
