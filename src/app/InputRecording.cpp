@@ -4,8 +4,35 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sstream>
+
+namespace {
+
+// Key names are matched without regard to case.
+bool SameName(const std::string& name, const std::string& other) {
+  return name.size() == other.size() &&
+         std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+std::string CScriptTyping::TextOfPress(const std::string& keyName) const {
+  const char character = platform::CharacterOfKey(keyName.c_str());
+  if (!character) return std::string();
+  if (!leftShift && !rightShift) return std::string(1, character);
+  if (character >= 'a' && character <= 'z') return std::string(1, static_cast<char>(character - 'a' + 'A'));
+  return std::string();
+}
+
+void CScriptTyping::Apply(const std::string& keyName, bool down) {
+  if (SameName(keyName, "LeftShift")) leftShift = down;
+  if (SameName(keyName, "RightShift")) rightShift = down;
+}
 
 CLevelIdentity IdentifyLevel(const std::string& path) {
   CLevelIdentity level;
@@ -77,12 +104,15 @@ void CInputRecording::Add(const platform::InputEvent& event) {
 void CInputRecording::WriteFrame(int frame, float dt) {
   if (!file) return;
   if (fprintf(file, "# frame %d: %.3f ms\n", frame, dt * 1000.0) < 0) failed = true;
-  // A key of the script types its own character when pressed, so text that a pressed key typed is
-  // not written again.
+  // A key of the script types its own character when pressed (a capital with Shift held), so text
+  // that a pressed key typed is not written again. Text the replay's keys would not type (a
+  // shifted digit, say) stays in the text lines.
   std::string keyCharacters;
-  for (const platform::InputEvent& event : pending)
-    if (event.kind == platform::InputEvent::KEY && event.down)
-      if (const char character = platform::CharacterOfKey(event.name.c_str())) keyCharacters += character;
+  for (const platform::InputEvent& event : pending) {
+    if (event.kind != platform::InputEvent::KEY) continue;
+    if (event.down) keyCharacters += typing.TextOfPress(event.name);
+    typing.Apply(event.name, event.down);
+  }
   for (const platform::InputEvent& event : pending) {
     switch (event.kind) {
       case platform::InputEvent::KEY:

@@ -16,6 +16,21 @@
 #include <string>
 #include <vector>
 
+// What a key press of an input script types, as a keyboard without a layout of its own does: the
+// key's character, and while a Shift key is held a letter's capital and nothing for any other key
+// (what those type depends on the layout; a recording gives it as text).
+class CScriptTyping {
+ public:
+  // The text the press of keyName types now.
+  std::string TextOfPress(const std::string& keyName) const;
+  // Follows the Shift keys through the script's key events, in their order.
+  void Apply(const std::string& keyName, bool down);
+
+ private:
+  bool leftShift = false;
+  bool rightShift = false;
+};
+
 // The level a recording was made on: its file name, size and checksum.
 struct CLevelIdentity {
   std::string name;
@@ -58,4 +73,6 @@ class CInputRecording {
   std::string path;
   bool failed = false;
   std::vector<platform::InputEvent> pending;
+  // What the replay's key presses will type: that text is not written again.
+  CScriptTyping typing;
 };

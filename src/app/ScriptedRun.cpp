@@ -94,8 +94,10 @@ const char* RunOptionsHelp() {
       "  --help                 show this text\n"
       "\n"
       "Input scripts: a text event types one character a frame (\"text \\fps\" takes\n"
-      "four frames). A key or tap event of a key with a character types it as well; a\n"
-      "tap is down in its frame and up in the next. Key names, in any case:\n";
+      "four frames). A key or tap event of a key with a character types it as well;\n"
+      "while LeftShift or RightShift is down, a letter types its capital and other\n"
+      "keys type nothing. A tap is down in its frame and up in the next.\n"
+      "Key names, in any case:\n";
   // The names wrapped at 80 columns, from the table the script reader looks them up in.
   std::string line = " ";
   for (const char* name = platform::KeyNameList(); *name;) {
@@ -391,9 +393,15 @@ void CScriptedRun::BeforeFrame(int frame, float dt) {
   while (nextEvent < events.size() && events[nextEvent].frame <= frame) {
     const CScriptEvent& event = events[nextEvent++];
     switch (event.kind) {
-      case CScriptEvent::KEY:
-        platform::InjectKey(event.name.c_str(), event.down);
+      case CScriptEvent::KEY: {
+        // The press types what the script's keyboard types, straight after the key, as the
+        // platform would type the unshifted character.
+        const std::string typed = event.down ? typing.TextOfPress(event.name) : std::string();
+        typing.Apply(event.name, event.down);
+        if (platform::InjectKey(event.name.c_str(), event.down, false) && !typed.empty())
+          platform::InjectText(typed.c_str());
         break;
+      }
       case CScriptEvent::TEXT:
         pendingText += event.name;
         break;

@@ -43,6 +43,8 @@
 //   N click B              N wheel DELTA        N focus lost|gained
 // Key names: letters, digits, F1..F12, Escape, Return, Space, Tab, Backspace, Grave, Up, Down,
 // Left, Right, Home, End, PageUp, PageDown, Insert, Delete, KP0..KP9, LeftShift and the like.
+// A key press types the key's character; while LeftShift or RightShift is down a letter types its
+// capital and any other key types nothing (give that text with a text event).
 
 #include "app/InputRecording.h"
 #include "lighting/ShadowVolumes.h"
@@ -151,6 +153,7 @@ class CScriptedRun {
   float frameDt = 0.0f;
   std::vector<float> frameTimes;
   std::string pendingText;  // typed one character per frame
+  CScriptTyping typing;     // what the script's key presses type
   std::vector<int> objectCounts;
   std::vector<int> leftOutFrames;
   int glErrorCount = 0;

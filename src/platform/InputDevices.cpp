@@ -257,7 +257,7 @@ const char* KeyNameList() {
   return list.c_str();
 }
 
-bool InjectKey(const char* keyName, bool down) {
+bool InjectKey(const char* keyName, bool down, bool typeCharacter) {
   const KeyEntry* key = FindByName(keyName);
   if (!key) return false;
   SDL_Event event = {};
@@ -268,7 +268,7 @@ bool InjectKey(const char* keyName, bool down) {
   if (!PushEvent(event)) return false;
   // A real keyboard also types the key's character, which the console reads; a script does too.
   const SDL_Keycode sym = event.key.keysym.sym;
-  if (down && sym >= 32 && sym < 127) {
+  if (down && typeCharacter && sym >= 32 && sym < 127) {
     const char text[2] = {static_cast<char>(sym), '\0'};
     InjectText(text);
   }

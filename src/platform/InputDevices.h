@@ -185,8 +185,9 @@ unsigned char DIKFromName(const char* name);
 const char* KeyNameList();
 
 // Scripted input: events that travel the same path as real ones (window messages and device state).
-// A key press also types the key's character (unshifted), as a keyboard does.
-bool InjectKey(const char* keyName, bool down);  // false for an unknown key name
+// A key press also types the key's character (unshifted), as a keyboard does, unless typeCharacter
+// is false (the caller types what the press types itself).
+bool InjectKey(const char* keyName, bool down, bool typeCharacter = true);  // false for an unknown key name
 void InjectText(const char* utf8);
 void InjectMouseMotion(int dx, int dy);
 void InjectMouseButton(int button, bool down);

@@ -140,6 +140,42 @@ TEST(TimedemoClockTest, EveryFrameOfAReplayTakesItsRecordedDurationTheFirstToo) 
   EXPECT_EQ(replayed, durations) << again;
 }
 
+// A capital typed with Shift into the console is recorded and replayed as that capital alone: the
+// session names a screenshot, and its replay asks for the same name (which it then keeps).
+TEST(TimedemoTypingTest, TextTypedWithShiftIsReplayedAsTyped) {
+  const fs::path folder = fs::absolute("timedemo-shift");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path screenshots = fs::path(ORVEL_BINARY_DIR) / "screenshots";
+  const fs::path picture = screenshots / "typed-with-shift-Ab.png";
+  // Names are found in any case, as on Windows: no picture of this name in another case either.
+  auto removePictures = [&screenshots] {
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(screenshots, ignored))
+      if (entry.path().filename().string().rfind("typed-with-shift-", 0) == 0)
+        fs::remove(entry.path(), ignored);
+  };
+  removePictures();
+  std::ofstream(folder / "typing.txt") << "2 tap Grave\n"
+                                          "40 text \\screenshot typed-with-shift-\n"
+                                          "70 key LeftShift down\n71 tap A\n73 key LeftShift up\n"
+                                          "74 tap B\n76 tap Return\n";
+  ASSERT_EQ(RunOrvel(folder, "--fixed-time 20 --frames 80 --input typing.txt --record typing.rec"), 0)
+      << ReadWholeFile(folder / "err.txt");
+  const std::string recorded = ReadWholeFile(folder / "out.txt");
+  EXPECT_NE(recorded.find("screenshots: Screenshot: " + picture.string() + "\n"), std::string::npos)
+      << recorded;
+  EXPECT_TRUE(fs::exists(picture));
+  const std::string recording = ReadWholeFile(folder / "typing.rec");
+  EXPECT_EQ(recording.find(" text A"), std::string::npos) << recording;
+  ASSERT_EQ(RunOrvel(folder, "--timedemo typing.rec"), 0) << ReadWholeFile(folder / "err.txt");
+  const std::string replayed = ReadWholeFile(folder / "out.txt");
+  EXPECT_NE(replayed.find("screenshots: Not written: \"" + picture.string() + "\" exists\n"),
+            std::string::npos)
+      << replayed;
+  removePictures();
+}
+
 TEST(TimedemoOptionsTest, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   const fs::path folder = fs::absolute("timedemo-unwritable");
   fs::remove_all(folder);
