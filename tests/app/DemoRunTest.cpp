@@ -448,8 +448,9 @@ TEST_F(DemoRunTest, DamageThatChangesWhatIsShownOrHeardIsNamed) {
       "effects: Water file Data//Waters//pool.wat cannot be read; no water surface is drawn there.\n",
       "head.md3\" is empty; the character is drawn without its head.\n",
       "lower.md3\" is empty; the character is not drawn, as its other parts hang from it.\n",
-      "upper.md3\": surface \"u_torso\" has a vertex out of place in 1 of its 141 frames (the first is frame "
-      "66); those frames show the nearest whole frame.\n",
+      // One message, on two lines.
+      ("upper.md3\": surface \"u_torso\" has a vertex out of place in 1 of its 141 frames "
+       "(the first is frame 66); those frames show the nearest whole frame.\n"),
       "sound: \"Data//Music//Music.ogg\" is cut short: it ends before the last page of its stream; the ",
   };
   for (const char* text : expected) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
