@@ -32,16 +32,20 @@ TEST(ThreadTimesTest, EachThreadsTimeLandsInItsOwnShare) {
   platform::ThreadTimes before;
   ASSERT_TRUE(platform::ReadThreadTimes(before));
   std::atomic<bool> read{false};
-  // Each thread works for about 300 ms and then stays alive until the times are read: a thread that
-  // has ended is no longer listed.
-  auto work = [&read](const char* name) {
+  std::atomic<int> done{0};
+  // Each thread works for about 300 ms of its own processor time and then stays alive until the
+  // times are read: a thread that has ended is no longer listed.
+  auto work = [&read, &done](const char* name) {
     pthread_setname_np(pthread_self(), name);
     Spin(std::chrono::milliseconds(300));
+    ++done;
     while (!read.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   std::thread rasterizer(work, "llvmpipe-0");
   std::thread other(work, "music");
   Spin(std::chrono::milliseconds(400));
+  // On a machine with fewer free cores than threads, the others may not have had their time yet.
+  while (done.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   platform::ThreadTimes after;
   const bool readAfter = platform::ReadThreadTimes(after);
   read = true;
