@@ -32,6 +32,7 @@ class CBufferObject {
   void Delete();
 
   bool Filled() const { return id != 0; }
+  GLuint Name() const { return id; }
 
   // With a buffer bound, GL takes an offset into it where it would take a pointer. The offset is
   // made from the integer: adding to a null pointer is undefined behaviour.

@@ -1,18 +1,16 @@
 #include "renderer/MeshDraw.h"
 
-void CMeshDraw::UseBuffer(const CBufferObject* buffer) {
+void CMeshDraw::UseBuffer(GLuint buffer) {
   arrayBuffer = buffer;
+  // With a buffer bound GL would read a memory address as an offset into it, so going back to
+  // memory unbinds it.
   if (buffer == boundArrayBuffer) return;
-  // With a buffer bound GL would read a memory address as an offset into it.
-  if (buffer == nullptr)
-    CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
-  else
-    buffer->Bind(GL_ARRAY_BUFFER_ARB);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
   boundArrayBuffer = buffer;
 }
 
 const void* CMeshDraw::At(const void* base, size_t offset) const {
-  if (arrayBuffer) return CBufferObject::Offset(offset);
+  if (arrayBuffer != 0) return CBufferObject::Offset(offset);
   return static_cast<const char*>(base) + offset;
 }
 
@@ -58,9 +56,9 @@ void CMeshDraw::DrawElements(GLenum mode, GLsizei count, GLenum type, const void
   glDrawElements(mode, count, type, indices);
 }
 
-void CMeshDraw::DrawElements(GLenum mode, GLsizei count, GLenum type, const CBufferObject& indexBuffer,
-                             size_t offset) {
-  indexBuffer.Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
+void CMeshDraw::DrawElementsFromBuffer(GLenum mode, GLsizei count, GLenum type, GLuint indexBuffer,
+                                       size_t offset) {
+  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBuffer);
   indexBufferBound = true;
   glDrawElements(mode, count, type, CBufferObject::Offset(offset));
 }
@@ -77,8 +75,8 @@ void CMeshDraw::End() {
   if (positions) glDisableClientState(GL_VERTEX_ARRAY);
   normals = positions = false;
   if (indexBufferBound) CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
-  if (boundArrayBuffer) CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
+  if (boundArrayBuffer != 0) CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
   indexBufferBound = false;
-  boundArrayBuffer = nullptr;
-  arrayBuffer = nullptr;
+  boundArrayBuffer = 0;
+  arrayBuffer = 0;
 }

@@ -18,9 +18,10 @@ class CMeshDraw {
   CMeshDraw& operator=(const CMeshDraw&) = delete;
   ~CMeshDraw() { End(); }
 
-  // The arrays given after this are read from the buffer, at byte offsets (At); null goes back to
-  // memory. The buffer is bound only when it is not bound already.
-  void UseBuffer(const CBufferObject* buffer);
+  // The arrays given after this are read from the buffer, at byte offsets (At); null or the name 0
+  // goes back to memory. The buffer is bound only when it is not bound already.
+  void UseBuffer(const CBufferObject* buffer) { UseBuffer(buffer ? buffer->Name() : 0u); }
+  void UseBuffer(GLuint buffer);
   // A place in the arrays' source: a byte offset into the buffer in use, else the address itself.
   const void* At(const void* base, size_t offset) const;
 
@@ -32,7 +33,11 @@ class CMeshDraw {
 
   // Draws count indices from memory, or from the index buffer at a byte offset.
   void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-  void DrawElements(GLenum mode, GLsizei count, GLenum type, const CBufferObject& indexBuffer, size_t offset);
+  void DrawElements(GLenum mode, GLsizei count, GLenum type, const CBufferObject& indexBuffer,
+                    size_t offset) {
+    DrawElementsFromBuffer(mode, count, type, indexBuffer.Name(), offset);
+  }
+  void DrawElementsFromBuffer(GLenum mode, GLsizei count, GLenum type, GLuint indexBuffer, size_t offset);
 
   // Switches off what the draw switched on and unbinds its buffers; called again, does nothing.
   void End();
@@ -42,9 +47,9 @@ class CMeshDraw {
 
   bool positions = false;
   bool normals = false;
-  unsigned texCoordUnits = 0;                  // bit per unit whose coordinate array is on
-  int clientUnit = -1;                         // unknown until the first selection
-  const CBufferObject* arrayBuffer = nullptr;  // the buffer the arrays come from, if any
-  const CBufferObject* boundArrayBuffer = nullptr;
+  unsigned texCoordUnits = 0;  // bit per unit whose coordinate array is on
+  int clientUnit = -1;         // unknown until the first selection
+  GLuint arrayBuffer = 0;      // the buffer the arrays come from, 0 for memory
+  GLuint boundArrayBuffer = 0;
   bool indexBufferBound = false;
 };
