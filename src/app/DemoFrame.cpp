@@ -34,22 +34,14 @@
 
 namespace {
 
-void BindPrograms(unsigned vertex, unsigned fragment) {
-  GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertex);
-  GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragment);
+void DrawCharacters(RenderPass pass) {
+  g_player.Draw(pass);
+  g_creature.Draw(pass);
 }
 
-void DrawCharacters(unsigned vertex, unsigned fragment, bool ambientPass) {
-  BindPrograms(vertex, fragment);
-  g_player.Draw();
-  BindPrograms(vertex, fragment);
-  g_creature.Draw(ambientPass);
-  if (ambientPass) BindPrograms(vertex, fragment);
-}
-
-// A character or the flag's cloth wholly outside the view sends no triangles in any of the
-// frame's passes, which changes no pixel; its state changes stay, so that what is drawn after it
-// is drawn the same. The reference drawing draws them whatever the view.
+// A character or the flag's cloth wholly outside the view is not drawn in any of the frame's
+// passes, which changes no pixel: each drawer sets the whole state it draws with. The reference
+// drawing draws them whatever the view.
 void MarkModelsInView(const CCamera& camera, CFlag& flag) {
   const bool cull = !CRenderer::Instance()->referenceDrawing;
   CBoundingBox box;
@@ -202,11 +194,11 @@ void CApplication::DrawAmbientPass(const CDemoResources& scene) {
   }
   {
     CProfileScope section("characters");
-    DrawCharacters(scene.parallaxVertexProgram, scene.ambientFragmentProgram, true);
+    DrawCharacters(RENDER_PASS_AMBIENT);
   }
   {
     CProfileScope section("flag");
-    scene.flag->Draw(true, 1);
+    scene.flag->Draw(true, RENDER_PASS_AMBIENT);
   }
   CProfileScope section("level");
   {
@@ -272,10 +264,10 @@ void CApplication::DrawLitPass(const CDemoResources& scene, int light, float dt)
   }
   if (light == 0) {
     CProfileScope section("flag");
-    scene.flag->Draw(true, 0);
+    scene.flag->Draw(true, RENDER_PASS_LIGHT);
   }
   CProfileScope section("characters");
-  DrawCharacters(scene.parallaxVertexProgram, scene.litFragmentProgram, false);
+  DrawCharacters(RENDER_PASS_LIGHT);
 }
 
 // The menu and its overlays; with an overlay the desktop draws only its cursor.

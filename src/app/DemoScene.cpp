@@ -150,17 +150,21 @@ void CApplication::BuildScene() {
   g_player.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
   g_player.Translate(0.0f, 0.0f, 74.0f);
   g_player.Rotate(0.0f, 0.0f, kPi);
+  g_player.SetPrograms(scene.parallaxVertexProgram, scene.ambientFragmentProgram, scene.litFragmentProgram);
   timeline.Mark("player");
 
   g_creature.LoadMesh("data\\Models\\hellknight\\hellknight.md5mesh");
   g_creature.Scale(0.6f, 0.6f, 0.6f);
   g_creature.Rotate(-kPi / 2.0f, 0.0f, 0.0f);
   g_creature.Translate(-380.0f, 0.0f, 65.0f);
+  g_creature.SetPrograms(scene.parallaxVertexProgram, scene.ambientFragmentProgram, scene.litFragmentProgram);
   timeline.Mark("creature");
 
   scene.flag = new CFlag("Data//Flags//flag1.bfi");
   scene.flag->Translate(200.0f, 180.0f, 0.0f);
   scene.flag->Scale(scene.flag->scale, scene.flag->scale, scene.flag->scale);
+  // In the ambient pass the flag is shaded as the level's surfaces are.
+  scene.flag->SetAmbientPrograms(scene.parallaxVertexProgram, scene.ambientFragmentProgram);
   timeline.Mark("flag");
 
   BuildMenu();

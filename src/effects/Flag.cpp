@@ -6,9 +6,9 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
-#include "renderer/GLState.h"
-#include "renderer/ProgramParameter.h"
+#include "renderer/MeshDraw.h"
 #include "renderer/Renderer.h"
+#include "scene/MaterialPass.h"
 
 namespace {
 constexpr int kWordSize = 256;
@@ -131,65 +131,61 @@ void CFlag::Simulate(float dt) {
   sim.ComputeNormals();
 }
 
-void CFlag::Draw(bool drawPole, int useCallerPrograms) {
+void CFlag::SetAmbientPrograms(unsigned vertexProgram, unsigned fragmentProgram) {
+  ambientVertexProgram = vertexProgram;
+  ambientFragmentProgram = fragmentProgram;
+}
+
+CMaterial CFlag::PartMaterial(bool pole, RenderPass pass) const {
+  CMaterial material;
+  const bool ambient = pass == RENDER_PASS_AMBIENT;
+  material.vertexProgram = ambient ? ambientVertexProgram : (pole ? poleVertexProgram : clothVertexProgram);
+  material.hasVertexProgram = material.vertexProgram != 0;
+  material.ambientProgram = ambientFragmentProgram;
+  material.hasAmbientProgram = material.ambientProgram != 0;
+  material.lightProgram = pole ? poleFragmentProgram : clothFragmentProgram;
+  material.hasLightProgram = material.lightProgram != 0;
+  material.maps[0].texture = pole ? poleTexture : clothTexture;
+  material.maps[0].used = 1;
+  material.lightParameter = static_cast<float>(pole ? poleParameter : clothParameter);
+  return material;
+}
+
+void CFlag::Draw(bool drawPole, RenderPass pass) {
+  if (!clothInView && !drawPole) return;
   glPushMatrix();
   glMultMatrixf(model.Data());
-  DrawCloth(useCallerPrograms);
-  if (drawPole) DrawPole(useCallerPrograms);
+  CMaterialPass materials(pass, CVector3(scale, scale, scale));
+  if (clothInView) {
+    materials.Apply(PartMaterial(false, pass));
+    DrawCloth();
+  }
+  if (drawPole) {
+    materials.Apply(PartMaterial(true, pass));
+    DrawPole();
+  }
+  materials.End();
   glPopMatrix();
 }
 
-// The state both parts start with: programs on (the flag's own pair unless the caller's are
-// bound), the scale and the part's parameter, and its texture on unit 0.
-void CFlag::BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fragmentProgram,
-                      int partParameter, unsigned texture) {
-  CRenderer* renderer = CRenderer::Instance();
-  renderer->EnablePrograms();
-  if (useCallerPrograms == 0) {
-    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
-    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram);
-  }
-  glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale, scale, scale, 1.0f);
-  const float parameter = static_cast<float>(partParameter);
-  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, parameter, parameter, parameter,
-                             1.0f);
-  renderer->SetActiveTextureUnit(0);
-  renderer->EnableTexture(TEX_2D);
-  GLState().BindTexture(GL_TEXTURE_2D, texture);
-}
-
-void CFlag::DrawCloth(int useCallerPrograms) {
-  CRenderer* renderer = CRenderer::Instance();
-  BeginPart(useCallerPrograms, clothVertexProgram, clothFragmentProgram, clothParameter, clothTexture);
-  glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  if (renderer->referenceDrawing) {
+void CFlag::DrawCloth() {
+  CMeshDraw mesh;
+  if (CRenderer::Instance()->referenceDrawing) {
     // One index list serves every pair of rows; only the array pointers move.
     for (int r = 0; r < kRows - 1; ++r) {
       const CFlagVertex* row = &vertices[r * kColumns];
-      glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &row->position);
-      glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &row->normal);
-      glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &row->u);
-      if (clothInView) glDrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
+      mesh.Positions(sizeof(CFlagVertex), &row->position);
+      mesh.Normals(sizeof(CFlagVertex), &row->normal);
+      mesh.TexCoords(0, 2, sizeof(CFlagVertex), &row->u);
+      mesh.DrawElements(GL_TRIANGLE_STRIP, kStripIndexCount, GL_UNSIGNED_SHORT, stripIndices);
     }
-  } else {
-    // All the strips in one draw: the driver sets up and copies the grid once, not per row.
-    glVertexPointer(3, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].position);
-    glNormalPointer(GL_FLOAT, sizeof(CFlagVertex), &vertices[0].normal);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(CFlagVertex), &vertices[0].u);
-    if (clothInView) glDrawElements(GL_TRIANGLES, kGridIndexCount, GL_UNSIGNED_SHORT, gridIndices);
+    return;
   }
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  renderer->DisableTexture(TEX_2D);
-  if (useCallerPrograms == 0) {
-    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
-    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
-  }
-  renderer->DisablePrograms();
+  // All the strips in one draw: the driver sets up and copies the grid once, not per row.
+  mesh.Positions(sizeof(CFlagVertex), &vertices[0].position);
+  mesh.Normals(sizeof(CFlagVertex), &vertices[0].normal);
+  mesh.TexCoords(0, 2, sizeof(CFlagVertex), &vertices[0].u);
+  mesh.DrawElements(GL_TRIANGLES, kGridIndexCount, GL_UNSIGNED_SHORT, gridIndices);
 }
 
 CBoundingBox CFlag::PlacedClothBounds() const {
@@ -203,9 +199,7 @@ CBoundingBox CFlag::PlacedClothBounds() const {
   return box;
 }
 
-void CFlag::DrawPole(int useCallerPrograms) {
-  CRenderer* renderer = CRenderer::Instance();
-  BeginPart(useCallerPrograms, poleVertexProgram, poleFragmentProgram, poleParameter, poleTexture);
+void CFlag::DrawPole() {
   glBegin(GL_TRIANGLE_STRIP);
   for (int i = 0; i <= kPoleSegments; ++i) {
     const float angle = i * 0.3926991f;
@@ -215,8 +209,4 @@ void CFlag::DrawPole(int useCallerPrograms) {
     glVertex3f(11.0f * n[0], -550.0f, 11.0f * n[2]);
   }
   glEnd();
-  renderer->DisableTexture(TEX_2D);
-  GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
-  GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
-  renderer->DisablePrograms();
 }

@@ -10,6 +10,8 @@
 #include "math/BoundingBox.h"
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
+#include "renderer/RenderPass.h"
+#include "scene/Material.h"
 
 class CDefinitionReader;
 
@@ -46,15 +48,16 @@ class CFlag {
   // Wind, gusts and one capped cloth step, then the normals.
   void Simulate(float dt);
 
-  // The cloth, and the pole with drawPole, under the flag's placement; through the programs the
-  // caller bound when useCallerPrograms is 1, else through the flag's own.
-  void Draw(bool drawPole, int useCallerPrograms);
-  void DrawCloth(int useCallerPrograms);
+  // The programs both parts are drawn with in the ambient pass: the scene's, as its surfaces are.
+  void SetAmbientPrograms(unsigned vertexProgram, unsigned fragmentProgram);
+
+  // The cloth, and the pole with drawPole, under the flag's placement, for the ambient or the light
+  // pass: the light pass through the flag's own programs.
+  void Draw(bool drawPole, RenderPass pass);
+  // The part's material in the pass: its programs, its texture on unit 0 and its parameter.
+  CMaterial PartMaterial(bool pole, RenderPass pass) const;
   // The box of the cloth's vertices placed by `model`.
   CBoundingBox PlacedClothBounds() const;
-  void DrawPole(int useCallerPrograms);
-  void BeginPart(int useCallerPrograms, unsigned vertexProgram, unsigned fragmentProgram, int partParameter,
-                 unsigned texture);
 
   CFlagVertex vertices[kVertexCount];
   unsigned short stripIndices[kStripIndexCount] = {};
@@ -71,12 +74,16 @@ class CFlag {
   unsigned clothVertexProgram = 0, clothFragmentProgram = 0, clothFragmentProgram2 = 0;
   unsigned poleVertexProgram = 0, poleFragmentProgram = 0, poleFragmentProgram2 = 0;
   int clothParameter = 0, poleParameter = 0;
-  // False: DrawCloth sets its state as usual but sends no triangles, for a cloth out of view; what
-  // is drawn after it then sees the same GL state.
+  unsigned ambientVertexProgram = 0, ambientFragmentProgram = 0;
+  // False: the cloth is out of view and Draw neither sets its state nor sends its triangles.
   bool clothInView = true;
 
   // What the definition named, kept between reading and loading.
   std::string clothProgramKind, clothPrograms[3];
   std::string poleProgramKind, polePrograms[3];
   std::string clothTexturePath, poleTexturePath;
+
+ private:
+  void DrawCloth();
+  void DrawPole();
 };

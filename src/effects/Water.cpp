@@ -12,8 +12,10 @@
 #include "platform/Clock.h"
 #include "renderer/Camera.h"
 #include "renderer/GLState.h"
+#include "renderer/MeshDraw.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
+#include "scene/MaterialPass.h"
 
 namespace {
 
@@ -275,21 +277,25 @@ void CWater::Draw(const CCamera& camera) {
   CRenderer* renderer = CRenderer::Instance();
   glPushMatrix();
   GLState().DepthMask(GL_FALSE);
-  renderer->ResetTextureUnits();
+  // The water is one material drawn as the ambient pass draws: its program pair and its sky's cube
+  // map on unit 0; every other unit is left empty for the fixed-function drawing without programs.
+  CMaterial material;
   const bool arbPair = programsPresent && programType == PROGRAM_ASM;
+  material.hasVertexProgram = material.hasAmbientProgram = arbPair ? 1 : 0;
+  material.vertexProgram = vertexProgram;
+  material.ambientProgram = fragmentProgram;
+  if (textureKind == TEX_CUBE_MAP) {
+    material.maps[0].used = 1;
+    material.maps[0].target = GL_TEXTURE_CUBE_MAP_ARB;
+    material.maps[0].texture = cubeMap;
+  }
+  CMaterialPass materials(RENDER_PASS_AMBIENT);
+  materials.Apply(material);
   if (arbPair) {
-    renderer->EnablePrograms();
-    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
     glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_WATER_STRENGTH, colour[3], colour[3], colour[3],
                                1.0f);
-    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram);
     glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_CAMERA_POSITION, camera.position.x,
                                camera.position.y, camera.position.z, 1.0f);
-  }
-  renderer->SetActiveTextureUnit(0);
-  if (textureKind == TEX_CUBE_MAP) {
-    renderer->EnableTexture(TEX_CUBE_MAP);
-    GLState().BindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap);
   }
   GLState().Enable(GL_BLEND);
   glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
@@ -299,16 +305,7 @@ void CWater::Draw(const CCamera& camera) {
   else
     DrawStripsFromArray();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  if (textureKind == TEX_CUBE_MAP) {
-    renderer->DisableTexture(TEX_CUBE_MAP);
-    GLState().BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
-  }
-  if (programsPresent) {
-    GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
-    GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
-    renderer->DisablePrograms();
-  }
-  renderer->ResetTextureUnits();
+  materials.End();
   GLState().Disable(GL_BLEND);
   GLState().DepthMask(GL_TRUE);
   glPopMatrix();
@@ -381,14 +378,13 @@ void CWater::DrawStripsFromArray() {
     }
   }
   const GLsizei stride = kVertexFloats * sizeof(float);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, stride, drawVertices.data());
-  glNormalPointer(GL_FLOAT, stride, drawVertices.data() + 3);
-  glDrawElements(GL_QUAD_STRIP, static_cast<GLsizei>(drawIndices.size()), GL_UNSIGNED_INT,
-                 drawIndices.data());
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  {
+    CMeshDraw mesh;
+    mesh.Positions(stride, drawVertices.data());
+    mesh.Normals(stride, drawVertices.data() + 3);
+    mesh.DrawElements(GL_QUAD_STRIP, static_cast<GLsizei>(drawIndices.size()), GL_UNSIGNED_INT,
+                      drawIndices.data());
+  }
   // What the last immediate vertex leaves current.
   glNormal3fv(&drawVertices[floats - 3]);
 }

@@ -12,7 +12,7 @@
 #include "platform/FileSystem.h"
 #include "models/TextTokens.h"
 #include "renderer/GLExtensions.h"
-#include "renderer/GLState.h"
+#include "renderer/MeshDraw.h"
 #include "renderer/Renderer.h"
 #include "resources/ByteReader.h"
 
@@ -678,71 +678,51 @@ void CMD3Model::UploadBuffers() {
   }
 }
 
-void CMD3Model::DrawSurfaces() {
+// Each surface's skin images make its material for the pass; the arrays are the blended positions,
+// normals and tangent frame with the fixed texture coordinates, from buffers where they can be.
+void CMD3Model::DrawSurfaces(CMaterialPass& materials, const CMaterial& programs) {
+  if (!inView) return;
   CRenderer* renderer = CRenderer::Instance();
-  renderer->EnablePrograms();
   PrepareSurfaces();
   // The reference drawing keeps the client arrays the buffers are checked against.
-  const bool buffered = inView && !renderer->referenceDrawing && CBufferObject::Available();
+  const bool buffered = !renderer->referenceDrawing && CBufferObject::Available();
   if (buffered) UploadBuffers();
+  CMaterial material = programs;
+  const int images[CMaterialPass::kMaterialUnits] = {MD3_IMAGE_COLOR, MD3_IMAGE_NORMAL, MD3_IMAGE_HEIGHT};
   for (const CMD3RenderData& data : renderData) {
+    for (int unit = 0; unit < CMaterialPass::kMaterialUnits; ++unit) {
+      CMaterialMap& map = material.maps[unit];
+      map.texture = data.textureNames[images[unit]];
+      map.used = map.texture != 0;
+    }
+    materials.Apply(material);
     const bool fromBuffers = buffered && data.blendedBuffer.Filled() && !data.buffersStale;
     // In the blended buffer: positions, normals, tangents, binormals, numVerts of each.
     const size_t part = data.positions.size() * sizeof(CVector3);
-    auto blendedAt = [&](int index, const void* clientArray) -> const void* {
-      return fromBuffers ? CBufferObject::Offset(part * static_cast<size_t>(index)) : clientArray;
-    };
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    struct UnitArray {
-      GLenum unit;
-      unsigned texture;
-      GLint size;
-      GLsizei stride;
-      const void* pointer;
-      const CBufferObject* buffer;
-    };
-    const UnitArray units[3] = {
-        {GL_TEXTURE0_ARB, data.textureNames[MD3_IMAGE_COLOR], 2, 8,
-         fromBuffers ? nullptr : data.texCoords.data(), &data.fixedBuffer},
-        {GL_TEXTURE1_ARB, data.textureNames[MD3_IMAGE_NORMAL], 3, 12, blendedAt(2, data.tangents.data()),
-         &data.blendedBuffer},
-        {GL_TEXTURE2_ARB, data.textureNames[MD3_IMAGE_HEIGHT], 3, 12, blendedAt(3, data.binormals.data()),
-         &data.blendedBuffer},
-    };
-    for (const UnitArray& unit : units) {
-      GLState().ActiveTexture(static_cast<int>(unit.unit - GL_TEXTURE0_ARB));
-      glClientActiveTextureARB(unit.unit);
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      if (fromBuffers) unit.buffer->Bind(GL_ARRAY_BUFFER_ARB);
-      glTexCoordPointer(unit.size, GL_FLOAT, unit.stride, unit.pointer);
-      GLState().BindTexture(GL_TEXTURE_2D, unit.texture);
-      GLState().Enable(GL_TEXTURE_2D);
-    }
-    if (fromBuffers) data.blendedBuffer.Bind(GL_ARRAY_BUFFER_ARB);
-    glNormalPointer(GL_FLOAT, 12, blendedAt(1, data.normals.data()));
-    glVertexPointer(3, GL_FLOAT, 12, blendedAt(0, data.positions.data()));
+    CMeshDraw mesh;
     if (fromBuffers) {
-      data.indexBuffer.Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
-      glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, nullptr);
-      CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
-      CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
-    } else if (inView) {
-      glDrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
+      mesh.UseBuffer(&data.fixedBuffer);
+      mesh.TexCoords(0, 2, 8, CBufferObject::Offset(0));
+      mesh.UseBuffer(&data.blendedBuffer);
+      mesh.TexCoords(1, 3, 12, CBufferObject::Offset(2 * part));
+      mesh.TexCoords(2, 3, 12, CBufferObject::Offset(3 * part));
+      mesh.Normals(12, CBufferObject::Offset(part));
+      mesh.Positions(12, CBufferObject::Offset(0));
+      mesh.DrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indexBuffer, 0);
+    } else {
+      mesh.TexCoords(0, 2, 8, data.texCoords.data());
+      mesh.TexCoords(1, 3, 12, data.tangents.data());
+      mesh.TexCoords(2, 3, 12, data.binormals.data());
+      mesh.Normals(12, data.normals.data());
+      mesh.Positions(12, data.positions.data());
+      mesh.DrawElements(GL_TRIANGLES, 3 * data.numTriangles, GL_UNSIGNED_INT, data.indices.data());
     }
-    for (int i = 2; i >= 0; --i) {
-      GLState().ActiveTexture(static_cast<int>(units[i].unit - GL_TEXTURE0_ARB));
-      glClientActiveTextureARB(units[i].unit);
-      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-      GLState().Disable(GL_TEXTURE_2D);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
   }
-  renderer->DisablePrograms();
 }
 
-void CMD3Model::DrawTree() { DrawTreeAtDepth(0); }
+void CMD3Model::DrawTree(CMaterialPass& materials, const CMaterial& programs) {
+  DrawTreeAtDepth(0, materials, programs);
+}
 
 void CMD3Model::EncloseTree(CMatrix4& placement, CBoundingBox& box, bool& found, int depth) {
   if (depth >= kMaxTreeDepth) return;
@@ -763,14 +743,14 @@ void CMD3Model::EncloseTree(CMatrix4& placement, CBoundingBox& box, bool& found,
   }
 }
 
-void CMD3Model::DrawTreeAtDepth(int depth) {
+void CMD3Model::DrawTreeAtDepth(int depth, CMaterialPass& materials, const CMaterial& programs) {
   if (depth >= kMaxTreeDepth) return;
-  DrawSurfaces();
+  DrawSurfaces(materials, programs);
   for (int i = 0; i < static_cast<int>(links.size()); ++i) {
     if (!links[i]) continue;
     CMatrix4 placement;
     if (!InterpolateTag(i, placement)) continue;
     glMultMatrixf(placement.m);
-    links[i]->DrawTreeAtDepth(depth + 1);
+    links[i]->DrawTreeAtDepth(depth + 1, materials, programs);
   }
 }

@@ -14,6 +14,7 @@
 #include "math/Vector3.h"
 #include "renderer/BufferObject.h"
 #include "resources/Texture.h"
+#include "scene/MaterialPass.h"
 
 struct CMD3Header {
   char ident[4] = {};
@@ -165,8 +166,9 @@ class CMD3Model {
   // Makes the next PrepareSurfaces recompute: needed after the surfaces' positions or decoded
   // normals, or the render data, are changed by hand.
   void InvalidatePreparedSurfaces() { prepared = false; }
-  // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child).
-  void DrawTree();
+  // Draws this part, then each linked child at its tag (the GL matrix is not pushed around a child),
+  // each surface with its skin's images on units 0-2 and the programs of `programs`.
+  void DrawTree(CMaterialPass& materials, const CMaterial& programs);
   // Grows `box` (started at the first vertex when `found` is false) by the vertices DrawTree would
   // draw, placed as DrawTree places them when the GL matrix is `placement`; `placement` is left as
   // DrawTree leaves the GL matrix. Prepares the surfaces it looks at.
@@ -183,9 +185,8 @@ class CMD3Model {
   int currentFrame = 0;
   int nextFrame = 0;
   float blend = 0.0f;
-  // False: DrawTree sets its state as usual but sends no triangles, for a part out of view; what
-  // is drawn after it then sees the same GL state.
   std::string loadProblem;
+  // False: DrawTree neither sets this part's state nor sends its triangles, for a part out of view.
   bool inView = true;
   int textureCount = 0;
   CTexture textures[kTextureCapacity];
@@ -202,9 +203,9 @@ class CMD3Model {
   void Clear();
   // Loads one image both ways into the next texture record; false when the records are used up.
   bool LoadSkinImage(const std::string& path, CTexture& slotCopy, unsigned& glName);
-  void DrawSurfaces();
+  void DrawSurfaces(CMaterialPass& materials, const CMaterial& programs);
   void UploadBuffers();
-  void DrawTreeAtDepth(int depth);
+  void DrawTreeAtDepth(int depth, CMaterialPass& materials, const CMaterial& programs);
 
   // The state the render data was last computed for.
   bool prepared = false;

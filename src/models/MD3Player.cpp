@@ -7,7 +7,7 @@
 #include "models/TextTokens.h"
 #include "platform/FileSystem.h"
 #include "renderer/GLExtensions.h"
-#include "renderer/ProgramParameter.h"
+#include "scene/MaterialPass.h"
 
 namespace {
 
@@ -170,13 +170,18 @@ void CMD3Player::PrepareDraw() {
   head.PrepareSurfaces();
 }
 
-void CMD3Player::Draw() {
-  const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
-  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scaleParameter);
+void CMD3Player::SetPrograms(unsigned vertexProgram, unsigned ambientProgram, unsigned lightProgram) {
+  programs = ProgramMaterial(vertexProgram, ambientProgram, lightProgram);
+}
+
+void CMD3Player::Draw(RenderPass pass) {
+  if (!lower.inView && !upper.inView && !head.inView) return;
+  CMaterialPass materials(pass, scale);
   glPushMatrix();
   glMultMatrixf(world.m);
-  lower.DrawTree();
+  lower.DrawTree(materials, programs);
   glPopMatrix();
+  materials.End();
 }
 
 bool CMD3Player::PlacedBounds(CBoundingBox& box) {

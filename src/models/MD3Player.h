@@ -9,6 +9,8 @@
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
 #include "models/MD3Model.h"
+#include "renderer/RenderPass.h"
+#include "scene/Material.h"
 
 struct CMD3Animation {
   int firstFrame = 0;
@@ -55,7 +57,11 @@ class CMD3Player {
   void Update(float now);
   // Update's per-frame work plus the CPU half of drawing for all three parts (no GL).
   void PrepareDraw();
-  void Draw();
+  // The programs the parts are drawn with: the vertex program of both passes, the ambient and the
+  // light pass's fragment programs.
+  void SetPrograms(unsigned vertexProgram, unsigned ambientProgram, unsigned lightProgram);
+  // The three parts for the ambient or the light pass, each surface with its skin.
+  void Draw(RenderPass pass);
   // The box of the vertices Draw draws, in the coordinates the player is placed in (world times
   // the parts at their tags); false when no part has a vertex.
   bool PlacedBounds(CBoundingBox& box);
@@ -76,6 +82,7 @@ class CMD3Player {
   CMD3AnimationState lowerState;
   CMD3AnimationState upperState;
   CMatrix4 world;
+  CMaterial programs;
 
  private:
   void StartAnimation(CMD3AnimationState& state, int index, bool restartFrames);

@@ -10,7 +10,8 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "renderer/GLExtensions.h"
-#include "renderer/GLState.h"
+#include "renderer/MeshDraw.h"
+#include "scene/MaterialPass.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 
@@ -464,15 +465,18 @@ void CMD5Model::SkinMeshes() {
   }
 }
 
-void CMD5Model::Draw(bool ambientPass) {
+void CMD5Model::SetPrograms(unsigned vertexProgram, unsigned ambientProgram, unsigned lightProgram) {
+  programs = ProgramMaterial(vertexProgram, ambientProgram, lightProgram);
+}
+
+void CMD5Model::Draw(RenderPass pass) {
+  if (!inView) return;
   glPushMatrix();
   glMultMatrixf(world.m);
-  DrawMeshes(ambientPass);
+  DrawMeshes(pass);
   glPopMatrix();
 }
 
-// A unit whose image is missing for one mesh has its coordinate array switched off for that mesh,
-// so that it never reads through the previous mesh's (possibly shorter) vertex array.
 void CMD5Model::UploadBuffers() {
   if (!buffersStale && vertexBuffers.size() == meshes.size()) return;
   if (vertexBuffers.size() != meshes.size()) {
@@ -493,64 +497,41 @@ void CMD5Model::UploadBuffers() {
   buffersStale = false;
 }
 
-void CMD5Model::DrawMeshes(bool ambientPass) {
+// Each mesh's images make its material for the pass; the arrays are the skinned vertices with
+// their tangent frames, from buffers where they can be.
+void CMD5Model::DrawMeshes(RenderPass pass) {
   CRenderer* renderer = CRenderer::Instance();
   // The reference drawing keeps the client arrays the buffers are checked against.
-  const bool buffered = inView && !renderer->referenceDrawing && CBufferObject::Available();
+  const bool buffered = !renderer->referenceDrawing && CBufferObject::Available();
   if (buffered) UploadBuffers();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  renderer->EnablePrograms();
-  const float scaleParameter[4] = {scale.x, scale.y, scale.z, 1.0f};
-  glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scaleParameter);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  const int unitCount = ambientPass ? 1 : 3;
+  CMaterialPass materials(pass, scale);
+  CMaterial material = programs;
   for (int m = 0; m < meshCount; ++m) {
     if (m == kHiddenMesh) continue;
     const CMD5Mesh& mesh = meshes[m];
     if (mesh.vertices.empty()) continue;
-    const char* base = reinterpret_cast<const char*>(mesh.vertices.data());
-    auto at = [&](size_t offset) -> const void* {
-      return buffered ? CBufferObject::Offset(offset) : base + offset;
-    };
-    if (buffered) vertexBuffers[m].Bind(GL_ARRAY_BUFFER_ARB);
-    const int textureOfUnit[3] = {mesh.colorTexture, mesh.normalTexture, mesh.heightTexture};
-    const GLint sizeOfUnit[3] = {2, 3, 3};
-    const size_t offsetOfUnit[3] = {0, 40, 52};
-    for (int unit = 0; unit < unitCount; ++unit) {
-      glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-      GLState().ActiveTexture(unit);
-      if (textureOfUnit[unit] == -1) {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        GLState().Disable(GL_TEXTURE_2D);
-        continue;
-      }
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      GLState().Enable(GL_TEXTURE_2D);
-      glTexCoordPointer(sizeOfUnit[unit], GL_FLOAT, sizeof(CMD5Vertex), at(offsetOfUnit[unit]));
-      GLState().BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureOfUnit[unit]));
+    const int textureOfUnit[CMaterialPass::kMaterialUnits] = {mesh.colorTexture, mesh.normalTexture,
+                                                              mesh.heightTexture};
+    for (int unit = 0; unit < CMaterialPass::kMaterialUnits; ++unit) {
+      material.maps[unit].used = textureOfUnit[unit] != -1;
+      material.maps[unit].texture = material.maps[unit].used ? static_cast<GLuint>(textureOfUnit[unit]) : 0;
     }
-    glVertexPointer(3, GL_FLOAT, sizeof(CMD5Vertex), at(16));
-    glNormalPointer(GL_FLOAT, sizeof(CMD5Vertex), at(28));
-    if (buffered) {
-      indexBuffers[m].Bind(GL_ELEMENT_ARRAY_BUFFER_ARB);
-      glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, nullptr);
-    } else if (inView) {
-      glDrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
-    }
+    materials.Apply(material);
+    CMeshDraw draw;
+    if (buffered) draw.UseBuffer(&vertexBuffers[m]);
+    const void* base = mesh.vertices.data();
+    const GLint sizeOfUnit[CMaterialPass::kMaterialUnits] = {2, 3, 3};
+    const size_t offsetOfUnit[CMaterialPass::kMaterialUnits] = {0, 40, 52};
+    for (int unit = 0; unit < CMaterialPass::kMaterialUnits; ++unit)
+      draw.TexCoords(unit, sizeOfUnit[unit], sizeof(CMD5Vertex), draw.At(base, offsetOfUnit[unit]));
+    draw.Positions(sizeof(CMD5Vertex), draw.At(base, 16));
+    draw.Normals(sizeof(CMD5Vertex), draw.At(base, 28));
+    if (buffered)
+      draw.DrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, indexBuffers[m], 0);
+    else
+      draw.DrawElements(GL_TRIANGLES, 3 * mesh.triangleCount, GL_UNSIGNED_INT, mesh.triangles.data());
   }
-  if (buffered) {
-    CBufferObject::Unbind(GL_ARRAY_BUFFER_ARB);
-    CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
-  }
-  for (int unit = unitCount - 1; unit >= 0; --unit) {
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  renderer->ResetTextureUnits();
-  renderer->DisablePrograms();
 }
 
 bool CMD5Model::PlacedBounds(CBoundingBox& box) const {

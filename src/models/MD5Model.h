@@ -13,6 +13,8 @@
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 #include "renderer/BufferObject.h"
+#include "renderer/RenderPass.h"
+#include "scene/Material.h"
 
 struct CMD5Joint {
   char name[64] = {};  // not terminated when all 64 characters are used
@@ -103,7 +105,11 @@ class CMD5Model {
   void Animate(int frame);
   // Skins every mesh in the joints' current matrices: positions, normals, tangent frames.
   void Skin();
-  void Draw(bool ambientPass);
+  // The programs the meshes are drawn with: the vertex program of both passes, the ambient and the
+  // light pass's fragment programs.
+  void SetPrograms(unsigned vertexProgram, unsigned ambientProgram, unsigned lightProgram);
+  // The meshes for the ambient or the light pass, each with its images on units 0-2.
+  void Draw(RenderPass pass);
   // The box of the skinned vertices placed by `world`; false when no mesh has a vertex.
   bool PlacedBounds(CBoundingBox& box) const;
 
@@ -114,9 +120,9 @@ class CMD5Model {
   CMatrix4 world;
   CVector3 scale;
   bool animate = true;
-  // False: Draw sets its state as usual but sends no triangles, for a model out of view; what is
-  // drawn after it then sees the same GL state.
+  // False: Draw neither sets the model's state nor sends its triangles, for a model out of view.
   bool inView = true;
+  CMaterial programs;
   std::vector<CMD5Mesh> meshes;
   // The meshes' vertices and triangles in buffer objects: the triangles given once, the skinned
   // vertices again after each skinning, at the first draw that follows it.
@@ -135,7 +141,7 @@ class CMD5Model {
  private:
   void Release();
   void SkinMeshes();
-  void DrawMeshes(bool ambientPass);
+  void DrawMeshes(RenderPass pass);
   void UploadBuffers();
 
   // The animation and wrapped frame the meshes were last skinned in by Animate; -1 when the joints

@@ -11,10 +11,9 @@
 #include "lighting/ShadowVolumes.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
-#include "renderer/GLState.h"
-#include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPNodeSet.h"
+#include "scene/MaterialPass.h"
 #include "scene/TangentSpace.h"
 
 namespace {
@@ -348,47 +347,24 @@ bool CBSPTree::DrawsOpaqueBehindDepth() { return glIsEnabled(GL_DEPTH_TEST) && !
 
 namespace {
 
-TextureTarget TextureCode(GLenum target) {
-  switch (target) {
-    case GL_TEXTURE_1D:
-      return TEX_1D;
-    case GL_TEXTURE_2D:
-      return TEX_2D;
-    case GL_TEXTURE_3D:
-      return TEX_3D;
-    case GL_TEXTURE_CUBE_MAP_ARB:
-      return TEX_CUBE_MAP;
-    default:
-      return TEX_NONE;
-  }
-}
-
-// Enables the slot's target on a unit and binds its texture there.
-void BindMap(CRenderer* renderer, int unit, const CMaterialMap& map) {
-  renderer->SetActiveTextureUnit(unit);
-  renderer->EnableTexture(TextureCode(map.target));
-  GLState().BindTexture(map.target, map.texture);
-}
-
-bool SameMap(const CMaterialMap& a, const CMaterialMap& b) {
-  return a.target == b.target && a.texture == b.texture;
-}
 bool SameUsedMap(const CMaterialMap& a, const CMaterialMap& b) {
-  return a.used == b.used && (!a.used || SameMap(a, b));
+  return a.used == b.used && (!a.used || (a.target == b.target && a.texture == b.texture));
 }
 
 // Whether two polygons need exactly the same GL state in a pass: then the second is drawn in the
-// first one's primitive with no unbinding and rebinding between them, which leaves every pixel as
-// it would be with the state set up again for each polygon.
+// first one's primitive with no state change between them, which leaves every pixel as it would be
+// with the state set up again for each polygon.
 bool SameState(RenderPass pass, const CMaterial& a, const CMaterial& b) {
   switch (pass) {
     case RENDER_PASS_TEXTURED:
       return SameUsedMap(a.maps[0], b.maps[0]);
     case RENDER_PASS_AMBIENT:
-      return a.vertexProgram == b.vertexProgram && a.ambientProgram == b.ambientProgram &&
-             SameUsedMap(a.maps[0], b.maps[0]) && SameMap(a.maps[2], b.maps[2]);
+      return a.hasVertexProgram == b.hasVertexProgram && a.hasAmbientProgram == b.hasAmbientProgram &&
+             a.vertexProgram == b.vertexProgram && a.ambientProgram == b.ambientProgram &&
+             SameUsedMap(a.maps[0], b.maps[0]) && SameUsedMap(a.maps[2], b.maps[2]);
     case RENDER_PASS_LIGHT:
-      return a.vertexProgram == b.vertexProgram && a.lightProgram == b.lightProgram &&
+      return a.hasVertexProgram == b.hasVertexProgram && a.hasLightProgram == b.hasLightProgram &&
+             a.vertexProgram == b.vertexProgram && a.lightProgram == b.lightProgram &&
              a.lightParameter == b.lightParameter && SameUsedMap(a.maps[0], b.maps[0]) &&
              SameUsedMap(a.maps[1], b.maps[1]) && SameUsedMap(a.maps[2], b.maps[2]);
     default:
@@ -399,11 +375,14 @@ bool SameState(RenderPass pass, const CMaterial& a, const CMaterial& b) {
 }  // namespace
 
 struct CBSPTree::CPassState {
+  explicit CPassState(RenderPass pass) : pass(pass), materials(pass) {}
+
   RenderPass pass = RENDER_PASS_BLACK;
   const CFrustum* frustum = nullptr;
   CVector3 eye;
   bool cull = false;
-  CRenderer* renderer = nullptr;
+  // Each material's whole state for the pass; it ends with the pass's drawing.
+  CMaterialPass materials;
   // The polygon whose material state is in force, and whether its GL_TRIANGLES primitive is open.
   const CPolygon* stateOf = nullptr;
   bool primitiveOpen = false;
@@ -418,7 +397,6 @@ struct CBSPTree::CPassState {
   };
   bool grouping = false;
   std::vector<CGroup> groups;
-  const CPolygon* lastPolygon = nullptr;
 
   void EndPrimitive() {
     if (primitiveOpen) {
@@ -431,7 +409,6 @@ struct CBSPTree::CPassState {
   }
 
   void Group(const CPolygon& polygon, int triangle) {
-    lastPolygon = &polygon;
     lastTriangle = triangle;
     for (CGroup& group : groups) {
       if (SameState(pass, group.first->material, polygon.material)) {
@@ -442,66 +419,25 @@ struct CBSPTree::CPassState {
     groups.push_back({&polygon, {triangle}});
   }
 
-  // The groups in the order they were first met; then the state the last polygon of the walk
-  // would have left, so that whatever is drawn next finds the same textures and parameters.
+  // The groups in the order they were first met.
   void DrawGroups() {
     for (const CGroup& group : groups) {
-      ReleaseMaterialState();
       SetMaterialState(*group.first);
       for (int triangle : group.triangles) arrays->Add(triangle);
       primitiveOpen = true;
     }
-    if (lastPolygon && stateOf && !SameState(pass, stateOf->material, lastPolygon->material)) {
-      ReleaseMaterialState();
-      SetMaterialState(*lastPolygon);
-    }
-  }
-
-  // Undoes the state of one material as each pass does after each of its polygons.
-  void ReleaseMaterialState() {
-    EndPrimitive();
-    if (stateOf == nullptr) return;
-    if (pass == RENDER_PASS_TEXTURED || pass == RENDER_PASS_AMBIENT) renderer->ResetTextureUnits();
-    if (pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT) {
-      GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
-      GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
-    }
-    stateOf = nullptr;
   }
 
   void SetMaterialState(const CPolygon& polygon) {
-    const CMaterial& material = polygon.material;
-    switch (pass) {
-      case RENDER_PASS_BLACK:
-        glColor3f(0.0f, 0.0f, 0.0f);
-        break;
-      case RENDER_PASS_TEXTURED:
-        if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
-        break;
-      case RENDER_PASS_AMBIENT:
-        GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
-        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
-        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.ambientProgram);
-        if (material.maps[0].used) BindMap(renderer, 0, material.maps[0]);
-        // The third texture is bound whether or not the material names one.
-        BindMap(renderer, 2, material.maps[2]);
-        break;
-      case RENDER_PASS_LIGHT: {
-        GLState().BindProgram(GL_VERTEX_PROGRAM_ARB, material.vertexProgram);
-        glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, 1.0f, 1.0f, 1.0f, 1.0f);
-        GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, material.lightProgram);
-        const float p = material.lightParameter;
-        glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, p, p, p, p);
-        // Unused slots keep what an earlier polygon bound: this pass never resets its units.
-        for (int slot = 0; slot < 3; ++slot) {
-          if (material.maps[slot].used) BindMap(renderer, slot, material.maps[slot]);
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    EndPrimitive();
+    if (pass == RENDER_PASS_BLACK) glColor3f(0.0f, 0.0f, 0.0f);
+    materials.Apply(polygon.material);
     stateOf = &polygon;
+  }
+
+  void End() {
+    EndPrimitive();
+    materials.End();
   }
 };
 
@@ -521,26 +457,21 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
     shadowVolume->Draw(light, mode, &camera.frustum);
     return;
   }
-  CPassState state;
-  state.pass = pass;
+  CPassState state(pass);
   state.frustum = &camera.frustum;
   state.eye = camera.position;
   state.cull = cull;
-  state.renderer = renderer;
   if (!renderer->referenceDrawing) {
     PrepareBatches();
     state.arrays = vertexArrays.get();
-    state.grouping = (pass == RENDER_PASS_LIGHT && materialsBindTheirLitSlots && AddsWithoutDepthWrites()) ||
+    state.grouping = (pass == RENDER_PASS_LIGHT && AddsWithoutDepthWrites()) ||
                      (pass == RENDER_PASS_AMBIENT && DrawsOpaqueBehindDepth());
     state.arrays->Begin(pass);
   }
-  const bool programs = pass == RENDER_PASS_LIGHT || pass == RENDER_PASS_AMBIENT;
-  if (programs) renderer->EnablePrograms();
   if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
   if (state.grouping) state.DrawGroups();
-  state.ReleaseMaterialState();
+  state.End();
   if (state.arrays) state.arrays->End(state.lastTriangle);
-  if (programs) renderer->DisablePrograms();
 }
 
 // The plain drawing: each casting polygon's own prism, as the level gave the polygon.
@@ -579,10 +510,8 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
     state.Group(polygon, triangle);
     return;
   }
-  if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material)) {
-    state.ReleaseMaterialState();
+  if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material))
     state.SetMaterialState(polygon);
-  }
   if (state.arrays) {
     state.arrays->Add(triangle);
     state.primitiveOpen = true;

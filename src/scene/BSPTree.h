@@ -138,7 +138,4 @@ class CBSPTree {
   std::unique_ptr<CLevelVertexArrays> vertexArrays;
   std::unique_ptr<CLevelShadowVolume> shadowVolume;
   std::unordered_map<const CBSPNode*, int> leafFirstTriangle;  // the number of each leaf's first triangle
-  // Every triangle's material binds the three maps the light pass reads, so that no triangle
-  // depends on what the one drawn before it left bound.
-  bool materialsBindTheirLitSlots = false;
 };

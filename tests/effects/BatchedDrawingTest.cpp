@@ -406,7 +406,7 @@ TEST(BatchedDrawingTest, ClothDrawsTheSameTrianglesInOneListAsRowByRowStrips) {
             glFrontFace(c.frontFace);
             glShadeModel(c.shading);
             LookFrom(camera);
-            flag->Draw(false, 0);
+            flag->Draw(false, RENDER_PASS_LIGHT);
             glDisable(GL_CULL_FACE);
             glFrontFace(GL_CCW);
             glShadeModel(GL_SMOOTH);

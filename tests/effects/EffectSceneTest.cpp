@@ -128,7 +128,7 @@ TEST(EffectSceneTest, EveryEffectLoadsFromItsFilesAndDrawsInOneFrame) {
     camera.Update(0.02f);
     sky.Draw(camera.position.x, camera.position.y, camera.position.z);
     if (frame % 3 == 0) flag->Simulate(0.02f);
-    flag->Draw(true, 0);
+    flag->Draw(true, RENDER_PASS_LIGHT);
     waters.DrawAll(camera);
     particles.DrawAll(camera, false, 256.0f * 256.0f, true, 0.02f);
     flare.Draw(camera);

@@ -9,6 +9,7 @@
 #include "effects/Flag.h"
 #include "effects/LensFlare.h"
 #include "effects/Skybox.h"
+#include "renderer/GLState.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   FrameState();
   CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
   LookFrom(camera);
-  flag->Draw(true, 0);
+  flag->Draw(true, RENDER_PASS_LIGHT);
   const CPixel cloth = CentrePixel();
   EXPECT_GT(cloth.r, 200);
   EXPECT_EQ(cloth.b, 0);
@@ -56,7 +57,7 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   // Without the pole only the cloth is there; moved away by the model matrix, nothing is.
   FrameState();
   LookFrom(camera);
-  flag->Draw(false, 0);
+  flag->Draw(false, RENDER_PASS_LIGHT);
   poleColumns = 0;
   for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 200;
   EXPECT_EQ(poleColumns, 0);
@@ -64,8 +65,31 @@ TEST(FlagDrawTest, ClothAndPoleDrawThroughTheirProgramsAtTheModelPlace) {
   FrameState();
   LookFrom(camera);
   flag->Translate(5000.0f, 0.0f, 0.0f);
-  flag->Draw(true, 0);
+  flag->Draw(true, RENDER_PASS_LIGHT);
   EXPECT_EQ(Brightness(), 0);
+}
+
+// In the ambient pass both parts are drawn through the ambient programs the scene gives, not the
+// flag's own; its texture is bound for each part all the same.
+TEST(FlagDrawTest, TheAmbientPassDrawsThroughTheAmbientProgramsWithEachPartsTexture) {
+  ASSERT_GL_CONTEXT();
+  auto flag = RedClothBluePole();
+  // The flag's own fragment program would show the texture; the ambient one shows half of it.
+  const char* const kHalfTexture =
+      "!!ARBfp1.0\nTEMP c;\nTEX c, fragment.texcoord[0], texture[0], 2D;\n"
+      "MUL result.color, c, 0.5;\nEND\n";
+  flag->SetAmbientPrograms(flag->clothVertexProgram, MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kHalfTexture));
+  FrameState();
+  CCamera camera(1.5707964f, 1.0f, 1.0f, 10000.0f, CVector3(150.0f, 130.0f, 0.0f));
+  LookFrom(camera);
+  flag->Draw(true, RENDER_PASS_AMBIENT);
+  const CPixel cloth = CentrePixel();
+  EXPECT_NEAR(cloth.r, 128, 2);
+  EXPECT_EQ(cloth.b, 0);
+  int poleColumns = 0;
+  for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 100 && PixelAt(x, 128).b < 160;
+  EXPECT_GT(poleColumns, 2);
+  EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
 }
 
 // The cloth's placed box goes with the cloth: the camera's view holds it where the cloth shows
@@ -82,7 +106,7 @@ TEST(FlagDrawTest, ClothOutOfViewSendsNoTrianglesAndThePoleStays) {
   EXPECT_GT(box.maxZ, 400.0f - 1.0f);
 
   flag->clothInView = false;
-  flag->Draw(true, 0);
+  flag->Draw(true, RENDER_PASS_LIGHT);
   EXPECT_EQ(CentrePixel().r, 0);
   int poleColumns = 0;
   for (int x = 0; x < 256; ++x) poleColumns += PixelAt(x, 128).b > 200;
@@ -91,6 +115,21 @@ TEST(FlagDrawTest, ClothOutOfViewSendsNoTrianglesAndThePoleStays) {
 
   flag->Translate(5000.0f, 0.0f, 0.0f);
   EXPECT_FALSE(camera.frustum.BoxInside(flag->PlacedClothBounds()));
+
+  // Without the pole an out-of-view cloth leaves every state as it found it.
+  GLState().Enable(GL_FRAGMENT_PROGRAM_ARB);
+  GLState().BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+  const unsigned other = SolidTexture(0, 255, 0);
+  GLState().Forget();
+  GLState().BindTexture(GL_TEXTURE_2D, other);
+  flag->Draw(false, RENDER_PASS_LIGHT);
+  EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<unsigned>(bound), other);
+  GLState().Disable(GL_FRAGMENT_PROGRAM_ARB);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+  GLState().DeleteTextures(1, &other);
 }
 
 // Six faces in six colours: the face ahead fills the view wherever the camera is.

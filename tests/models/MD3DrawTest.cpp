@@ -3,6 +3,7 @@
 #include "ModelDrawing.h"
 #include "ModelFixtures.h"
 #include "models/MD3Player.h"
+#include "renderer/RenderPass.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ TEST_F(MD3DrawTest, PlayerDrawsItsThreePartsWithTheirSkinsAtTheTags) {
   CMD3Player player;
   player.Load(folder.c_str(), "default");
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  player.Draw();
+  drawing::UseProgramsShowingUnit(player, 0);
+  player.Draw(RENDER_PASS_LIGHT);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_COLOUR(0.0f, 0.0f, 255, 0, 0);
   EXPECT_COLOUR(0.0f, 10.0f, 0, 255, 0);
@@ -60,8 +61,8 @@ TEST_F(MD3DrawTest, TorsoAndHeadFollowTheLegsTagBetweenFrames) {
   player.Load(folder.c_str(), "default");
   player.lower.SetFrame(0, 1, 0.5f);
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  player.Draw();
+  drawing::UseProgramsShowingUnit(player, 0);
+  player.Draw(RENDER_PASS_LIGHT);
   // Halfway: the tag sits 8 units right, and the head rides on the torso.
   EXPECT_COLOUR(8.0f, 10.0f, 0, 255, 0);
   EXPECT_COLOUR(8.0f, 20.0f, 0, 0, 255);
@@ -75,15 +76,15 @@ TEST_F(MD3DrawTest, WorldTransformAndNormalImageOnUnitOne) {
   player.Load(folder.c_str(), "default");
   player.Translate(-10.0f, -15.0f, 0.0f);
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(1);
-  player.Draw();
+  drawing::UseProgramsShowingUnit(player, 1);
+  player.Draw(RENDER_PASS_LIGHT);
   EXPECT_COLOUR(-10.0f, -15.0f, 255, 0, 255);
   EXPECT_COLOUR(-10.0f, 5.0f, 255, 0, 255);
   EXPECT_COLOUR(0.0f, 0.0f, 0, 0, 0);
 }
 
 // The box of the placed parts is the box of what Draw draws; out of view, Draw draws nothing and
-// leaves the same images bound.
+// changes no state: neither its programs nor its images are bound.
 TEST_F(MD3DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
   fixtures::PlayerFiles files = fixtures::MakePlayer(2);
   files.lower.frameTags[1][0].origin[0] = 16.0f;
@@ -95,20 +96,17 @@ TEST_F(MD3DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
   CBoundingBox box;
   ASSERT_TRUE(player.PlacedBounds(box));
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  player.Draw();
+  drawing::UseProgramsShowingUnit(player, 0);
+  player.Draw(RENDER_PASS_LIGHT);
   drawing::ExpectDrawingFillsBox(box.minX, box.maxX, box.minY, box.maxY);
-  GLint boundInView = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundInView);
+  drawing::ExpectMaterialStateReleased();
 
   player.SetInView(false);
   drawing::StartFrame();
-  player.Draw();
+  const GLuint sentinel = drawing::BindSentinelTexture();
+  player.Draw(RENDER_PASS_LIGHT);
   EXPECT_TRUE(drawing::NothingDrawn());
-  GLint boundOutOfView = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundOutOfView);
-  EXPECT_EQ(boundOutOfView, boundInView);
-  EXPECT_NE(boundInView, 0);
+  drawing::ExpectSentinelStillBound(sentinel);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

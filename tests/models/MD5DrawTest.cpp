@@ -3,6 +3,7 @@
 #include "ModelDrawing.h"
 #include "ModelFixtures.h"
 #include "models/MD5Model.h"
+#include "renderer/RenderPass.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST_F(MD5DrawTest, AmbientPassShowsTheColourImageOverTheSkinnedMesh) {
   LoadModel("md5_draw", model);
   model.Animate(10);
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  model.Draw(true);
+  drawing::UseProgramsShowingUnit(model, 0);
+  model.Draw(RENDER_PASS_AMBIENT);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_COLOUR(5.0f, 3.0f, 255, 255, 0);
   EXPECT_COLOUR(20.0f, 8.0f, 0, 0, 0);
@@ -46,7 +47,7 @@ TEST_F(MD5DrawTest, AmbientPassShowsTheColourImageOverTheSkinnedMesh) {
   // With the arm slid out to x = 30, the square's far corners follow it.
   model.Animate(30);
   drawing::StartFrame();
-  model.Draw(true);
+  model.Draw(RENDER_PASS_AMBIENT);
   EXPECT_COLOUR(20.0f, 8.0f, 255, 255, 0);
   EXPECT_COLOUR(5.0f, 3.0f, 255, 255, 0);
   EXPECT_COLOUR(-5.0f, 3.0f, 0, 0, 0);
@@ -57,11 +58,11 @@ TEST_F(MD5DrawTest, OnlyTheLitPassBindsTheNormalImage) {
   LoadModel("md5_lit", model);
   model.Animate(10);
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(1);
-  model.Draw(true);
+  drawing::UseProgramsShowingUnit(model, 1);
+  model.Draw(RENDER_PASS_AMBIENT);
   EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
   drawing::StartFrame();
-  model.Draw(false);
+  model.Draw(RENDER_PASS_LIGHT);
   EXPECT_COLOUR(5.0f, 3.0f, 255, 0, 255);
 }
 
@@ -71,14 +72,14 @@ TEST_F(MD5DrawTest, WorldTransformMovesTheModel) {
   model.Animate(10);
   model.Translate(-20.0f, -20.0f, 0.0f);
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  model.Draw(true);
+  drawing::UseProgramsShowingUnit(model, 0);
+  model.Draw(RENDER_PASS_AMBIENT);
   EXPECT_COLOUR(-15.0f, -17.0f, 255, 255, 0);
   EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
 }
 
 // The box of the placed, skinned meshes is the box of what Draw draws; out of view, Draw draws
-// nothing.
+// nothing and changes no state.
 TEST_F(MD5DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
   CMD5Model model;
   LoadModel("md5_bounds", model);
@@ -88,14 +89,17 @@ TEST_F(MD5DrawTest, PlacedBoundsAreWhatIsDrawnAndOutOfViewNothingIs) {
   CBoundingBox box;
   ASSERT_TRUE(model.PlacedBounds(box));
   drawing::StartFrame();
-  drawing::BindProgramsShowingUnit(0);
-  model.Draw(true);
+  drawing::UseProgramsShowingUnit(model, 0);
+  model.Draw(RENDER_PASS_AMBIENT);
   drawing::ExpectDrawingFillsBox(box.minX, box.maxX, box.minY, box.maxY);
+  drawing::ExpectMaterialStateReleased();
 
   model.inView = false;
   drawing::StartFrame();
-  model.Draw(true);
+  const GLuint sentinel = drawing::BindSentinelTexture();
+  model.Draw(RENDER_PASS_AMBIENT);
   EXPECT_TRUE(drawing::NothingDrawn());
+  drawing::ExpectSentinelStillBound(sentinel);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "renderer/GLState.h"
 #include "support/GLTestContext.h"
 #include "writers/TGAWriter.h"
 
@@ -23,8 +24,14 @@ inline GLuint CompileProgram(GLenum target, const char* text) {
   return program;
 }
 
+struct ProgramPair {
+  GLuint vertex = 0;
+  GLuint fragment = 0;
+};
+
 // Position through the fixed-function matrices; the coordinates of unit 0 and the image of `unit`.
-inline void BindProgramsShowingUnit(int unit) {
+// The models bind them themselves, for both passes.
+inline ProgramPair ProgramsShowingUnit(int unit) {
   static const char* const kVertex =
       "!!ARBvp1.0\n"
       "PARAM mvp[4] = { state.matrix.mvp };\n"
@@ -36,8 +43,18 @@ inline void BindProgramsShowingUnit(int unit) {
       "END\n";
   const std::string fragment =
       "!!ARBfp1.0\nTEX result.color, fragment.texcoord[0], texture[" + std::to_string(unit) + "], 2D;\nEND\n";
-  CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertex);
-  CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragment.c_str());
+  ProgramPair pair;
+  pair.vertex = CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertex);
+  pair.fragment = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragment.c_str());
+  // Compiled by binding straight through GL: the state layer's record of the bindings is stale.
+  GLState().Forget();
+  return pair;
+}
+
+template <typename Model>
+void UseProgramsShowingUnit(Model& model, int unit) {
+  const ProgramPair pair = ProgramsShowingUnit(unit);
+  model.SetPrograms(pair.vertex, pair.fragment, pair.fragment);
 }
 
 // Units per side of the view: one unit is Width() / 64 pixels.
@@ -96,6 +113,49 @@ inline bool NothingDrawn() {
     if (pixels[i] + pixels[i + 1] + pixels[i + 2] != 0) return false;
   }
   return true;
+}
+
+// What a drawer leaves behind: programs off and unbound, units 0 to 2 with no texture on.
+inline void ExpectMaterialStateReleased() {
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
+  EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+  GLint program = -1;
+  glGetProgramivARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &program);
+  EXPECT_EQ(program, 0);
+  for (int unit = 0; unit < 3; ++unit) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0) << "unit " << unit;
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit " << unit;
+  }
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// A texture bound on unit 2 and the fragment programs switched on, as a drawer before might leave
+// them: a drawer that sets nothing leaves them so.
+inline GLuint BindSentinelTexture() {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  GLState().ActiveTexture(2);
+  GLState().BindTexture(GL_TEXTURE_2D, texture);
+  GLState().ActiveTexture(0);
+  GLState().Enable(GL_FRAGMENT_PROGRAM_ARB);
+  return texture;
+}
+
+inline void ExpectSentinelStillBound(GLuint texture) {
+  glActiveTextureARB(GL_TEXTURE2_ARB);
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  EXPECT_EQ(static_cast<GLuint>(bound), texture);
+  EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+  GLState().Disable(GL_FRAGMENT_PROGRAM_ARB);
+  GLState().ActiveTexture(2);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+  GLState().ActiveTexture(0);
+  GLState().DeleteTextures(1, &texture);
 }
 
 #define EXPECT_COLOUR(x, y, r, g, b)                                   \

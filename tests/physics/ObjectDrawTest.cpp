@@ -91,12 +91,7 @@ TEST_F(ObjectDrawTest, AmbientPassWithoutProgramsDrawsWithTheFixedPipelineColour
   glFinish();
   ExpectColourAt(-8, -5, 255, 0, 0, "ambient pass");
   ExpectColourAt(8, -5, 255, 255, 255, "elsewhere");
-  // The environment parameters are set whatever the program kind: the scale, then the material's
-  // parameter.
-  GLfloat scale[4] = {};
-  glGetProgramEnvParameterfvARB(GL_VERTEX_PROGRAM_ARB, 4, scale);
-  EXPECT_FLOAT_EQ(scale[0], 1.0f);
-  EXPECT_FLOAT_EQ(scale[3], 1.0f);
+  EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -175,8 +175,11 @@ TEST_F(BSPTreeDrawTest, TheAmbientPassShowsTheTextureThroughThePrograms) {
   CMaterial material =
       Textured(Keep(MakeTexture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255})));
   material.maps[2].texture = Keep(SolidTexture(128, 128, 128));
+  material.maps[2].used = 1;
   material.vertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
+  material.hasVertexProgram = 1;
   material.ambientProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kAmbientProgram);
+  material.hasAmbientProgram = 1;
   Wall(10.0f, -5, 5, -5, 5, material);
   CBSPTree tree(level);
   tree.Triangulate();
@@ -315,7 +318,9 @@ TEST_F(BSPTreeDrawTest, OnlyTrianglesAreDrawnSoAQuadShowsOnceTriangulated) {
 TEST_F(BSPTreeDrawTest, TheLightPassLightsWhatFacesTheCurrentLight) {
   CMaterial material = Textured(Keep(SolidTexture(255, 255, 255)));
   material.vertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
+  material.hasVertexProgram = 1;
   material.lightProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kLightProgram);
+  material.hasLightProgram = 1;
   material.lightParameter = 0.5f;
   Wall(10.0f, -5, 5, -5, 5, material);
   CBSPTree tree(level);
@@ -354,21 +359,24 @@ TEST_F(BSPTreeDrawTest, TheLightPassLightsWhatFacesTheCurrentLight) {
   glDeleteProgramsARB(1, &material.lightProgram);
 }
 
-// Two walls side by side in one leaf: the left one names a red colour map, the right one none. The
-// ambient pass resets the texture units after every polygon, so the right wall samples nothing;
-// the light pass never resets them, so the right wall still finds the left one's map. Polygons
-// that share their state are drawn together, and this must not change either picture.
-TEST_F(BSPTreeDrawTest, EachPassKeepsOrResetsTheMapsOfThePolygonBefore) {
+// Two walls side by side in one leaf: the left one names a red colour map, the right one none. In
+// both passes the right wall samples nothing: a polygon's material sets every unit its programs
+// read, whatever the polygon before it bound.
+TEST_F(BSPTreeDrawTest, APolygonNeverSamplesTheMapsOfThePolygonBefore) {
   const GLuint vertexProgram = MakeProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
   const GLuint white = Keep(SolidTexture(255, 255, 255));
   CMaterial red = Textured(Keep(SolidTexture(255, 0, 0)));
   CMaterial none;
   for (CMaterial* material : {&red, &none}) {
     material->vertexProgram = vertexProgram;
+    material->hasVertexProgram = 1;
     material->ambientProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kAmbientProgram);
+    material->hasAmbientProgram = 1;
     material->lightProgram = MakeProgram(GL_FRAGMENT_PROGRAM_ARB, kLightProgram);
+    material->hasLightProgram = 1;
     material->lightParameter = 1.0f;
     material->maps[2].texture = white;
+    material->maps[2].used = 1;
   }
   Wall(10.0f, -10, -1, -5, 5, red);
   Wall(10.0f, 1, 10, -5, 5, none);
@@ -384,7 +392,7 @@ TEST_F(BSPTreeDrawTest, EachPassKeepsOrResetsTheMapsOfThePolygonBefore) {
   const struct {
     RenderPass pass;
     int rightRed;
-  } cases[] = {{RENDER_PASS_AMBIENT, 0}, {RENDER_PASS_LIGHT, 255}};
+  } cases[] = {{RENDER_PASS_AMBIENT, 0}, {RENDER_PASS_LIGHT, 0}};
   for (const auto& c : cases) {
     GLTestContext::Reset();
     CCamera camera = ProgramCamera(CVector3(0, 0, 0));

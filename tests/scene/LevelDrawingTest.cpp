@@ -16,18 +16,16 @@
 namespace {
 
 // What a pass leaves for the next drawer: the current attributes, the textures bound on the units
-// the programs read, the material parameter and the active unit.
+// the programs read and the active unit. The program parameters are not part of it: every drawer
+// sends its own with its material.
 struct LeftState {
   float normal[4] = {};
   float texCoords[3][4] = {};
   GLint textures[3] = {};
-  float parameter[4] = {};
   int activeUnit = 0;
   bool operator==(const LeftState& other) const {
     for (int i = 0; i < 3; ++i)
       if (normal[i] != other.normal[i] || textures[i] != other.textures[i]) return false;
-    for (int i = 0; i < 4; ++i)
-      if (parameter[i] != other.parameter[i]) return false;
     for (int unit = 0; unit < 3; ++unit)
       for (int i = 0; i < 4; ++i)
         if (texCoords[unit][i] != other.texCoords[unit][i]) return false;
@@ -39,7 +37,6 @@ LeftState ReadLeftState() {
   LeftState left;
   left.activeUnit = CRenderer::Instance()->activeUnit;
   glGetFloatv(GL_CURRENT_NORMAL, left.normal);
-  glGetProgramEnvParameterfvARB(GL_FRAGMENT_PROGRAM_ARB, 5, left.parameter);
   for (int unit = 0; unit < 3; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left.texCoords[unit]);
@@ -123,6 +120,7 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
       EXPECT_EQ(differing, 0);
       EXPECT_TRUE(after[0] == after[1])
           << "normal " << after[0].normal[0] << " against " << after[1].normal[0];
+      for (int unit = 0; unit < 3; ++unit) EXPECT_EQ(after[1].textures[unit], 0) << "unit " << unit;
     }
   }
   EXPECT_LT(backgroundPixels, pixels / 2) << "the views should look at the level";
