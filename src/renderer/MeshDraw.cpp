@@ -1,6 +1,7 @@
 #include "renderer/MeshDraw.h"
 
 void CMeshDraw::UseBuffer(GLuint buffer) {
+  touched = true;
   arrayBuffer = buffer;
   // With a buffer bound GL would read a memory address as an offset into it, so going back to
   // memory unbinds it.
@@ -15,18 +16,21 @@ const void* CMeshDraw::At(const void* base, size_t offset) const {
 }
 
 void CMeshDraw::Positions(GLsizei stride, const void* data) {
+  touched = true;
   if (!positions) glEnableClientState(GL_VERTEX_ARRAY);
   positions = true;
   glVertexPointer(3, GL_FLOAT, stride, data);
 }
 
 void CMeshDraw::Normals(GLsizei stride, const void* data) {
+  touched = true;
   if (!normals) glEnableClientState(GL_NORMAL_ARRAY);
   normals = true;
   glNormalPointer(GL_FLOAT, stride, data);
 }
 
 void CMeshDraw::SelectClientUnit(int unit) {
+  touched = true;
   if (unit == clientUnit || glClientActiveTextureARB == nullptr) return;
   glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
   clientUnit = unit;
@@ -49,6 +53,7 @@ void CMeshDraw::NoTexCoords(int unit) {
 }
 
 void CMeshDraw::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  touched = true;
   if (indexBufferBound) {
     CBufferObject::Unbind(GL_ELEMENT_ARRAY_BUFFER_ARB);
     indexBufferBound = false;
@@ -58,12 +63,15 @@ void CMeshDraw::DrawElements(GLenum mode, GLsizei count, GLenum type, const void
 
 void CMeshDraw::DrawElementsFromBuffer(GLenum mode, GLsizei count, GLenum type, GLuint indexBuffer,
                                        size_t offset) {
+  touched = true;
   glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBuffer);
   indexBufferBound = true;
   glDrawElements(mode, count, type, CBufferObject::Offset(offset));
 }
 
 void CMeshDraw::End() {
+  if (!touched) return;
+  touched = false;
   for (int unit = kUnitCount - 1; unit >= 0; --unit) {
     if ((texCoordUnits & (1u << unit)) == 0) continue;
     SelectClientUnit(unit);
@@ -79,4 +87,6 @@ void CMeshDraw::End() {
   indexBufferBound = false;
   boundArrayBuffer = 0;
   arrayBuffer = 0;
+  // Unit 0 is selected now, but what is drawn before the next use may select another.
+  clientUnit = -1;
 }

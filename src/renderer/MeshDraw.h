@@ -45,6 +45,7 @@ class CMeshDraw {
  private:
   void SelectClientUnit(int unit);
 
+  bool touched = false;  // a GL call made since the last End
   bool positions = false;
   bool normals = false;
   unsigned texCoordUnits = 0;  // bit per unit whose coordinate array is on

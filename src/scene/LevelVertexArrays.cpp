@@ -121,42 +121,28 @@ void CLevelVertexArrays::Begin(RenderPass pass) {
   UploadOnce();
   // The pointers keep the buffer they were set with; unbound again at once, it cannot reach the
   // client arrays of whatever is drawn between the runs.
-  if (buffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, Source(positions));
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, 0, Source(Normals(pass)));
+  mesh.UseBuffer(buffer);
+  mesh.Positions(0, Source(positions));
+  mesh.Normals(0, Source(Normals(pass)));
   CUnitArray units[3];
   UnitArrays(pass, units);
-  for (int unit = 0; unit < 3; ++unit) {
-    if (!units[unit].used) continue;
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(units[unit].size, GL_FLOAT, 0, Source(*units[unit].values));
-  }
-  glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  if (buffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  for (int unit = 0; unit < 3; ++unit)
+    if (units[unit].used) mesh.TexCoords(unit, units[unit].size, 0, Source(*units[unit].values));
+  mesh.UseBuffer(0u);
 }
 
 void CLevelVertexArrays::Flush() {
   if (pending.empty()) return;
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending.size()), GL_UNSIGNED_INT, pending.data());
+  mesh.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending.size()), GL_UNSIGNED_INT, pending.data());
   pending.clear();
 }
 
 void CLevelVertexArrays::End(int lastTriangle) {
   if (currentPass == RENDER_PASS_NONE) return;
   Flush();
+  mesh.End();
   CUnitArray units[3];
   UnitArrays(currentPass, units);
-  for (int unit = 2; unit >= 0; --unit) {
-    if (!units[unit].used) continue;
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
 
   // What immediate drawing leaves current: the last vertex's attributes. Later drawers that send
   // no normal or texture coordinates of their own go on seeing the same values.

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "renderer/MeshDraw.h"
 #include "renderer/RenderPass.h"
 
 class CPolygon;
@@ -73,6 +74,8 @@ class CLevelVertexArrays {
   std::vector<unsigned> triangleVertices;  // three per triangle
   std::vector<unsigned> pending;           // vertex indices, three per queued triangle
 
+  // The pass's arrays, on from Begin to End.
+  CMeshDraw mesh;
   bool uploaded = false;
   unsigned buffer = 0;  // 0: drawn from client memory
   size_t offsets[6] = {0, 0, 0, 0, 0, 0};
