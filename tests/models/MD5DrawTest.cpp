@@ -14,11 +14,12 @@ class MD5DrawTest : public ::testing::Test {
 
   // The two-joint square with a yellow colour image and a magenta normal image, and one animation
   // that slides the arm to (f, 0, 0) in frame f.
-  void LoadModel(const std::string& name, CMD5Model& model) {
+  void LoadModel(const std::string& name, CMD5Model& model, bool blueHeightImage = false) {
     const std::string folder = fixtures::CleanFolder(name);
     platform::MakeDirectories((folder + "/Textures").c_str());
     drawing::WriteSolidImage(folder + "/Textures/skin.tga", 255, 255, 0);
     drawing::WriteSolidImage(folder + "/Textures/skin_local.tga", 255, 0, 255);
+    if (blueHeightImage) drawing::WriteSolidImage(folder + "/Textures/skin_height.tga", 0, 0, 255);
     ASSERT_TRUE(writers::WriteMD5Mesh((folder + "/model.md5mesh").c_str(), fixtures::TwoJointMesh()));
     writers::MD5AnimFile anim;
     writers::MD5AnimJoint arm;
@@ -64,6 +65,28 @@ TEST_F(MD5DrawTest, OnlyTheLitPassBindsTheNormalImage) {
   drawing::StartFrame();
   model.Draw(RENDER_PASS_LIGHT);
   EXPECT_COLOUR(5.0f, 3.0f, 255, 0, 255);
+}
+
+// The ambient programs read the height map on unit 2: the model's own, never the red image a drawer
+// before left bound there; without one the unit is empty.
+TEST_F(MD5DrawTest, TheAmbientPassReadsTheModelsOwnHeightMapOrNone) {
+  for (bool withHeight : {true, false}) {
+    SCOPED_TRACE(withHeight ? "with a height map" : "without");
+    CMD5Model model;
+    LoadModel(withHeight ? "md5_height" : "md5_no_height", model, withHeight);
+    model.Animate(10);
+    drawing::StartFrame();
+    drawing::UseProgramsShowingUnit(model, 2);
+    const GLuint sentinel = drawing::BindSentinelTexture();
+    model.Draw(RENDER_PASS_AMBIENT);
+    if (withHeight) {
+      EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 255);
+    } else {
+      EXPECT_COLOUR(5.0f, 3.0f, 0, 0, 0);
+    }
+    drawing::ExpectMaterialStateReleased();
+    GLState().DeleteTextures(1, &sentinel);
+  }
 }
 
 TEST_F(MD5DrawTest, WorldTransformMovesTheModel) {

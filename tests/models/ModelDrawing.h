@@ -132,13 +132,17 @@ inline void ExpectMaterialStateReleased() {
   glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-// A texture bound on unit 2 and the fragment programs switched on, as a drawer before might leave
-// them: a drawer that sets nothing leaves them so.
+// A red image bound on unit 2 and the fragment programs switched on, as a drawer before might
+// leave them: a drawer that sets nothing leaves them so.
 inline GLuint BindSentinelTexture() {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   GLState().ActiveTexture(2);
   GLState().BindTexture(GL_TEXTURE_2D, texture);
+  const unsigned char red[3] = {255, 0, 0};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, red);
   GLState().ActiveTexture(0);
   GLState().Enable(GL_FRAGMENT_PROGRAM_ARB);
   return texture;
