@@ -6,8 +6,10 @@
 #include "effects/DefinitionReader.h"
 #include "effects/EffectResources.h"
 #include "effects/Random.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/MeshDraw.h"
 #include "renderer/Renderer.h"
+#include "renderer/TransformScope.h"
 #include "scene/MaterialPass.h"
 
 namespace {
@@ -153,8 +155,8 @@ CMaterial CFlag::PartMaterial(bool pole, RenderPass pass) const {
 
 void CFlag::Draw(bool drawPole, RenderPass pass) {
   if (!clothInView && !drawPole) return;
-  glPushMatrix();
-  glMultMatrixf(model.Data());
+  CTransformScope transform;
+  CModelView::Multiply(model.Data());
   CMaterialPass materials(pass, CVector3(scale, scale, scale));
   if (clothInView) {
     materials.Apply(PartMaterial(false, pass));
@@ -165,7 +167,6 @@ void CFlag::Draw(bool drawPole, RenderPass pass) {
     DrawPole();
   }
   materials.End();
-  glPopMatrix();
 }
 
 void CFlag::DrawCloth() {
@@ -200,13 +201,12 @@ CBoundingBox CFlag::PlacedClothBounds() const {
 }
 
 void CFlag::DrawPole() {
-  glBegin(GL_TRIANGLE_STRIP);
+  CImmediateBatch strip(BATCH_TRIANGLE_STRIP);
   for (int i = 0; i <= kPoleSegments; ++i) {
     const float angle = i * 0.3926991f;
     const float n[3] = {std::cos(angle), 0.0f, std::sin(angle)};
-    glNormal3fv(n);
-    glVertex3f(11.0f * n[0], 283.33334f, 11.0f * n[2]);
-    glVertex3f(11.0f * n[0], -550.0f, 11.0f * n[2]);
+    strip.Normal(n[0], n[1], n[2]);
+    strip.Vertex(11.0f * n[0], 283.33334f, 11.0f * n[2]);
+    strip.Vertex(11.0f * n[0], -550.0f, 11.0f * n[2]);
   }
-  glEnd();
 }

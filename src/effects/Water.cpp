@@ -12,9 +12,11 @@
 #include "platform/Clock.h"
 #include "renderer/Camera.h"
 #include "renderer/GLState.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/MeshDraw.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
+#include "renderer/TransformScope.h"
 #include "scene/MaterialPass.h"
 
 namespace {
@@ -275,7 +277,7 @@ void CWater::Draw(const CCamera& camera) {
   // No grid (missing or refused definition): nothing to draw, and nothing to index.
   if (cols == 0 || rows == 0) return;
   CRenderer* renderer = CRenderer::Instance();
-  glPushMatrix();
+  CTransformScope transform;
   GLState().DepthMask(GL_FALSE);
   // The water is one material drawn as the ambient pass draws: its program pair and its sky's cube
   // map on unit 0; every other unit is left empty for the fixed-function drawing without programs.
@@ -291,24 +293,20 @@ void CWater::Draw(const CCamera& camera) {
   }
   CMaterialPass materials(RENDER_PASS_AMBIENT);
   materials.Apply(material);
-  if (arbPair) {
-    glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_WATER_STRENGTH, colour[3], colour[3], colour[3],
-                               1.0f);
-    glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_CAMERA_POSITION, camera.position.x,
-                               camera.position.y, camera.position.z, 1.0f);
-  }
+  materials.SetParameter(GL_FRAGMENT_PROGRAM_ARB, PP_WATER_STRENGTH, colour[3], colour[3], colour[3], 1.0f);
+  materials.SetParameter(GL_VERTEX_PROGRAM_ARB, PP_CAMERA_POSITION, camera.position.x, camera.position.y,
+                         camera.position.z, 1.0f);
   GLState().Enable(GL_BLEND);
-  glColor4f(0.0f, 0.5f, 0.5f, 1.0f);
+  SetDrawColor(0.0f, 0.5f, 0.5f, 1.0f);
   GLState().BlendFunc(GL_ONE, GL_ONE);
   if (renderer->referenceDrawing)
     DrawStripsImmediate();
   else
     DrawStripsFromArray();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   materials.End();
   GLState().Disable(GL_BLEND);
   GLState().DepthMask(GL_TRUE);
-  glPopMatrix();
 }
 
 void CWater::DrawStripsImmediate() const {
@@ -319,16 +317,17 @@ void CWater::DrawStripsImmediate() const {
     const int row1 = (i + 1) & (rows - 1);
     const float z0 = (i - halfRows) * cellZ + origin.z;
     const float z1 = (i + 1 - halfRows) * cellZ + origin.z;
-    glBegin(GL_QUAD_STRIP);
+    CImmediateBatch strip(BATCH_QUAD_STRIP);
     for (int j = 0; j <= cols; ++j) {
       const int col = j & (cols - 1);
       const float x = (j - halfCols) * cellX + origin.x;
-      glNormal3fv(NormalAt(row0, col));
-      glVertex3f(x, HeightAt(row0, col) * heightScale + origin.y, z0);
-      glNormal3fv(NormalAt(row1, col));
-      glVertex3f(x, HeightAt(row1, col) * heightScale + origin.y, z1);
+      const float* normal0 = NormalAt(row0, col);
+      strip.Normal(normal0[0], normal0[1], normal0[2]);
+      strip.Vertex(x, HeightAt(row0, col) * heightScale + origin.y, z0);
+      const float* normal1 = NormalAt(row1, col);
+      strip.Normal(normal1[0], normal1[1], normal1[2]);
+      strip.Vertex(x, HeightAt(row1, col) * heightScale + origin.y, z1);
     }
-    glEnd();
   }
 }
 
@@ -386,5 +385,6 @@ void CWater::DrawStripsFromArray() {
                       drawIndices.data());
   }
   // What the last immediate vertex leaves current.
-  glNormal3fv(&drawVertices[floats - 3]);
+  const float* last = &drawVertices[floats - 3];
+  SetDrawNormal(last[0], last[1], last[2]);
 }

@@ -108,7 +108,12 @@ void CMaterialPass::Apply(const CMaterial& material) {
   const CRenderState state = StateFor(material, pass);
   ApplyChanges(state);
   applied = true;
-  SendParameters(material, state.vertexProgram == STATE_ON || state.fragmentProgram == STATE_ON);
+  programsOn = state.vertexProgram == STATE_ON || state.fragmentProgram == STATE_ON;
+  SendParameters(material, programsOn);
+}
+
+void CMaterialPass::SetParameter(GLenum target, ProgramParameter slot, float x, float y, float z, float w) {
+  if (programsOn && glProgramEnvParameter4fARB) glProgramEnvParameter4fARB(target, slot, x, y, z, w);
 }
 
 // The scale once per draw; the light parameter, which only the light programs read, whenever it
@@ -135,4 +140,5 @@ void CMaterialPass::End() {
   for (int unit = 0; unit < kMaterialUnits; ++unit) state.units[unit] = EmptyUnit();
   ApplyChanges(state);
   applied = false;
+  programsOn = false;
 }

@@ -10,6 +10,7 @@
 // the material units, which is the state the pass's next drawer starts from.
 
 #include "math/Vector3.h"
+#include "renderer/ProgramParameter.h"
 #include "renderer/RenderPass.h"
 #include "renderer/RenderState.h"
 #include "scene/Material.h"
@@ -36,6 +37,9 @@ class CMaterialPass {
   static CRenderState StateFor(const CMaterial& material, RenderPass pass);
 
   void Apply(const CMaterial& material);
+  // A parameter of the drawer's own that its programs read beside the material's (the water's
+  // camera and strength); sent only with programs on.
+  void SetParameter(GLenum target, ProgramParameter slot, float x, float y, float z, float w);
   // Programs off and unbound, units 0-2 empty; called again, does nothing.
   void End();
 
@@ -47,6 +51,7 @@ class CMaterialPass {
   RenderPass pass = RENDER_PASS_NONE;
   CVector3 scale;
   bool applied = false;
+  bool programsOn = false;
   bool scaleSent = false;
   bool parameterSent = false;
   float sentParameter = 0.0f;

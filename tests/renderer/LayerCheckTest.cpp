@@ -73,7 +73,7 @@ const LayerCheckCase kCases[] = {
      "calls glCallList"},
     {"a state call anywhere but the state layer", "scene/Tree.cpp", "glEnable(GL_BLEND);", true,
      "calls glEnable; the GL state is set through renderer/GLState.h"},
-    {"a file of a clean folder not moved yet", "effects/Flag.cpp", "glBegin(GL_QUADS);", false, ""},
+    {"the flag of the effects", "effects/Flag.cpp", "glBegin(GL_QUADS);", true, "calls glBegin"},
     {"another file of that folder", "effects/Skybox.cpp", "glBegin(GL_QUADS);", true, "calls glBegin"},
     {"a draw call in a folder not yet clean", "scene/Tree.cpp", "glBegin(GL_QUADS);", false, ""},
     {"a draw call in the renderer", "renderer/Batch.cpp", "glBegin(GL_QUADS);", false, ""},
