@@ -52,7 +52,7 @@ STATE_OWNER_FILES = ("renderer/GLState.cpp", "renderer/Renderer.cpp", "renderer/
 # Any GL or GLU call, and the folders that make none: their drawing goes through renderer/. A file
 # named in NOT_YET_MOVED still draws straight through GL; its folder is held for its other files.
 GL_CALL = re.compile(r"\b(glu?[A-Z]\w*)\s*\(")
-CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "effects", "audio", "text", "gui", "app/level", "app")
+CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "models", "effects", "audio", "text", "gui", "app/level", "app")
 NOT_YET_MOVED = ()
 COMMENT = re.compile(r"//.*")
 LIBRARY = re.compile(r"orvel_library\(\s*(\w+)(.*?)\)", re.S)

@@ -14,6 +14,7 @@
 #include "renderer/GLExtensions.h"
 #include "renderer/MeshDraw.h"
 #include "renderer/Renderer.h"
+#include "renderer/TransformScope.h"
 #include "resources/ByteReader.h"
 
 namespace {
@@ -750,7 +751,7 @@ void CMD3Model::DrawTreeAtDepth(int depth, CMaterialPass& materials, const CMate
     if (!links[i]) continue;
     CMatrix4 placement;
     if (!InterpolateTag(i, placement)) continue;
-    glMultMatrixf(placement.m);
+    CModelView::Multiply(placement.m);
     links[i]->DrawTreeAtDepth(depth + 1, materials, programs);
   }
 }

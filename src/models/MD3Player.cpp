@@ -6,6 +6,7 @@
 #include "base/Report.h"
 #include "models/TextTokens.h"
 #include "platform/FileSystem.h"
+#include "renderer/TransformScope.h"
 #include "renderer/GLExtensions.h"
 #include "scene/MaterialPass.h"
 
@@ -177,10 +178,11 @@ void CMD3Player::SetPrograms(unsigned vertexProgram, unsigned ambientProgram, un
 void CMD3Player::Draw(RenderPass pass) {
   if (!lower.inView && !upper.inView && !head.inView) return;
   CMaterialPass materials(pass, scale);
-  glPushMatrix();
-  glMultMatrixf(world.m);
-  lower.DrawTree(materials, programs);
-  glPopMatrix();
+  {
+    CTransformScope transform;
+    CModelView::Multiply(world.m);
+    lower.DrawTree(materials, programs);
+  }
   materials.End();
 }
 

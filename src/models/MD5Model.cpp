@@ -11,6 +11,8 @@
 #include "platform/MessageBox.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/MeshDraw.h"
+#include "renderer/ImmediateBatch.h"
+#include "renderer/TransformScope.h"
 #include "scene/MaterialPass.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/Renderer.h"
@@ -471,10 +473,9 @@ void CMD5Model::SetPrograms(unsigned vertexProgram, unsigned ambientProgram, uns
 
 void CMD5Model::Draw(RenderPass pass) {
   if (!inView) return;
-  glPushMatrix();
-  glMultMatrixf(world.m);
+  CTransformScope transform;
+  CModelView::Multiply(world.m);
   DrawMeshes(pass);
-  glPopMatrix();
 }
 
 void CMD5Model::UploadBuffers() {
@@ -504,7 +505,7 @@ void CMD5Model::DrawMeshes(RenderPass pass) {
   // The reference drawing keeps the client arrays the buffers are checked against.
   const bool buffered = !renderer->referenceDrawing && CBufferObject::Available();
   if (buffered) UploadBuffers();
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  SetDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
   CMaterialPass materials(pass, scale);
   CMaterial material = programs;
   for (int m = 0; m < meshCount; ++m) {

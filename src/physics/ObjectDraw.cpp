@@ -4,8 +4,10 @@
 
 #include "physics/Object.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/MeshDraw.h"
 #include "renderer/RenderPass.h"
+#include "renderer/TransformScope.h"
 #include "scene/MaterialPass.h"
 
 namespace {
@@ -20,7 +22,7 @@ bool HasBuffers(const CObject& object) { return object.vertexBuffer != 0 && obje
 void DrawMesh(const CObject& object, RenderPass pass, bool fromBuffers) {
   CMaterialPass material(pass, CVector3(object.scale[0], object.scale[1], object.scale[2]));
   material.Apply(object.material);
-  if (pass == RENDER_PASS_BLACK) glColor3f(0.0f, 0.0f, 0.0f);
+  if (pass == RENDER_PASS_BLACK) SetDrawColor(0.0f, 0.0f, 0.0f);
   CMeshDraw mesh;
   if (fromBuffers) {
     mesh.UseBuffer(object.vertexBuffer);
@@ -55,21 +57,19 @@ void DrawMesh(const CObject& object, RenderPass pass, bool fromBuffers) {
 
 void CObject::Draw(RenderPass pass) {
   if (!shape || indexCount == 0) return;
-  glPushMatrix();
-  glMultMatrixf(shape->matrix.m);
+  CTransformScope transform;
+  CModelView::Multiply(shape->matrix.m);
   if (renderMode == RENDER_MODE_CLIENT_ARRAYS || (renderMode == RENDER_MODE_BUFFERS && !HasBuffers(*this))) {
     // An object whose buffers could not be filled still draws, from the same data in memory.
     DrawMesh(*this, pass, false);
   } else if (renderMode == RENDER_MODE_BUFFERS) {
     DrawMesh(*this, pass, true);
   }
-  glPopMatrix();
 }
 
 void CObject::DrawBounds() {
   if (!shape) return;
-  glPushMatrix();
-  glMultMatrixf(shape->matrix.m);
+  CTransformScope transform;
+  CModelView::Multiply(shape->matrix.m);
   bounds.Draw(false);
-  glPopMatrix();
 }
