@@ -316,10 +316,6 @@ void CBSPTree::PrepareBatches(const std::function<bool(const char* step)>& after
         if (polygon->vertexCount == 3) ++first;
     }
     vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
-    materialsBindTheirLitSlots = true;
-    for (const CPolygon* polygon : triangles)
-      for (int slot = 0; slot < 3; ++slot)
-        if (!polygon->material.maps[slot].used) materialsBindTheirLitSlots = false;
     if (afterStep && !afterStep("vertex arrays")) return;
   }
   shadowVolume = std::make_unique<CLevelShadowVolume>(levelPolygons);
