@@ -378,10 +378,23 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
   EXPECT_NE(check.out.find("chose their splitter among"), std::string::npos) << check.out;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ORVEL_HAS_ADDRESS_SANITIZER
+#define ORVEL_HAS_ADDRESS_SANITIZER 0
+#endif
+
 // The program ends soon after a stop signal in each of the last steps of the start-up (the shadow
 // data, the level's collision and what follows it), in the first frame and while frames run that
 // are all shadow volumes.
 TEST(UserLevelTest, SigtermDuringTheFirstFrameOrSlowFramesEndsTheProgramSoon) {
+#if defined(__SANITIZE_ADDRESS__) || ORVEL_HAS_ADDRESS_SANITIZER
+  GTEST_SKIP() << "a time bound: under the sanitizers the renderer runs on the program's own thread "
+                  "and one frame of this level takes longer than the bound; the plain build runs it";
+#endif
   const fs::path folder = MakeFolder("stopframes");
   writers::Write3DS((folder / "shards.3DS").c_str(), ShardsOverGround(20000));
   struct Case {
@@ -659,15 +672,6 @@ TEST(UserLevelTest, TheCheckFindsTheFilesWhereTheRunFindsThem) {
   EXPECT_EQ(check.out.find("missing"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("Result: the level can run\n"), std::string::npos) << check.out;
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVEL_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef ORVEL_HAS_ADDRESS_SANITIZER
-#define ORVEL_HAS_ADDRESS_SANITIZER 0
-#endif
 
 // A level too large for the memory the program may take ends with a line naming it, status 1, not
 // an abort.
