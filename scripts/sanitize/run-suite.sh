@@ -13,9 +13,12 @@ cd "$dir"
 results="sanitize-results.xml"
 rm -f "$results"
 status=0
+# The window-size layouts above 800 x 600 run the code of the 800 x 600 case over more pixels, which
+# the renderer (not instrumented) spends minutes on here; the plain build runs them all.
+larger_windows='WindowSizeTest\.TheConsoleTextMenuAndHelpAreLaidOutForTheSize/At(1280x720|1920x1080|2560x1080)$'
 # Failed tests keep their whole output in the results: the tracer's message comes last.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --output-on-failure --timeout 900 \
-  --test-output-size-failed 8000000 --output-junit "$results" || status=$?
+  --test-output-size-failed 8000000 --output-junit "$results" -E "$larger_windows" || status=$?
 [ "$status" -eq 0 ] && exit 0
 [ -f "$results" ] || { echo "sanitize: ctest wrote no results"; exit "$status"; }
 
