@@ -435,6 +435,15 @@ TEST(UserLevelTest, SigtermDuringTheFirstFrameOrSlowFramesEndsTheProgramSoon) {
   EXPECT_TRUE(fs::exists(folder / "running-shot.png")) << "the frames ran before the signal";
 }
 
+// The light's position in a traced frame's line ("demo: frame N camera ... light X Y Z console ..."),
+// or nothing when the trace has no line for that frame.
+std::string LightAtFrame(const std::string& out, int frame) {
+  const size_t line = out.find("demo: frame " + std::to_string(frame) + " camera ");
+  if (line == std::string::npos) return std::string();
+  const size_t light = out.find(" light ", line);
+  return out.substr(light + 7, out.find(" console", light) - light - 7);
+}
+
 TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   const fs::path folder = MakeFolder("commands");
   const fs::path screenshots = fs::path(ORVEL_BINARY_DIR) / "screenshots";
@@ -485,13 +494,7 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
   EXPECT_NE(run.out.find("demo: frame 284 object 0 "), std::string::npos);
   // The light stands where the command put it once Enter is pressed, not before; the numbers
   // that are no place leave it there.
-  auto lightAt = [&run](int frame) {
-    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
-    const size_t line = run.out.find(prefix);
-    if (line == std::string::npos) return std::string();
-    const size_t light = run.out.find(" light ", line);
-    return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
-  };
+  auto lightAt = [&run](int frame) { return LightAtFrame(run.out, frame); };
   EXPECT_EQ(lightAt(89), "-72.00 23.00 0.00");
   EXPECT_EQ(lightAt(91), "10.00 20.00 30.00");
   EXPECT_EQ(lightAt(284), "10.00 20.00 30.00");
@@ -515,10 +518,6 @@ TEST(UserLevelTest, EachConsoleCommandHasItsEffect) {
       << run.out;
 }
 
-}  // namespace
-
-namespace {
-
 // A held keypad key moves the light 4.5 units a frame until the edge of the reach the console's
 // \light keeps to (the level's box grown by 1000 here), and leaves it there; the opposite key brings
 // it back at once.
@@ -528,13 +527,7 @@ TEST(UserLevelTest, TheKeypadStopsTheLightAtTheEdgeOfItsReach) {
   std::ofstream(folder / "input.txt") << "1 key KP8 down\n320 key KP8 up\n321 key KP5 down\n323 key KP5 up\n";
   const ProgramRun run = RunIn(folder, kWindow + " --frames 324 --trace --input input.txt --level mine.3DS");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  auto lightAt = [&run](int frame) {
-    const std::string prefix = "demo: frame " + std::to_string(frame) + " camera ";
-    const size_t line = run.out.find(prefix);
-    if (line == std::string::npos) return std::string();
-    const size_t light = run.out.find(" light ", line);
-    return run.out.substr(light + 7, run.out.find(" console", light) - light - 7);
-  };
+  auto lightAt = [&run](int frame) { return LightAtFrame(run.out, frame); };
   // The floor reaches z = 400: the reach ends at 1400.
   EXPECT_EQ(lightAt(100), "0.00 60.00 450.00");
   EXPECT_EQ(lightAt(311), "0.00 60.00 1399.50");
