@@ -19,6 +19,19 @@ constexpr unsigned kNoIndex = ~0u;
 
 }  // namespace
 
+template <class Visit>
+void CLevelShadowVolume::ForEachCastingTriangle(const CVector3& light, Visit visit) const {
+  const CPolygon* classified = nullptr;
+  bool casts = false;
+  for (const CTriangle& triangle : triangles) {
+    if (triangle.polygon != classified) {
+      classified = triangle.polygon;
+      casts = classified->ClassifyPoint(light) == CPolygon::BEHIND;
+    }
+    if (casts) visit(triangle);
+  }
+}
+
 CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polygons) {
   std::unordered_map<std::uint64_t, unsigned> edgeOf;
   auto edgeBetween = [&](unsigned from, unsigned to, bool& along) {
@@ -145,15 +158,7 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
     for (int k : order) to.push_back(quad[k]);
     ++volume.sides;
   };
-  const CPolygon* classified = nullptr;
-  bool casts = false;
-  for (const CTriangle& triangle : triangles) {
-    // A polygon's fan triangles follow each other: its plane is tested once.
-    if (triangle.polygon != classified) {
-      classified = triangle.polygon;
-      casts = classified->ClassifyPoint(light) == CPolygon::BEHIND;
-    }
-    if (!casts) continue;
+  ForEachCastingTriangle(light, [&](const CTriangle& triangle) {
     const unsigned* c = triangle.corners;
     to.insert(to.end(), {nearOf(c[0]), nearOf(c[1]), nearOf(c[2])});
     to.insert(to.end(), {farOf(c[2]), farOf(c[1]), farOf(c[0])});
@@ -167,7 +172,7 @@ void CLevelShadowVolume::BuildVolume(CKeptVolume& volume) {
         addSide(c[k], c[(k + 1) % 3]);
       }
     }
-  }
+  });
   for (size_t e = 0; e < edges.size(); ++e) {
     if (castsOn[e] != 1) continue;
     if (balance[e] > 0) {
@@ -189,14 +194,7 @@ void CLevelShadowVolume::FindReaches(const CVector3& light) {
   reachLight = light;
   reachFound = true;
   reach.assign(corners.size(), 0.0f);
-  const CPolygon* classified = nullptr;
-  bool casts = false;
-  for (const CTriangle& triangle : triangles) {
-    if (triangle.polygon != classified) {
-      classified = triangle.polygon;
-      casts = classified->ClassifyPoint(light) == CPolygon::BEHIND;
-    }
-    if (!casts) continue;
+  ForEachCastingTriangle(light, [&](const CTriangle& triangle) {
     float away[3][3] = {}, from[3][3] = {};
     for (int k = 0; k < 3; ++k) {
       CVector3 direction;
@@ -228,7 +226,7 @@ void CLevelShadowVolume::FindReaches(const CVector3& light) {
       }
     }
     for (int k = 0; k < 3; ++k) reach[triangle.corners[k]] = std::max(reach[triangle.corners[k]], best[k]);
-  }
+  });
 }
 
 CVector3 CLevelShadowVolume::PushedCorner(unsigned corner, const CVector3& light) const {

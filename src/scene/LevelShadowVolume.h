@@ -112,6 +112,10 @@ class CLevelShadowVolume {
   static void UploadOnce(CKeptVolume& volume);
   static void DrawPrism(const CPolygon& polygon, const std::vector<CVector3>& far,
                         const std::vector<bool>& sides);
+  // Calls visit for each triangle whose polygon the light is behind (a fan's triangles follow each
+  // other, so each polygon's plane is tested once).
+  template <class Visit>
+  void ForEachCastingTriangle(const CVector3& light, Visit visit) const;
   void FindReaches(const CVector3& light);
   CVector3 PushedCorner(unsigned corner, const CVector3& light) const;
 
