@@ -32,14 +32,13 @@ const GLenum kTexGenEnables[] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_
 // unit that has not been active since ResetTextureUnits cleared it is still clear.
 PFNGLACTIVETEXTUREARBPROC g_driverActiveTexture = nullptr;
 unsigned g_selectedSinceReset = ~0u;  // bit u: unit u has been active since the last reset
-int g_selectedUnit = -1;              // the active unit; -1 while unknown
 
+// The state layer is told of every selection: it alone holds the active unit.
 void APIENTRY TrackedActiveTexture(GLenum unit) {
   const unsigned index = unit - GL_TEXTURE0_ARB;
   g_selectedSinceReset |= index < 32 ? 1u << index : ~0u;
-  g_selectedUnit = index < 32 ? static_cast<int>(index) : -1;
   g_driverActiveTexture(unit);
-  CGLState::Instance().NoteActiveUnit(g_selectedUnit);
+  CGLState::Instance().NoteActiveUnit(index < 32 ? static_cast<int>(index) : -1);
 }
 
 void TrackTextureUnitSelection() {
@@ -47,7 +46,6 @@ void TrackTextureUnitSelection() {
   g_driverActiveTexture = glActiveTextureARB;
   glActiveTextureARB = &TrackedActiveTexture;
   g_selectedSinceReset = ~0u;
-  g_selectedUnit = -1;
   CGLState::Instance().NoteActiveUnit(-1);
 }
 }  // namespace
@@ -213,9 +211,10 @@ void CRenderer::DisablePrograms() {
 
 bool CRenderer::SetActiveTextureUnit(int unit) {
   GLState().ActiveTexture(unit);
-  activeUnit = unit;
   return true;
 }
+
+int CRenderer::ActiveUnit() const { return glActiveTextureARB ? GLState().ActiveUnit() : 0; }
 
 void CRenderer::EnableTexture(TextureTarget code) {
   const GLenum target = TargetOf(code);
@@ -238,19 +237,19 @@ void CRenderer::ResetTextureUnits() {
   const unsigned stale = tracked ? g_selectedSinceReset : ~0u;
   for (int unit = 0; unit < kResetUnitCount; ++unit) {
     if (tracked && (stale & (1u << unit)) == 0) continue;
-    if (glActiveTextureARB && !(tracked && unit == g_selectedUnit)) GLState().ActiveTexture(unit);
+    if (glActiveTextureARB) GLState().ActiveTexture(unit);
     for (GLenum each : kAllTargets) GLState().Disable(each);
     for (GLenum each : kAllTargets) GLState().BindTexture(each, 0);
   }
-  if (glActiveTextureARB && !(tracked && g_selectedUnit == 0)) GLState().ActiveTexture(0);
+  if (glActiveTextureARB) GLState().ActiveTexture(0);
   // Unit 0 is left active: it may change from now on without being selected.
   if (glActiveTextureARB == &TrackedActiveTexture) g_selectedSinceReset = 1u;
-  activeUnit = 0;
 }
 
 // Skips redundant GL calls: correct only while every change of texture generation on a unit goes
 // through here. Units past the cache are passed straight to GL.
 void CRenderer::SetTexGen(TexGenMode mode) {
+  const int activeUnit = ActiveUnit();
   const bool cached = activeUnit >= 0 && activeUnit < kTexGenCacheSize;
   const int current = cached ? texGenMode[activeUnit] : -1;
   if (mode == current) return;
@@ -275,7 +274,7 @@ void CRenderer::ResetState() {
     SetActiveTextureUnit(unit);
     SetTexGen(TEXGEN_NONE);
   }
-  activeUnit = 0;
+  SetActiveTextureUnit(0);
 }
 
 void CRenderer::Hint(GLenum target, GLenum mode) { glHint(target, mode); }

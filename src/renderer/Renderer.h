@@ -67,12 +67,14 @@ class CRenderer {
   void SetTexGen(TexGenMode mode);
   void ResetState();
   void Hint(GLenum target, GLenum mode);
+  // The selected texture unit, as the state layer knows it; -1 while not known. A driver without
+  // multitexturing has unit 0 alone.
+  int ActiveUnit() const;
 
   CCapabilities caps;
   CExtensionStrings extensions;
   int numTextureUnits = 0;
   float maxAnisotropy = 0.0f;
-  int activeUnit = 0;
   int texGenMode[kTexGenCacheSize] = {};
   CLog* log = nullptr;
   // Draws with the plain per-polygon paths instead of the batched ones that give the same pixels:

@@ -42,7 +42,7 @@ TEST_F(RenderStateTest, ResetTextureUnitsClearsEightUnitsAndSelectsUnitZero) {
     renderer->EnableTexture(TEX_2D);
   }
   renderer->ResetTextureUnits();
-  EXPECT_EQ(renderer->activeUnit, 0);
+  EXPECT_EQ(renderer->ActiveUnit(), 0);
   GLint active = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
   EXPECT_EQ(active, GL_TEXTURE0_ARB);
@@ -70,7 +70,7 @@ UnitState ReadUnits() {
   static const GLenum kBindings[4] = {GL_TEXTURE_BINDING_1D, GL_TEXTURE_BINDING_2D, GL_TEXTURE_BINDING_3D,
                                       GL_TEXTURE_BINDING_CUBE_MAP_ARB};
   UnitState state;
-  state.rendererActive = CRenderer::Instance()->activeUnit;
+  state.rendererActive = CRenderer::Instance()->ActiveUnit();
   glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &state.active);
   for (int unit = 0; unit < 8; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
@@ -203,10 +203,45 @@ TEST_F(RenderStateTest, ResetStateOnADriverWithMoreUnitsThanTheCacheStaysInsideI
   renderer->numTextureUnits = 40;
   renderer->ResetState();
   EXPECT_EQ(renderer->log, log);  // the member after the cache is intact
-  EXPECT_EQ(renderer->activeUnit, 0);
+  EXPECT_EQ(renderer->ActiveUnit(), 0);
   for (int mode : renderer->texGenMode) EXPECT_EQ(mode, TEXGEN_NONE);
   renderer->numTextureUnits = units;
   renderer->SetActiveTextureUnit(0);
+}
+
+// The texture-generation cache is kept per unit: however a unit was selected, a request goes to
+// the unit that is active in GL, and a mode cached for another unit does not stand in for it.
+TEST_F(RenderStateTest, TexGenGoesToTheUnitSelectedHoweverItWasSelected) {
+  struct Case {
+    const char* name;
+    std::function<void()> select;  // makes unit 2 active
+  };
+  const std::vector<Case> cases = {
+      {"through the renderer", [&] { renderer->SetActiveTextureUnit(2); }},
+      {"through the state layer", [] { GLState().ActiveTexture(2); }},
+      {"straight through GL", [] { glActiveTextureARB(GL_TEXTURE2_ARB); }},
+  };
+  for (const Case& c : cases) {
+    renderer->SetActiveTextureUnit(2);
+    renderer->SetTexGen(TEXGEN_NONE);
+    renderer->SetActiveTextureUnit(0);
+    renderer->SetTexGen(TEXGEN_EYE_LINEAR);
+    c.select();
+    EXPECT_EQ(renderer->ActiveUnit(), 2) << c.name;
+    renderer->SetTexGen(TEXGEN_EYE_LINEAR);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    EXPECT_EQ(active, GL_TEXTURE2_ARB) << c.name;
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S)) << c.name;
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_Q)) << c.name;
+    GLint mode = 0;
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_EYE_LINEAR) << c.name;
+    renderer->SetTexGen(TEXGEN_NONE);
+    renderer->SetActiveTextureUnit(0);
+    renderer->SetTexGen(TEXGEN_NONE);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S)) << c.name;
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct LeftState {
 
 LeftState ReadLeftState() {
   LeftState left;
-  left.activeUnit = CRenderer::Instance()->activeUnit;
+  left.activeUnit = CRenderer::Instance()->ActiveUnit();
   glGetFloatv(GL_CURRENT_NORMAL, left.normal);
   for (int unit = 0; unit < 3; ++unit) {
     glActiveTextureARB(GL_TEXTURE0_ARB + unit);
