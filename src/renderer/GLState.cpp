@@ -362,9 +362,31 @@ void ApplyStencil(CGLState& state, const CRenderState& record) {
   }
 }
 
+int CapIndex(const GLenum* caps, int count, GLenum cap) {
+  for (int i = 0; i < count; ++i)
+    if (caps[i] == cap) return i;
+  return -1;
+}
+
+// Whether the unit is known to hold what the record asks of it already: then it is not selected,
+// since selecting it would be the only call sent.
+bool UnitHolds(const CGLState::CKnown& known, int unit, const CTextureUnitState& wanted) {
+  using CKnown = CGLState::CKnown;
+  if (unit < 0 || unit >= CGLState::kUnitCount) return false;
+  const bool someTarget = wanted.target != 0 && wanted.target != CTextureUnitState::kKeepTarget;
+  if (wanted.target != CTextureUnitState::kKeepTarget) {
+    for (GLenum target : CGLState::kTargets) {
+      const int cap = CapIndex(CGLState::kUnitCaps, CKnown::kUnitCapCount, target);
+      if (cap < 0 || known.unitCaps[unit][cap] != (target == wanted.target ? 1 : 0)) return false;
+    }
+  }
+  if (wanted.texture == CTextureUnitState::kKeepTexture) return true;
+  const int bound = TargetIndex(someTarget ? wanted.target : GL_TEXTURE_2D);
+  return bound >= 0 && known.bound[unit][bound] == wanted.texture;
+}
+
 void ApplyUnit(CGLState& state, int unit, const CTextureUnitState& wanted) {
-  if (wanted.target == CTextureUnitState::kKeepTarget && wanted.texture == CTextureUnitState::kKeepTexture)
-    return;
+  if (UnitHolds(state.Known(), unit, wanted)) return;
   state.ActiveTexture(unit);
   if (wanted.target != CTextureUnitState::kKeepTarget) {
     for (GLenum each : CGLState::kTargets)
@@ -400,14 +422,14 @@ void CGLState::Apply(const CRenderState& state) {
     BindProgram(GL_VERTEX_PROGRAM_ARB, state.vertexProgramBound);
   if (state.fragmentProgramBound != CRenderState::kKeepProgram)
     BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.fragmentProgramBound);
-  bool unitsChanged = false;
+  bool unitsNamed = false;
   for (int unit = 0; unit < CRenderState::kUnitCount; ++unit) {
     const CTextureUnitState& wanted = state.units[unit];
     if (wanted.target == CTextureUnitState::kKeepTarget && wanted.texture == CTextureUnitState::kKeepTexture)
       continue;
     ApplyUnit(*this, unit, wanted);
-    unitsChanged = true;
+    unitsNamed = true;
   }
-  // A record that sets texture units leaves unit 0 active, as the unit reset does.
-  if (unitsChanged) ActiveTexture(0);
+  // A record that names texture units leaves unit 0 active, as the unit reset does.
+  if (unitsNamed) ActiveTexture(0);
 }

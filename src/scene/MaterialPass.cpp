@@ -35,37 +35,6 @@ bool PassReadsSlot(RenderPass pass, int slot) {
   }
 }
 
-int IndexOf(const GLenum* list, int count, GLenum value) {
-  for (int i = 0; i < count; ++i)
-    if (list[i] == value) return i;
-  return -1;
-}
-
-// Whether the state layer knows the unit to hold what the record wants already.
-bool UnitHolds(int unit, const CTextureUnitState& wanted) {
-  using CKnown = CGLState::CKnown;
-  const CKnown& known = GLState().Known();
-  if (unit >= CGLState::kUnitCount || wanted.target == CTextureUnitState::kKeepTarget ||
-      wanted.texture == CTextureUnitState::kKeepTexture)
-    return false;
-  for (int t = 0; t < CKnown::kTargetCount; ++t) {
-    const GLenum target = CGLState::kTargets[t];
-    const int cap = IndexOf(CGLState::kUnitCaps, CKnown::kUnitCapCount, target);
-    if (cap < 0 || known.unitCaps[unit][cap] != (target == wanted.target ? 1 : 0)) return false;
-  }
-  const int bound =
-      IndexOf(CGLState::kTargets, CKnown::kTargetCount, wanted.target != 0 ? wanted.target : GL_TEXTURE_2D);
-  return bound >= 0 && known.bound[unit][bound] == wanted.texture;
-}
-
-// Sends the record without the units that hold their state already: the state layer would select
-// each such unit only to find nothing to change.
-void ApplyChanges(CRenderState state) {
-  for (int unit = 0; unit < CRenderState::kUnitCount; ++unit)
-    if (UnitHolds(unit, state.units[unit])) state.units[unit] = CTextureUnitState();
-  GLState().Apply(state);
-}
-
 bool PassUsesPrograms(RenderPass pass) { return pass == RENDER_PASS_AMBIENT || pass == RENDER_PASS_LIGHT; }
 
 }  // namespace
@@ -106,7 +75,7 @@ CRenderState CMaterialPass::StateFor(const CMaterial& material, RenderPass pass)
 
 void CMaterialPass::Apply(const CMaterial& material) {
   const CRenderState state = StateFor(material, pass);
-  ApplyChanges(state);
+  GLState().Apply(state);
   applied = true;
   programsOn = state.vertexProgram == STATE_ON || state.fragmentProgram == STATE_ON;
   SendParameters(material, programsOn);
@@ -138,7 +107,7 @@ void CMaterialPass::End() {
   state.vertexProgram = state.fragmentProgram = STATE_OFF;
   state.vertexProgramBound = state.fragmentProgramBound = 0;
   for (int unit = 0; unit < kMaterialUnits; ++unit) state.units[unit] = EmptyUnit();
-  ApplyChanges(state);
+  GLState().Apply(state);
   applied = false;
   programsOn = false;
 }

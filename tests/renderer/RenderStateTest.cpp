@@ -1,4 +1,5 @@
 #include "renderer/GLState.h"
+#include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "support/GLTestContext.h"
 
@@ -207,6 +208,92 @@ TEST_F(RenderStateTest, ResetStateOnADriverWithMoreUnitsThanTheCacheStaysInsideI
   for (int mode : renderer->texGenMode) EXPECT_EQ(mode, TEXGEN_NONE);
   renderer->numTextureUnits = units;
   renderer->SetActiveTextureUnit(0);
+}
+
+// Every selection of a unit that reaches GL, counted in front of the tracked entry point.
+int g_selections = 0;
+PFNGLACTIVETEXTUREARBPROC g_selectionPassedTo = nullptr;
+void APIENTRY CountedSelection(GLenum unit) {
+  ++g_selections;
+  g_selectionPassedTo(unit);
+}
+struct SelectionCounter {
+  SelectionCounter() {
+    g_selections = 0;
+    g_selectionPassedTo = glActiveTextureARB;
+    glActiveTextureARB = &CountedSelection;
+  }
+  ~SelectionCounter() { glActiveTextureARB = g_selectionPassedTo; }
+  SelectionCounter(const SelectionCounter&) = delete;
+  SelectionCounter& operator=(const SelectionCounter&) = delete;
+};
+
+GLint BoundOnUnit(int unit, GLenum binding) {
+  GLint active = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+  glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  GLint bound = -1;
+  glGetIntegerv(binding, &bound);
+  glActiveTextureARB(static_cast<GLenum>(active));
+  return bound;
+}
+
+// A record's texture unit is selected only when something on it changes: a unit that holds what
+// the record names already costs no selection, and the record still leaves unit 0 active.
+TEST_F(RenderStateTest, ApplySelectsOnlyTheUnitsItChanges) {
+  GLuint textures[2] = {};
+  glGenTextures(2, textures);
+  const GLuint first = textures[0], second = textures[1];
+  struct Case {
+    const char* name;
+    CTextureUnitState wanted;  // for unit 3, which holds `first` on its 2D target beforehand
+    bool forget;               // the layer forgets what it knew before the record is applied
+    int selections;
+    GLint bound2D;
+    GLboolean enabled2D;
+  };
+  const Case cases[] = {
+      {"the same target and texture", {GL_TEXTURE_2D, first}, false, 0, static_cast<GLint>(first), GL_TRUE},
+      {"the same target, the texture kept",
+       {GL_TEXTURE_2D, CTextureUnitState::kKeepTexture},
+       false,
+       0,
+       static_cast<GLint>(first),
+       GL_TRUE},
+      {"the target kept, the same texture",
+       {CTextureUnitState::kKeepTarget, first},
+       false,
+       0,
+       static_cast<GLint>(first),
+       GL_TRUE},
+      {"another texture", {GL_TEXTURE_2D, second}, false, 2, static_cast<GLint>(second), GL_TRUE},
+      {"the unit emptied", {0, 0}, false, 2, 0, GL_FALSE},
+      {"another target", {GL_TEXTURE_CUBE_MAP_ARB, 0}, false, 2, static_cast<GLint>(first), GL_FALSE},
+      {"the same, but not known", {GL_TEXTURE_2D, first}, true, 2, static_cast<GLint>(first), GL_TRUE},
+  };
+  for (const Case& c : cases) {
+    renderer->ResetTextureUnits();
+    CRenderState before;
+    before.units[3] = {GL_TEXTURE_2D, first};
+    GLState().Apply(before);
+    if (c.forget) GLState().Forget();
+    CRenderState record;
+    record.units[3] = c.wanted;
+    {
+      SelectionCounter counter;
+      GLState().Apply(record);
+      EXPECT_EQ(g_selections, c.selections) << c.name;
+    }
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    EXPECT_EQ(active, GL_TEXTURE0_ARB) << c.name;
+    EXPECT_EQ(BoundOnUnit(3, GL_TEXTURE_BINDING_2D), c.bound2D) << c.name;
+    glActiveTextureARB(GL_TEXTURE3_ARB);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.enabled2D) << c.name;
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+  }
+  renderer->ResetTextureUnits();
+  GLState().DeleteTextures(2, textures);
 }
 
 // The texture-generation cache is kept per unit: however a unit was selected, a request goes to
