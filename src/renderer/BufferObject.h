@@ -27,6 +27,16 @@ class CBufferObject {
   // Makes the buffer on first use and replaces its whole content; GL_STATIC_DRAW_ARB for data
   // given once, GL_STREAM_DRAW_ARB for data given again every frame. Leaves the target unbound.
   void Fill(GLenum target, const void* data, size_t bytes, GLenum usage);
+  // Fill, then whether GL kept the content: a driver out of memory keeps none of it. Without the
+  // driver's size query nothing is made and the answer is no.
+  bool FillAndCheck(GLenum target, const void* data, size_t bytes, GLenum usage);
+  // Several arrays end to end in one buffer, each part starting where the one before it ends. A
+  // driver without partial uploads leaves the buffer unfilled.
+  struct CPart {
+    const void* data = nullptr;
+    size_t bytes = 0;
+  };
+  void FillParts(GLenum target, const CPart* parts, int count, GLenum usage);
   void Bind(GLenum target) const;
   static void Unbind(GLenum target);
   void Delete();

@@ -254,6 +254,36 @@ void CGLState::BindProgram(GLenum target, GLuint program) {
   if (index >= 0) known.programs[index] = program;
 }
 
+bool CGLState::IsOn(GLenum cap) const {
+  for (int i = 0; i < CKnown::kCapCount; ++i)
+    if (kCaps[i] == cap && known.caps[i] >= 0) return known.caps[i] == 1;
+  const int unit = known.activeUnit;
+  for (int i = 0; i < CKnown::kUnitCapCount; ++i)
+    if (kUnitCaps[i] == cap && unit >= 0 && unit < kUnitCount && known.unitCaps[unit][i] >= 0)
+      return known.unitCaps[unit][i] == 1;
+  return glIsEnabled(cap) == GL_TRUE;
+}
+
+bool CGLState::WritesDepth() const {
+  if (known.depthWrite >= 0) return known.depthWrite == 1;
+  GLboolean write = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
+  return write == GL_TRUE;
+}
+
+void CGLState::ReadBlendFunc(GLenum& source, GLenum& destination) const {
+  if (known.blendSource != 0) {
+    source = known.blendSource;
+    destination = known.blendDestination;
+    return;
+  }
+  GLint sourceRead = 0, destinationRead = 0;
+  glGetIntegerv(GL_BLEND_SRC, &sourceRead);
+  glGetIntegerv(GL_BLEND_DST, &destinationRead);
+  source = static_cast<GLenum>(sourceRead);
+  destination = static_cast<GLenum>(destinationRead);
+}
+
 void CGLState::PushAttributes(GLbitfield mask) {
   glPushAttrib(mask);
   if (pushDepth < kAttributeDepth) pushed[pushDepth] = {mask, known};

@@ -42,6 +42,13 @@ class CGLState {
   void PushAttributes(GLbitfield mask);
   void PopAttributes();
 
+  // What is set, as known here, or read from GL where it is not known: for drawers that choose how
+  // to draw from the state their pass left. IsOn answers for the switches of kCaps and the active
+  // unit's texture targets.
+  bool IsOn(GLenum cap) const;
+  bool WritesDepth() const;
+  void ReadBlendFunc(GLenum& source, GLenum& destination) const;
+
   // Called by the tracked glActiveTextureARB: every selection of a unit, wherever it is made.
   void NoteActiveUnit(int unit);
   int ActiveUnit() const { return known.activeUnit; }

@@ -27,6 +27,11 @@ class CImmediateBatch {
 
   void TexCoord(float u, float v) { glTexCoord2f(u, v); }
   void TexCoord(double u, double v) { glTexCoord2d(u, v); }
+  // A coordinate for one texture unit of the next vertex: the programs read a tangent frame there.
+  void UnitTexCoord(int unit, float u, float v) { glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, u, v); }
+  void UnitTexCoord(int unit, float s, float t, float r) {
+    glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, s, t, r);
+  }
   void Normal(float x, float y, float z) { glNormal3f(x, y, z); }
   void Normal(double x, double y, double z) { glNormal3d(x, y, z); }
   void Color(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
@@ -45,3 +50,10 @@ inline void SetDrawColor(const float rgba[4]) { glColor4fv(rgba); }
 inline void ReadDrawColor(float rgba[4]) { glGetFloatv(GL_CURRENT_COLOR, rgba); }
 // The normal of the next vertices, for a batch recorded whole into a display list.
 inline void SetDrawNormal(float x, float y, float z) { glNormal3f(x, y, z); }
+// One unit's texture coordinate of the next vertices, as a drawer from arrays leaves it current.
+inline void SetDrawTexCoord(int unit, float u, float v) {
+  glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, u, v);
+}
+inline void SetDrawTexCoord(int unit, float s, float t, float r) {
+  glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, s, t, r);
+}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "lighting/ShadowVolumes.h"
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
+#include "renderer/GLState.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/Renderer.h"
 #include "scene/BSPNodeSet.h"
 #include "scene/MaterialPass.h"
@@ -325,21 +328,17 @@ void CBSPTree::PrepareBatches(const std::function<bool(const char* step)>& after
 // Whether the pass adds its colour to the frame (GL_ONE, GL_ONE) without writing depth: then each
 // pixel's result is the sum of its fragments whatever their order, and the light pass may draw its
 // triangles material by material rather than in the walk's order.
+// The blend equation is GL's first, GL_FUNC_ADD: nothing in the engine changes it.
 bool CBSPTree::AddsWithoutDepthWrites() {
-  GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  GLint source = 0, destination = 0, equation = 0;
-  glGetIntegerv(GL_BLEND_SRC, &source);
-  glGetIntegerv(GL_BLEND_DST, &destination);
-  glGetIntegerv(GL_BLEND_EQUATION, &equation);
-  return glIsEnabled(GL_BLEND) && !depthWrites && source == GL_ONE && destination == GL_ONE &&
-         equation == GL_FUNC_ADD;
+  GLenum source = 0, destination = 0;
+  GLState().ReadBlendFunc(source, destination);
+  return GLState().IsOn(GL_BLEND) && !GLState().WritesDepth() && source == GL_ONE && destination == GL_ONE;
 }
 
 // Whether the pass draws opaquely behind the depth test: then a pixel keeps the nearest fragment
 // whatever the order the triangles come in (the level's triangles meet without overlapping), and
 // the ambient pass may draw its triangles material by material.
-bool CBSPTree::DrawsOpaqueBehindDepth() { return glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND); }
+bool CBSPTree::DrawsOpaqueBehindDepth() { return GLState().IsOn(GL_DEPTH_TEST) && !GLState().IsOn(GL_BLEND); }
 
 namespace {
 
@@ -379,9 +378,11 @@ struct CBSPTree::CPassState {
   bool cull = false;
   // Each material's whole state for the pass; it ends with the pass's drawing.
   CMaterialPass materials;
-  // The polygon whose material state is in force, and whether its GL_TRIANGLES primitive is open.
+  // The polygon whose material state is in force, and whether its triangles' run is open: in the
+  // arrays, or as the immediate batch of the plain drawing.
   const CPolygon* stateOf = nullptr;
   bool primitiveOpen = false;
+  std::optional<CImmediateBatch> batch;
   // The runs are collected here and drawn from arrays; null for the plain immediate drawing.
   CLevelVertexArrays* arrays = nullptr;
   int lastTriangle = -1;  // the number of the last triangle drawn, in the walk's order
@@ -399,7 +400,7 @@ struct CBSPTree::CPassState {
       if (arrays)
         arrays->Flush();
       else
-        glEnd();
+        batch.reset();
     }
     primitiveOpen = false;
   }
@@ -426,7 +427,7 @@ struct CBSPTree::CPassState {
 
   void SetMaterialState(const CPolygon& polygon) {
     EndPrimitive();
-    if (pass == RENDER_PASS_BLACK) glColor3f(0.0f, 0.0f, 0.0f);
+    if (pass == RENDER_PASS_BLACK) SetDrawColor(0.0f, 0.0f, 0.0f);
     materials.Apply(polygon.material);
     stateOf = &polygon;
   }
@@ -515,22 +516,24 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
     return;
   }
   if (!state.primitiveOpen) {
-    glBegin(GL_TRIANGLES);
+    state.batch.emplace(BATCH_TRIANGLES);
     state.primitiveOpen = true;
   }
 
+  CImmediateBatch& triangles = *state.batch;
   const std::vector<CVector3>& v = polygon.vertices;
   const std::vector<CVector3>& uv = polygon.texCoords;
+  const CVector3& n = polygon.normal;
   if (pass == RENDER_PASS_BLACK) {
-    glNormal3f(polygon.normal.x, polygon.normal.y, polygon.normal.z);
-    for (int i = 0; i < 3; ++i) glVertex3f(v[i].x, v[i].y, v[i].z);
+    triangles.Normal(n.x, n.y, n.z);
+    for (int i = 0; i < 3; ++i) triangles.Vertex(v[i].x, v[i].y, v[i].z);
     return;
   }
   if (pass == RENDER_PASS_TEXTURED) {
     for (int i = 0; i < 3; ++i) {
-      glMultiTexCoord2fARB(GL_TEXTURE0_ARB, uv[i].x, uv[i].y);
-      glNormal3f(polygon.normal.x, polygon.normal.y, polygon.normal.z);
-      glVertex3f(v[i].x, v[i].y, v[i].z);
+      triangles.UnitTexCoord(0, uv[i].x, uv[i].y);
+      triangles.Normal(n.x, n.y, n.z);
+      triangles.Vertex(v[i].x, v[i].y, v[i].z);
     }
     return;
   }
@@ -540,10 +543,10 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
   ComputeTangentSpace(v.data(), uv.data(), polygon.normal, tangent, binormal, frameNormal);
   const CVector3& shadingNormal = pass == RENDER_PASS_AMBIENT ? frameNormal : polygon.normal;
   for (int i = 0; i < 3; ++i) {
-    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, uv[i].x, uv[i].y);
-    glMultiTexCoord3fARB(GL_TEXTURE1_ARB, tangent.x, tangent.y, tangent.z);
-    glMultiTexCoord3fARB(GL_TEXTURE2_ARB, -binormal.x, -binormal.y, -binormal.z);
-    glNormal3f(shadingNormal.x, shadingNormal.y, shadingNormal.z);
-    glVertex3f(v[i].x, v[i].y, v[i].z);
+    triangles.UnitTexCoord(0, uv[i].x, uv[i].y);
+    triangles.UnitTexCoord(1, tangent.x, tangent.y, tangent.z);
+    triangles.UnitTexCoord(2, -binormal.x, -binormal.y, -binormal.z);
+    triangles.Normal(shadingNormal.x, shadingNormal.y, shadingNormal.z);
+    triangles.Vertex(v[i].x, v[i].y, v[i].z);
   }
 }

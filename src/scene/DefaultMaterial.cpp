@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "renderer/BoundTexture.h"
 #include "renderer/GLState.h"
+#include "renderer/TextureObjects.h"
 #include "resources/MipmapUpload.h"
 #include "resources/ResourceManager.h"
 
@@ -22,13 +24,12 @@ uint32_t MakeTexture(ColourAt colourAt) {
       colourAt(x, y, texel);
     }
   }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
+  const GLuint texture = MakeTextureName();
   GLState().BindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  const CBoundTexture bound(GL_TEXTURE_2D);
+  bound.SetMinFilter(GL_LINEAR_MIPMAP_LINEAR);
+  bound.SetMagFilter(GL_LINEAR);
+  bound.SetWrap(GL_REPEAT);
   UploadMipmapChain(GL_TEXTURE_2D, GL_RGB, GL_RGB, kSide, kSide, pixels.data(), 1);
   GLState().BindTexture(GL_TEXTURE_2D, 0);
   return texture;

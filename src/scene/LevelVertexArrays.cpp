@@ -1,6 +1,6 @@
 #include "scene/LevelVertexArrays.h"
 
-#include "renderer/GLExtensions.h"
+#include "renderer/ImmediateBatch.h"
 #include "renderer/RenderPass.h"
 #include "scene/Polygon.h"
 #include "scene/SharedVertices.h"
@@ -56,33 +56,26 @@ CLevelVertexArrays::CLevelVertexArrays(const std::vector<const CPolygon*>& trian
   }
 }
 
-CLevelVertexArrays::~CLevelVertexArrays() {
-  if (buffer != 0 && glDeleteBuffersARB) glDeleteBuffersARB(1, &buffer);
-}
+CLevelVertexArrays::~CLevelVertexArrays() { buffer.Delete(); }
 
 void CLevelVertexArrays::UploadOnce() {
   if (uploaded) return;
   uploaded = true;
-  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || !glBufferSubDataARB || positions.empty())
-    return;
+  if (!CBufferObject::Available() || positions.empty()) return;
   const std::vector<float>* arrays[6] = {&positions, &texCoords,    &tangents,
                                          &binormals, &frameNormals, &faceNormals};
+  CBufferObject::CPart parts[6];
   size_t total = 0;
   for (int i = 0; i < 6; ++i) {
     offsets[i] = total;
-    total += arrays[i]->size() * sizeof(float);
+    parts[i] = {arrays[i]->data(), arrays[i]->size() * sizeof(float)};
+    total += parts[i].bytes;
   }
-  glGenBuffersARB(1, &buffer);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(total), nullptr, GL_STATIC_DRAW_ARB);
-  for (int i = 0; i < 6; ++i)
-    glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLintptrARB>(offsets[i]),
-                       static_cast<GLsizeiptrARB>(arrays[i]->size() * sizeof(float)), arrays[i]->data());
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  buffer.FillParts(GL_ARRAY_BUFFER_ARB, parts, 6, GL_STATIC_DRAW_ARB);
 }
 
 const void* CLevelVertexArrays::Source(const std::vector<float>& values) const {
-  if (buffer == 0) return values.data();
+  if (!buffer.Filled()) return values.data();
   const std::vector<float>* arrays[6] = {&positions, &texCoords,    &tangents,
                                          &binormals, &frameNormals, &faceNormals};
   for (int i = 0; i < 6; ++i)
@@ -98,9 +91,9 @@ void CLevelVertexArrays::Add(int triangle) {
 void CLevelVertexArrays::SetCurrent(const std::vector<float>& values, unsigned vertex, int size, int unit) {
   const float* v = &values[static_cast<size_t>(vertex) * size];
   if (size == 2)
-    glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, v[0], v[1]);
+    SetDrawTexCoord(unit, v[0], v[1]);
   else
-    glMultiTexCoord3fARB(GL_TEXTURE0_ARB + unit, v[0], v[1], v[2]);
+    SetDrawTexCoord(unit, v[0], v[1], v[2]);
 }
 
 void CLevelVertexArrays::UnitArrays(RenderPass pass, CUnitArray (&units)[3]) const {
@@ -121,7 +114,7 @@ void CLevelVertexArrays::Begin(RenderPass pass) {
   UploadOnce();
   // The pointers keep the buffer they were set with; unbound again at once, it cannot reach the
   // client arrays of whatever is drawn between the runs.
-  mesh.UseBuffer(buffer);
+  mesh.UseBuffer(&buffer);
   mesh.Positions(0, Source(positions));
   mesh.Normals(0, Source(Normals(pass)));
   CUnitArray units[3];
@@ -151,7 +144,7 @@ void CLevelVertexArrays::End(int lastTriangle) {
     for (int unit = 0; unit < 3; ++unit)
       if (units[unit].used) SetCurrent(*units[unit].values, last, units[unit].size, unit);
     const float* n = &Normals(currentPass)[static_cast<size_t>(last) * 3];
-    glNormal3f(n[0], n[1], n[2]);
+    SetDrawNormal(n[0], n[1], n[2]);
   }
   currentPass = RENDER_PASS_NONE;
 }

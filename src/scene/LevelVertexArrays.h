@@ -77,6 +77,6 @@ class CLevelVertexArrays {
   // The pass's arrays, on from Begin to End.
   CMeshDraw mesh;
   bool uploaded = false;
-  unsigned buffer = 0;  // 0: drawn from client memory
+  CBufferObject buffer;  // not filled: drawn from client memory
   size_t offsets[6] = {0, 0, 0, 0, 0, 0};
 };

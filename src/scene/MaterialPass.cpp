@@ -1,6 +1,7 @@
 #include "scene/MaterialPass.h"
 
 #include "renderer/GLState.h"
+#include "renderer/ProgramEnvironment.h"
 #include "renderer/ProgramParameter.h"
 #include "renderer/TextureUnit.h"
 
@@ -82,21 +83,21 @@ void CMaterialPass::Apply(const CMaterial& material) {
 }
 
 void CMaterialPass::SetParameter(GLenum target, ProgramParameter slot, float x, float y, float z, float w) {
-  if (programsOn && glProgramEnvParameter4fARB) glProgramEnvParameter4fARB(target, slot, x, y, z, w);
+  if (programsOn && CProgramEnvironment::Available()) CProgramEnvironment::Set(target, slot, x, y, z, w);
 }
 
 // The scale once per draw; the light parameter, which only the light programs read, whenever it
 // changes.
 void CMaterialPass::SendParameters(const CMaterial& material, bool programs) {
-  if (!programs || glProgramEnvParameter4fARB == nullptr) return;
+  if (!programs || !CProgramEnvironment::Available()) return;
   if (!scaleSent) {
-    glProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale.x, scale.y, scale.z, 1.0f);
+    CProgramEnvironment::Set(GL_VERTEX_PROGRAM_ARB, PP_OBJECT_SCALE, scale.x, scale.y, scale.z, 1.0f);
     scaleSent = true;
   }
   if (pass != RENDER_PASS_LIGHT) return;
   const float p = material.lightParameter;
   if (parameterSent && p == sentParameter) return;
-  glProgramEnvParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, p, p, p, 1.0f);
+  CProgramEnvironment::Set(GL_FRAGMENT_PROGRAM_ARB, PP_MATERIAL_PARAMETER, p, p, p, 1.0f);
   parameterSent = true;
   sentParameter = p;
 }

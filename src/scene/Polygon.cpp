@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "renderer/GLExtensions.h"
+#include "renderer/ImmediateBatch.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ void CPolygon::DrawShadowVolume(const CVector3& lightPosition, const std::vector
   if (vertexCount < 3) return;
   std::vector<CVector3> extruded(vertexCount);
   for (int i = 0; i < vertexCount; ++i) extruded[i] = ExtrudedVertex(vertices[i], lightPosition);
-  auto emit = [](const CVector3& v) { glVertex3f(v.x, v.y, v.z); };
-  glBegin(GL_TRIANGLES);
+  CImmediateBatch triangles(BATCH_TRIANGLES);
+  auto emit = [&triangles](const CVector3& v) { triangles.Vertex(v.x, v.y, v.z); };
   for (int k = 1; k + 1 < vertexCount; ++k) {
     emit(vertices[0]);
     emit(vertices[k]);
@@ -213,5 +213,4 @@ void CPolygon::DrawShadowVolume(const CVector3& lightPosition, const std::vector
     SideTriangles(vertices[i], vertices[j], order);
     for (int pick : order) emit(*quad[pick]);
   }
-  glEnd();
 }
