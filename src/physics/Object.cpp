@@ -9,7 +9,7 @@
 
 #include "base/Report.h"
 #include "platform/FileSystem.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/BufferObject.h"
 #include "scene/MaterialManager.h"
 
 static_assert(sizeof(CVector3) == 3 * sizeof(float), "positions are handed on as packed x, y, z floats");
@@ -341,26 +341,19 @@ void CObject::BuildSimpleShape(int kind) {
 
 bool CObject::CreateBuffers() {
   // Without the buffer extension (or before the extension check) the object draws from its arrays.
-  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || !glGetBufferParameterivARB) return false;
-  GLint uploaded = 0;
-  glGenBuffersARB(1, &vertexBuffer);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
+  if (!CBufferObject::Available()) return false;
+  CBufferObject vertices;
   vertexBufferSize = vertexCount * kInterleavedStride;
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, vertexBufferSize, interleaved.data(), GL_STATIC_DRAW_ARB);
-  glGetBufferParameterivARB(GL_ARRAY_BUFFER_ARB, GL_BUFFER_SIZE_ARB, &uploaded);
-  if (uploaded < 1) {
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    return false;
-  }
-  glGenBuffersARB(1, &indexBuffer);
-  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBuffer);
+  const bool verticesKept = vertices.FillAndCheck(GL_ARRAY_BUFFER_ARB, interleaved.data(),
+                                                  static_cast<size_t>(vertexBufferSize), GL_STATIC_DRAW_ARB);
+  vertexBuffer = vertices.Name();
+  if (!verticesKept) return false;
+  CBufferObject triangles;
   indexBufferSize = indexCount * static_cast<int>(sizeof(int));
-  glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBufferSize, indices.data(), GL_STATIC_DRAW_ARB);
-  uploaded = 0;
-  glGetBufferParameterivARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GL_BUFFER_SIZE_ARB, &uploaded);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-  return uploaded >= 1;
+  const bool trianglesKept = triangles.FillAndCheck(GL_ELEMENT_ARRAY_BUFFER_ARB, indices.data(),
+                                                    static_cast<size_t>(indexBufferSize), GL_STATIC_DRAW_ARB);
+  indexBuffer = triangles.Name();
+  return trianglesKept;
 }
 
 void CObject::SetRenderMode(RenderMode mode) { renderMode = mode; }

@@ -4,7 +4,7 @@
 
 #include "base/Report.h"
 #include "physics/PhysicsWorld.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/OcclusionQuery.h"
 
 bool CObjectManager::AddDynamicObject(CObject* object, bool createBody, float px, float py, float pz,
                                       float ax, float ay, float az, float vx, float vy, float vz) {
@@ -51,7 +51,7 @@ bool CObjectManager::Place(CObject* object, bool isStatic, bool createBody, cons
     }
   }
   unsigned* queries = isStatic ? staticQueries : dynamicQueries;
-  if (glGenQueriesARB) glGenQueriesARB(1, &queries[count]);
+  queries[count] = CSampleQuery::Make();
   ++count;
   return true;
 }

@@ -10,6 +10,7 @@
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
+#include "renderer/OcclusionQuery.h"
 #include "renderer/Renderer.h"
 
 namespace {
@@ -109,12 +110,12 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
 // (on a software renderer each wait is a full flush). An object without a query keeps its flag.
 void CObjectManager::QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                                      unsigned char* visible) {
-  if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return;
+  if (!CSampleQuery::Available()) return;
   CollectResults(list, IssueQueries(list, count, queries), queries, visible);
 }
 
 int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const unsigned* queries) {
-  if (!glBeginQueryARB || !glEndQueryARB || !glGetQueryObjectuivARB) return 0;
+  if (!CSampleQuery::Available()) return 0;
   GLState().ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   GLState().DepthMask(GL_FALSE);
   std::vector<CObject*> listed;
@@ -122,9 +123,9 @@ int CObjectManager::IssueQueries(CTemplateList<CObject>& list, int count, const 
   for (size_t i = 0; i < objects.size(); ++i) {
     CObject* object = objects[i];
     if (object == nullptr || queries[i] == 0) continue;
-    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, queries[i]);
+    CSampleQuery::Begin(queries[i]);
     object->DrawBounds();
-    glEndQueryARB(GL_SAMPLES_PASSED_ARB);
+    CSampleQuery::End(queries[i]);
   }
   GLState().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   GLState().DepthMask(GL_TRUE);
@@ -137,9 +138,7 @@ void CObjectManager::CollectResults(CTemplateList<CObject>& list, int issued, co
   const std::vector<CObject*>& objects = ListedObjects(list, issued, listed);
   for (size_t i = 0; i < objects.size(); ++i) {
     if (objects[i] == nullptr || queries[i] == 0) continue;
-    GLuint samples = 0;
-    glGetQueryObjectuivARB(queries[i], GL_QUERY_RESULT_ARB, &samples);
-    visible[i] = samples != 0 ? 1 : 0;
+    visible[i] = CSampleQuery::Count(queries[i]) != 0 ? 1 : 0;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "physics/PhysicsShape.h"
 
-#include "renderer/GLExtensions.h"
+#include "renderer/ImmediateBatch.h"
+#include "renderer/TexturedQuadric.h"
+#include "renderer/TransformScope.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr int kCylinderStacks = 2;
 }  // namespace
 
 void CBoxShape::Draw() {
-  glMultMatrixf(matrix.m);
+  CModelView::Multiply(matrix.m);
   const float x = halfExtents.x, y = halfExtents.y, z = halfExtents.z;
   // Each face: its axis normal and four corners in the order of the texture corners
   // (0,0), (1,0), (1,1), (0,1).
@@ -29,32 +31,29 @@ void CBoxShape::Draw() {
       {{0, -1, 0}, {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}}},
   };
   const float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  glBegin(GL_QUADS);
+  CImmediateBatch quads(BATCH_QUADS);
   for (const Face& face : faces) {
-    glNormal3fv(face.normal);
+    quads.Normal(face.normal[0], face.normal[1], face.normal[2]);
     for (int corner = 0; corner < 4; ++corner) {
-      glTexCoord2fv(texCoords[corner]);
-      glVertex3fv(face.corners[corner]);
+      quads.TexCoord(texCoords[corner][0], texCoords[corner][1]);
+      const float* p = face.corners[corner];
+      quads.Vertex(p[0], p[1], p[2]);
     }
   }
-  glEnd();
 }
 
 void CCylinderShape::Draw() {
-  glMultMatrixf(matrix.m);
-  GLUquadric* quadric = gluNewQuadric();
-  if (!quadric) return;
-  gluQuadricTexture(quadric, GL_TRUE);
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -height / 2);
-  gluCylinder(quadric, radius, radius, height, kQuadricSlices, kCylinderStacks);
-  gluQuadricOrientation(quadric, GLU_INSIDE);
-  gluDisk(quadric, 0.0, radius, kQuadricSlices, 1);
-  glTranslatef(0.0f, 0.0f, height);
-  gluQuadricOrientation(quadric, GLU_OUTSIDE);
-  gluDisk(quadric, 0.0, radius, kQuadricSlices, 1);
-  glPopMatrix();
-  gluDeleteQuadric(quadric);
+  CModelView::Multiply(matrix.m);
+  CTexturedQuadric quadric;
+  if (!quadric.Made()) return;
+  CTransformScope scope;
+  CModelView::Translate(0.0f, 0.0f, -height / 2);
+  quadric.Cylinder(radius, radius, height, kQuadricSlices, kCylinderStacks);
+  quadric.FaceInward(true);
+  quadric.Disk(0.0, radius, kQuadricSlices, 1);
+  CModelView::Translate(0.0f, 0.0f, height);
+  quadric.FaceInward(false);
+  quadric.Disk(0.0, radius, kQuadricSlices, 1);
 }
 
 void CConeShape::Draw() {
@@ -62,15 +61,12 @@ void CConeShape::Draw() {
   turned.Identity();
   turned.RotateY(45);
   CMatrix4::Multiply(turned, turned, matrix);
-  glMultMatrixf(turned.m);
-  GLUquadric* quadric = gluNewQuadric();
-  if (!quadric) return;
-  gluQuadricTexture(quadric, GL_TRUE);
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -height / 2);
-  gluCylinder(quadric, radius, 0.0, height, kQuadricSlices, kCylinderStacks);
-  gluQuadricOrientation(quadric, GLU_INSIDE);
-  gluDisk(quadric, 0.0, radius, kQuadricSlices, 1);
-  glPopMatrix();
-  gluDeleteQuadric(quadric);
+  CModelView::Multiply(turned.m);
+  CTexturedQuadric quadric;
+  if (!quadric.Made()) return;
+  CTransformScope scope;
+  CModelView::Translate(0.0f, 0.0f, -height / 2);
+  quadric.Cylinder(radius, 0.0, height, kQuadricSlices, kCylinderStacks);
+  quadric.FaceInward(true);
+  quadric.Disk(0.0, radius, kQuadricSlices, 1);
 }

@@ -8,6 +8,10 @@
 
 class CSampleQuery {
  public:
+  // Whether the driver can run the queries at all.
+  static bool Available() {
+    return glBeginQueryARB != nullptr && glEndQueryARB != nullptr && glGetQueryObjectuivARB != nullptr;
+  }
   static GLuint Make();
   static void Begin(GLuint query);
   static void End(GLuint query);

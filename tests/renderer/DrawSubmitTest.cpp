@@ -1,12 +1,14 @@
 // The renderer's draw-submission classes, read back as pixels: a transform scope gives back the
 // matrix it started with, a textured rectangle shows its texture the right way round in either
 // corner order, display lists are called by character code, the unpack alignment comes back after
-// its scope, and an occlusion query counts what passed the depth test.
+// its scope, an occlusion query counts what passed the depth test, and the round solids cover what
+// their sizes and facing say.
 
 #include "renderer/DisplayLists.h"
 #include "renderer/GLState.h"
 #include "renderer/OcclusionQuery.h"
 #include "renderer/PixelTransfer.h"
+#include "renderer/TexturedQuadric.h"
 #include "renderer/TexturedRect.h"
 #include "renderer/TransformScope.h"
 #include "support/GLTestContext.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +142,100 @@ const CornerCase kCornerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Orders, TexturedRectTest, ::testing::ValuesIn(kCornerCases), NamedByWhat());
+
+// What the solids leave at a point of the window: nothing, or the red or green they were drawn in.
+enum SeenColour { SEEN_NOTHING, SEEN_RED, SEEN_GREEN };
+struct Probe {
+  float x, y;  // fractions of the window
+  SeenColour seen;
+};
+struct QuadricCase {
+  const char* name;
+  bool textured;  // the four-colour texture on, the solid in white
+  std::function<void(CTexturedQuadric&)> draw;
+  std::vector<Probe> probes;
+};
+
+// Back faces are culled, so a solid turned inward shows its inside only. Each case draws in an empty
+// window with the identity matrices: the window spans -1 to 1 on both axes.
+TEST_F(DrawSubmitTest, RoundSolidsCoverWhatTheirSizesAndFacingSay) {
+  const GLuint texture = FourColourTexture();
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+  const std::vector<QuadricCase> cases = {
+      {"a disk facing the eye",
+       false,
+       [](CTexturedQuadric& q) { q.Disk(0.0, 0.5, 20, 1); },
+       {{0.5f, 0.5f, SEEN_RED}, {0.6f, 0.5f, SEEN_RED}, {0.9f, 0.5f, SEEN_NOTHING}}},
+      {"a disk turned inward, culled",
+       false,
+       [](CTexturedQuadric& q) {
+         q.FaceInward(true);
+         q.Disk(0.0, 0.5, 20, 1);
+       },
+       {{0.5f, 0.5f, SEEN_NOTHING}, {0.6f, 0.5f, SEEN_NOTHING}}},
+      {"a ring around its hole",
+       false,
+       [](CTexturedQuadric& q) { q.Disk(0.3, 0.6, 20, 1); },
+       {{0.5f, 0.5f, SEEN_NOTHING}, {0.725f, 0.5f, SEEN_RED}, {0.9f, 0.5f, SEEN_NOTHING}}},
+      {"a cylinder stood up along y",
+       false,
+       [](CTexturedQuadric& q) {
+         CTransformScope scope;
+         CModelView::Rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+         q.Cylinder(0.3, 0.3, 0.8, 20, 2);
+       },
+       {{0.5f, 0.7f, SEEN_RED},
+        {0.6f, 0.55f, SEEN_RED},
+        {0.5f, 0.3f, SEEN_NOTHING},
+        {0.8f, 0.7f, SEEN_NOTHING}}},
+      {"a cone narrowing to its tip",
+       false,
+       [](CTexturedQuadric& q) {
+         CTransformScope scope;
+         CModelView::Rotate(-90.0f, 1.0f, 0.0f, 0.0f);
+         q.Cylinder(0.4, 0.0, 0.8, 20, 2);
+       },
+       {{0.65f, 0.55f, SEEN_RED}, {0.5f, 0.8f, SEEN_RED}, {0.65f, 0.85f, SEEN_NOTHING}}},
+      {"a disk with its texture coordinates",
+       true,
+       [](CTexturedQuadric& q) { q.Disk(0.0, 0.8, 20, 1); },
+       {{0.35f, 0.35f, SEEN_RED}, {0.65f, 0.35f, SEEN_GREEN}}},
+  };
+  for (const QuadricCase& c : cases) {
+    GLTestContext::Reset();
+    GLState().Disable(GL_DEPTH_TEST);
+    GLState().Disable(GL_BLEND);
+    GLState().Enable(GL_CULL_FACE);
+    GLState().CullFace(GL_BACK);
+    GLState().FrontFace(GL_CCW);
+    GLState().BindTexture(GL_TEXTURE_2D, c.textured ? texture : 0);
+    GLState().Switch(GL_TEXTURE_2D, c.textured);
+    if (c.textured) {
+      SetDrawColor(1, 1, 1);
+    } else {
+      SetDrawColor(1, 0, 0);
+    }
+    {
+      CTexturedQuadric quadric;
+      ASSERT_TRUE(quadric.Made()) << c.name;
+      c.draw(quadric);
+    }
+    for (const Probe& probe : c.probes) {
+      unsigned char rgba[4] = {};
+      At(probe.x, probe.y, rgba);
+      const bool red = rgba[0] > 200 && rgba[1] < 50 && rgba[2] < 50;
+      const bool green = rgba[1] > 200 && rgba[0] < 50 && rgba[2] < 50;
+      const bool nothing = rgba[0] < 50 && rgba[1] < 50 && rgba[2] < 50;
+      const bool expected = probe.seen == SEEN_RED ? red : probe.seen == SEEN_GREEN ? green : nothing;
+      EXPECT_TRUE(expected) << c.name << " at (" << probe.x << ", " << probe.y << "): " << int(rgba[0]) << " "
+                            << int(rgba[1]) << " " << int(rgba[2]);
+    }
+  }
+  GLState().Disable(GL_CULL_FACE);
+  GLState().BindTexture(GL_TEXTURE_2D, 0);
+  GLState().DeleteTextures(1, &texture);
+  SetDrawColor(1, 1, 1);
+}
 
 // Code c calls list first + c: the lists recorded for codes 1 and 3 move the pen by their own
 // amounts, and a text of codes 3, 1 draws the square where both moves put it.
