@@ -11,9 +11,12 @@ however it is named: "folder/File.h", <folder/File.h> or a path relative to the 
 The GL state is set only through renderer/GLState: outside it and the platform layer, no file
 calls the GL functions that change blending, depth, stencil, culling, switches, texture units,
 texture bindings or programs. The folders whose drawing has moved behind the renderer's classes
-(CLEAN_FOLDERS) call no GL or GLU function at all.
+(CLEAN_FOLDERS) call no GL or GLU function at all, except the files of NOT_YET_MOVED, which still
+draw straight through GL; a listed file that calls GL no longer is reported, to be taken off.
 
-  --root DIR   check the tree in DIR (its src/ and CONVENTIONS.md) instead of this one
+  --root DIR             check the tree in DIR (its src/ and CONVENTIONS.md) instead of this one
+  --not-yet-moved FILE   a file under src/ of a clean folder that may still call GL, in place of
+                         the list below; given again for each file, or once as '' for none
 
 Exits 1 and lists every offending include or link line; prints one summary line otherwise.
 """
@@ -22,11 +25,19 @@ import os
 import re
 import sys
 
+USAGE = "usage: check-layers.py [--root DIR] [--not-yet-moved FILE]..."
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-if len(sys.argv) == 3 and sys.argv[1] == "--root":
-    ROOT = os.path.abspath(sys.argv[2])
-elif len(sys.argv) != 1:
-    sys.exit("usage: check-layers.py [--root DIR]")
+GIVEN_NOT_YET_MOVED = None
+arguments = sys.argv[1:]
+while arguments:
+    if len(arguments) < 2 or arguments[0] not in ("--root", "--not-yet-moved"):
+        sys.exit(USAGE)
+    option, value = arguments[0], arguments[1]
+    arguments = arguments[2:]
+    if option == "--root":
+        ROOT = os.path.abspath(value)
+    else:
+        GIVEN_NOT_YET_MOVED = (GIVEN_NOT_YET_MOVED or ()) + ((os.path.normpath(value),) if value else ())
 SRC = os.path.join(ROOT, "src")
 
 # Third-party headers that only one place may include: a pattern on the header's name, and the
@@ -43,7 +54,7 @@ RESTRICTED_HEADERS = [
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 # GL calls that change the drawing state, and the files allowed to make them.
-STATE_CALL = re.compile(r"\bgl(Enable|Disable|BlendFunc|DepthFunc|DepthMask|ColorMask|StencilFunc|StencilOp|"
+STATE_CALL = re.compile(r"\bgl(Enable|Disable|BlendFunc|BlendEquation(?:EXT)?|DepthFunc|DepthMask|ColorMask|StencilFunc|StencilOp|"
                         r"StencilFuncSeparateATI|StencilOpSeparateATI|ActiveStencilFaceEXT|CullFace|FrontFace|"
                         r"AlphaFunc|BindTexture|DeleteTextures|BindProgramARB|PushAttrib|PopAttrib|"
                         r"ActiveTextureARB)\s*\(")
@@ -52,8 +63,11 @@ STATE_OWNER_FILES = ("renderer/GLState.cpp", "renderer/Renderer.cpp", "renderer/
 # Any GL or GLU call, and the folders that make none: their drawing goes through renderer/. A file
 # named in NOT_YET_MOVED still draws straight through GL; its folder is held for its other files.
 GL_CALL = re.compile(r"\b(glu?[A-Z]\w*)\s*\(")
-CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "models", "effects", "audio", "text", "gui", "app/level", "app")
-NOT_YET_MOVED = ()
+CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "scene", "physics/newton", "physics", "models", "effects",
+                 "audio", "text", "gui", "app/level", "app")
+NOT_YET_MOVED = ("scene/LevelShadowVolume.cpp", "physics/ObjectShadows.cpp", "physics/ObjectManagerPasses.cpp")
+if GIVEN_NOT_YET_MOVED is not None:
+    NOT_YET_MOVED = GIVEN_NOT_YET_MOVED
 COMMENT = re.compile(r"//.*")
 LIBRARY = re.compile(r"orvel_library\(\s*(\w+)(.*?)\)", re.S)
 
@@ -123,6 +137,7 @@ def main():
     target_folder = {target[len("orvel_"):]: folder for folder, (target, _) in libraries.items()}
 
     included = {folder: set() for folder in libraries}
+    still_calling_gl = set()
     for directory, _, files in os.walk(SRC):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -134,7 +149,8 @@ def main():
                 problems.append(f"src/{relative}: lies in no library folder")
                 continue
             owns_state = source in STATE_OWNERS or relative in STATE_OWNER_FILES
-            draws_through_renderer = source in CLEAN_FOLDERS and relative not in NOT_YET_MOVED
+            not_yet_moved = relative in NOT_YET_MOVED
+            draws_through_renderer = source in CLEAN_FOLDERS and not not_yet_moved
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
                     where = f"src/{relative}:{number}"
@@ -148,6 +164,8 @@ def main():
                         if gl:
                             problems.append(f"{where}: calls {gl.group(1)}; src/{source} draws through the "
                                             f"renderer's classes (renderer/), not through GL")
+                    elif not_yet_moved and GL_CALL.search(code):
+                        still_calling_gl.add(relative)
                     match = INCLUDE.match(line)
                     if not match:
                         continue
@@ -167,6 +185,11 @@ def main():
                     if source in rank and target in rank and rank[target] > rank[source]:
                         problems.append(f"{where}: {source} includes \"{header}\" from {target}, "
                                         f"which lies above it in the layer order")
+
+    for relative in NOT_YET_MOVED:
+        if os.path.isfile(os.path.join(SRC, relative)) and relative not in still_calling_gl:
+            problems.append(f"scripts/check-layers.py: src/{relative} is listed in NOT_YET_MOVED but calls no GL "
+                            f"function; take it off the list")
 
     for folder, (target, deps) in sorted(libraries.items()):
         linked = {target_folder[d] for d in deps if d in target_folder}
