@@ -327,8 +327,8 @@ void CBSPTree::PrepareBatches(const std::function<bool(const char* step)>& after
 
 // Whether the pass adds its colour to the frame (GL_ONE, GL_ONE) without writing depth: then each
 // pixel's result is the sum of its fragments whatever their order, and the light pass may draw its
-// triangles material by material rather than in the walk's order.
-// The blend equation is GL's first, GL_FUNC_ADD: nothing in the engine changes it.
+// triangles material by material rather than in the walk's order. The blend equation stays GL's
+// initial GL_FUNC_ADD: nothing in the engine changes it.
 bool CBSPTree::AddsWithoutDepthWrites() {
   GLenum source = 0, destination = 0;
   GLState().ReadBlendFunc(source, destination);

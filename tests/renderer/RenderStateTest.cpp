@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -294,6 +295,56 @@ TEST_F(RenderStateTest, ApplySelectsOnlyTheUnitsItChanges) {
   }
   renderer->ResetTextureUnits();
   GLState().DeleteTextures(2, textures);
+}
+
+// What a drawer asks of the state its pass set is what GL holds, whether the layer set it or it was
+// set straight through GL and forgotten since.
+TEST_F(RenderStateTest, TheLayerAnswersWhatIsSetHoweverItWasSet) {
+  struct Case {
+    const char* name;
+    bool blend, depthTest, depthWrite;
+    GLenum source, destination;
+  };
+  const Case cases[] = {
+      {"adding without depth writes", true, true, false, GL_ONE, GL_ONE},
+      {"opaque behind the depth test", false, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {"blending over, no depth test", true, false, true, GL_DST_COLOR, GL_ZERO},
+  };
+  for (const Case& c : cases) {
+    for (int straight = 0; straight < 2; ++straight) {
+      const std::string where =
+          std::string(c.name) + (straight ? ", set straight through GL" : ", set by the layer");
+      if (straight) {
+        if (c.blend)
+          glEnable(GL_BLEND);
+        else
+          glDisable(GL_BLEND);
+        if (c.depthTest)
+          glEnable(GL_DEPTH_TEST);
+        else
+          glDisable(GL_DEPTH_TEST);
+        glDepthMask(c.depthWrite ? GL_TRUE : GL_FALSE);
+        glBlendFunc(c.source, c.destination);
+        GLState().Forget();
+      } else {
+        GLState().Switch(GL_BLEND, c.blend);
+        GLState().Switch(GL_DEPTH_TEST, c.depthTest);
+        GLState().DepthMask(c.depthWrite ? GL_TRUE : GL_FALSE);
+        GLState().BlendFunc(c.source, c.destination);
+      }
+      EXPECT_EQ(GLState().IsOn(GL_BLEND), c.blend) << where;
+      EXPECT_EQ(GLState().IsOn(GL_DEPTH_TEST), c.depthTest) << where;
+      EXPECT_EQ(GLState().WritesDepth(), c.depthWrite) << where;
+      GLenum source = 0, destination = 0;
+      GLState().ReadBlendFunc(source, destination);
+      EXPECT_EQ(source, c.source) << where;
+      EXPECT_EQ(destination, c.destination) << where;
+    }
+  }
+  GLState().Disable(GL_BLEND);
+  GLState().Disable(GL_DEPTH_TEST);
+  GLState().DepthMask(GL_TRUE);
+  GLState().BlendFunc(GL_ONE, GL_ZERO);
 }
 
 // The texture-generation cache is kept per unit: however a unit was selected, a request goes to
