@@ -92,13 +92,26 @@ int CApplication::Run() {
   // before: dt is the time of the frame before (nothing for the first), and a fixed step with the
   // fixed clock; a replay gives every frame, the first too, the duration it was recorded with.
   std::chrono::steady_clock::time_point frameStart = std::chrono::steady_clock::now();
+  // Held but while a frame draws, so that a stop that leaves from another thread (see Main.cpp)
+  // reads the scripted run's figures whole.
+  std::unique_lock<std::timed_mutex> figures(figuresLock);
   for (;;) {
     const float dt = frameTimer->Delta(1);
     if (width != screenWidth || height != screenHeight) LayOutForWindowSize();
     ++frameNumber;
     if (scriptedRun) scriptedRun->BeforeFrame(frameNumber, dt);
+    figures.unlock();
     Frame(dt);
+    figures.lock();
     if (frameNumber == 1) CStartupTimeline::Instance().Mark("first frame");
+    // SIGINT and SIGTERM end the loop at once, the frame cut short left out of the figures, and
+    // leave the window and its GL context to the program's end (see CloseForStop): deleting the
+    // context would wait for the driver to finish every frame still queued, seconds on a slow level.
+    if (platform::StopRequested()) {
+      delete frameTimer;
+      frameTimer = nullptr;
+      return 0;
+    }
     SetWindowTextA(hwnd, "Orvel Engine");
     const std::chrono::steady_clock::time_point frameEnd = std::chrono::steady_clock::now();
     const float frameSeconds = std::chrono::duration<float>(frameEnd - frameStart).count();
@@ -109,8 +122,6 @@ int CApplication::Run() {
             g_scene.resources.objectManager ? g_scene.resources.objectManager->dynamicCount : 0) &&
         hwnd)
       SendMessageA(hwnd, WM_CLOSE, 0, 0);
-    // SIGINT and SIGTERM close the window as a person would.
-    if (platform::StopRequested() && hwnd) SendMessageA(hwnd, WM_CLOSE, 0, 0);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!GetMessageA(&message, nullptr, 0, 0)) {
@@ -151,6 +162,14 @@ void CApplication::LayOutForWindowSize() {
 
 void CApplication::Present() {
   if (scriptedRun) scriptedRun->BeforeSwap(frameNumber, width, height);
+  // A frame cut short by a stop signal is neither shown nor written: reading it back would wait for
+  // the driver to draw every frame queued before it.
+  if (platform::StopRequested()) return;
   WriteRequestedScreenshot();
   SwapBuffers(hdc);
+}
+
+void CApplication::CloseForStop() {
+  ShutDownSound();
+  if (fullscreen) RestoreDisplayMode();
 }

@@ -3,6 +3,7 @@
 
 #include "app/GLWindow.h"
 
+#include <mutex>
 #include <string>
 
 class CTimer;
@@ -22,7 +23,11 @@ class CApplication : public CGLWindow {
 
   virtual void Frame(float dt);
   virtual bool Init();
+  // Returns the quit code; after a stop signal it returns 0 at once, the window still open.
   int Run();
+  // What a stopped program must still do before it leaves without deleting the GL context: the
+  // sound's files finished (a wave capture's header) and the desktop's display mode back.
+  void CloseForStop();
 
   // Scripted runs drive input, screenshots and the frame count; null for a plain run.
   void SetScriptedRun(CScriptedRun* run) { scriptedRun = run; }
@@ -63,6 +68,9 @@ class CApplication : public CGLWindow {
   CFont* font = nullptr;
   CInput* input = nullptr;
   CLog* log = nullptr;
+  // Held by Run except while a frame draws: the scripted run's figures and files are whole
+  // whenever it is free.
+  std::timed_mutex figuresLock;
 
  protected:
   // The end of every frame: scripted screenshots of the back buffer, then the swap.

@@ -17,6 +17,10 @@
 #include "resources/ResourceManager.h"
 #include "platform/Window.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -42,6 +46,41 @@ void ClampConfiguredSize(int& width, int& height) {
   int largestWidth = 0, largestHeight = 0;
   platform::LargestDisplayMode(largestWidth, largestHeight);
   ClampWindowSize(width, height, largestWidth, largestHeight, "config.cfg");
+}
+
+// A stop signal ends the program here, as soon as what was asked for is written: the scripted
+// run's figures and files, the sound's files, the line that names the signal. The GL context is
+// not deleted and nothing is torn down, since the driver would first finish every frame still
+// queued (seconds on a slow level); the system takes back the rest. Whichever thread comes first
+// leaves (see LeaveFromWatch); the other waits for the end.
+std::timed_mutex g_leaving;
+CApplication* g_application = nullptr;
+CScriptedRun* g_scriptedRun = nullptr;
+
+[[noreturn]] void LeaveAfterStop(CApplication& application, CScriptedRun& scriptedRun) {
+  g_leaving.lock();
+  application.CloseForStop();
+  scriptedRun.Report();
+  Report("orvel", "stopped by signal %d", platform::StopSignal());
+  std::fflush(nullptr);
+  std::_Exit(platform::StopExitStatus());
+}
+
+// How long the program's own thread has to leave after a stop signal, and how long the watching
+// thread then waits for the figures: a driver can hold the program's thread in one call for as
+// long as it takes to finish the queued frames. The sound is left as it is here, since the
+// program's thread may be inside it.
+constexpr int kLeaveGraceMs = 250;
+constexpr std::chrono::milliseconds kFiguresWait(100);
+
+[[noreturn]] void LeaveFromWatch() {
+  if (g_leaving.try_lock_for(kFiguresWait)) {
+    std::unique_lock<std::timed_mutex> figures(g_application->figuresLock, std::defer_lock);
+    if (figures.try_lock_for(kFiguresWait)) g_scriptedRun->Report();
+    Report("orvel", "stopped by signal %d", platform::StopSignal());
+  }
+  std::fflush(nullptr);
+  std::_Exit(platform::StopExitStatus());
 }
 
 }  // namespace
@@ -127,9 +166,13 @@ int main(int argc, char** argv) {
       const bool profiling =
           options.profile.empty() ||
           CFrameProfiler::Instance()->Start(options.profile.c_str(), true, options.profileFinish);
+      g_application = &application;
+      g_scriptedRun = &scriptedRun;
+      platform::LeaveSoonAfterStop(kLeaveGraceMs, &LeaveFromWatch);
       const int quitCode = application.Run();
       const bool profileWritten = CFrameProfiler::Instance()->Stop();
       exitCode = (application.InitSucceeded() && quitCode == 0 && profiling && profileWritten) ? 0 : 1;
+      if (platform::StopRequested()) LeaveAfterStop(application, scriptedRun);
     }
   }
   // Output that was asked for and not written makes the run a failure.

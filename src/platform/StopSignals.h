@@ -14,4 +14,9 @@ int StopSignal();
 // The exit status of a program ended by that signal: 128 plus its number, as a shell reports it.
 int StopExitStatus();
 
+// After a stop signal, gives the program graceMs milliseconds to end by itself, then calls leave
+// on a thread of its own (leave must not return: it ends the process). A driver can hold the
+// program's thread for longer than that in one call, finishing queued frames. Called once.
+void LeaveSoonAfterStop(int graceMs, void (*leave)());
+
 }  // namespace platform

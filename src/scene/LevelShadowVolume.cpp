@@ -9,6 +9,7 @@
 
 #include "lighting/ShadowVolumes.h"
 #include "math/Frustum.h"
+#include "platform/StopSignals.h"
 #include "renderer/GLExtensions.h"
 #include "scene/Polygon.h"
 #include "scene/SharedVertices.h"
@@ -318,6 +319,8 @@ void CLevelShadowVolume::UploadOnce(CKeptVolume& volume) {
 // The caller leaves no array or element array buffer bound, as for any client array.
 void CLevelShadowVolume::Draw(const CVector3& lightPosition, CShadowVolumes::StencilMode stencilMode,
                               const CFrustum* frustum) {
+  // After a stop signal the frame is never shown: its heaviest draw is left out.
+  if (platform::StopRequested()) return;
   const int cornerCount = frustum ? BuildInView(lightPosition, *frustum) : Build(lightPosition);
   if (cornerCount == 0) return;
   CKeptVolume& volume = *lastBuilt;
