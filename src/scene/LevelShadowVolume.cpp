@@ -10,7 +10,8 @@
 #include "lighting/ShadowVolumes.h"
 #include "math/Frustum.h"
 #include "platform/StopSignals.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/ImmediateBatch.h"
+#include "renderer/MeshDraw.h"
 #include "scene/Polygon.h"
 #include "scene/SharedVertices.h"
 
@@ -97,8 +98,7 @@ CLevelShadowVolume::CLevelShadowVolume(const std::vector<const CPolygon*>& polyg
 }
 
 CLevelShadowVolume::~CLevelShadowVolume() {
-  for (CKeptVolume& volume : kept)
-    if (volume.buffer != 0 && glDeleteBuffersARB) glDeleteBuffersARB(1, &volume.buffer);
+  for (CKeptVolume& volume : kept) volume.buffer.Delete();
 }
 
 // The volumes of a light position met lately are kept as they were built; the one used longest ago
@@ -308,12 +308,9 @@ std::vector<float> CLevelShadowVolume::Vertices() const {
 void CLevelShadowVolume::UploadOnce(CKeptVolume& volume) {
   if (volume.uploaded) return;
   volume.uploaded = true;
-  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB || volume.vertices.empty()) return;
-  if (volume.buffer == 0) glGenBuffersARB(1, &volume.buffer);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, volume.buffer);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(volume.vertices.size() * sizeof(float)),
-                  volume.vertices.data(), GL_STATIC_DRAW_ARB);
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  if (!CBufferObject::Available() || volume.vertices.empty()) return;
+  volume.buffer.Fill(GL_ARRAY_BUFFER_ARB, volume.vertices.data(), volume.vertices.size() * sizeof(float),
+                     GL_STATIC_DRAW_ARB);
 }
 
 // The caller leaves no array or element array buffer bound, as for any client array.
@@ -325,22 +322,17 @@ void CLevelShadowVolume::Draw(const CVector3& lightPosition, CShadowVolumes::Ste
   if (cornerCount == 0) return;
   CKeptVolume& volume = *lastBuilt;
   UploadOnce(volume);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  if (volume.buffer != 0) {
-    // The pointer keeps the buffer it was set with; unbound again at once, the buffer cannot
-    // reach the client arrays of whatever is drawn next.
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, volume.buffer);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  } else {
-    glVertexPointer(3, GL_FLOAT, 0, volume.vertices.data());
-  }
+  // The draw unbinds the buffer at its end, so that it cannot reach the client arrays of whatever
+  // is drawn next.
+  CMeshDraw draw;
+  draw.UseBuffer(volume.buffer.Filled() ? &volume.buffer : nullptr);
+  draw.Positions(0, draw.At(volume.vertices.data(), 0));
   for (int pass = 0; pass < CShadowVolumes::PassCount(stencilMode); ++pass) {
     CShadowVolumes::SetLevelStencil(stencilMode, pass);
-    glDrawElements(GL_TRIANGLES, cornerCount, GL_UNSIGNED_INT, drawIndices.data());
+    draw.DrawElements(GL_TRIANGLES, cornerCount, GL_UNSIGNED_INT, drawIndices.data());
   }
+  draw.End();
   CShadowVolumes::EndLevelVolume(stencilMode);
-  glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 namespace {
@@ -366,8 +358,8 @@ void CLevelShadowVolume::DrawPrism(const CPolygon& polygon, const std::vector<CV
                                    const std::vector<bool>& sides) {
   const std::vector<CVector3>& near = polygon.vertices;
   const int count = polygon.vertexCount;
-  auto emit = [](const CVector3& v) { glVertex3f(v.x, v.y, v.z); };
-  glBegin(GL_TRIANGLES);
+  CImmediateBatch batch(BATCH_TRIANGLES);
+  auto emit = [&batch](const CVector3& v) { batch.Vertex(v.x, v.y, v.z); };
   for (int k = 1; k + 1 < count; ++k) {
     emit(near[0]);
     emit(near[k]);
@@ -386,7 +378,6 @@ void CLevelShadowVolume::DrawPrism(const CPolygon& polygon, const std::vector<CV
     CPolygon::SideTriangles(near[i], near[j], order);
     for (int pick : order) emit(*quad[pick]);
   }
-  glEnd();
 }
 
 void CLevelShadowVolume::DrawPrisms(const std::vector<const CPolygon*>& polygons, const CVector3& light,

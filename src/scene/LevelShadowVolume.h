@@ -36,6 +36,7 @@
 
 #include "lighting/ShadowVolumes.h"
 #include "math/Vector3.h"
+#include "renderer/BufferObject.h"
 #include "scene/SharedVertices.h"
 
 class CFrustum;
@@ -94,7 +95,7 @@ class CLevelShadowVolume {
     std::vector<unsigned> indices;  // three per triangle
     int sides = 0;
     long long lastUse = 0;
-    unsigned buffer = 0;  // the corners in GL; 0 until the first draw, or without buffers
+    CBufferObject buffer;  // the corners in GL; empty until the first draw, or without buffers
     bool uploaded = false;
   };
   struct CTriangle {
