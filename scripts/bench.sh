@@ -190,6 +190,29 @@ if [ -x "$dir/orvel" ] && [ -x "$dir/bench/scene/user_level_bench" ]; then
       echo "result \"level frame over the demo level's, $level\" 1024 $(awk -v a="$median" -v b="$demo_median" 'BEGIN {printf "%.2f", a / b}') x" >> "$out"
     fi
   done
+  # The stop bound: SIGTERM at a random point of the soup's frames (after its second frame is on
+  # screen), 20 times; the time from the signal to the program's end, the slowest and the median.
+  soup="$levels/user-soup.3DS"
+  if [ -f "$soup" ]; then
+    stops="$levels/stop-times.txt"
+    : > "$stops"
+    for try in $(seq 1 20); do
+      rm -f "$levels/stop-shot.png"
+      (cd "$dir" && ALSOFT_DRIVERS=null exec ./orvel --hidden --windowed --no-sound --width 1024 --height 768 \
+        --frames 100000 --screenshot "2:$levels/stop-shot.png" --level "$soup") > "$levels/stop.out" 2>&1 &
+      pid=$!
+      for i in $(seq 1 3000); do [ -s "$levels/stop-shot.png" ] && break; sleep 0.01; done
+      sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.3f", r / 32768 * 1.5}')"
+      signalled=$(now_ms)
+      kill -TERM "$pid" 2> /dev/null || true
+      wait "$pid" || true
+      echo $(( $(now_ms) - signalled )) >> "$stops"
+    done
+    slowest=$(sort -n "$stops" | tail -n 1)
+    median=$(sort -n "$stops" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+    echo "stop after SIGTERM on the soup, 20 tries: slowest $slowest ms, median $median ms" | tee -a "$out"
+    echo "result \"stop after a signal, soup, slowest of 20\" 1024 $slowest ms" >> "$out"
+  fi
   grep -v '^result' "$levels/tree.out" >> "$out" || true
   printf 'exit_code=0\nseconds=%s\n' "$(awk -v a="$start" -v b="$(now_ms)" 'BEGIN {printf "%.1f", (b - a) / 1000}')" \
     > "$results/bench-user_level_runs.info"
