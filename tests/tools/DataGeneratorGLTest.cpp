@@ -1,6 +1,7 @@
 // The generated content on the GL driver: every ARB program compiles, the parallax programs light a
 // surface that faces the light and leave one that faces away dark, the caustics brighten the lit
-// pass where the material asks for them, and both characters load with their textures.
+// pass where the material asks for them, the vertex program's packed vectors reach the fragment
+// programs, and both characters load with their textures.
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,78 @@ TEST(GeneratedProgramsGL, TheLitProgramWithoutCausticsDrawsWhatTheCausticProgram
   // At weight 1 the caustic frame shows: the programs are not simply the same.
   EXPECT_FALSE(DrawParallaxQuadWith("parallax_diffuse.fp", 2.0f, 1.0f, units) ==
                DrawParallaxQuadWith("parallax_diffuse_nocaustics.fp", 2.0f, 1.0f, units));
+}
+
+// The parallax vertex program packs its results into few interpolated vectors; each fragment
+// program must still find the surface coordinate, the vector to the eye and the caustic coordinates
+// where it reads them. A quad at z = 0.5 covers the window (identity matrices), so the point under a
+// pixel is (x, y, 0.5) and the caustic planes' defaults give it the coordinates (x, y).
+TEST(GeneratedProgramsGL, TheParallaxVertexProgramHandsEachVectorToWhereTheFragmentProgramsReadIt) {
+  ASSERT_GL_CONTEXT();
+  struct Case {
+    const char* name;
+    const char* gather;    // fills v.xyz from the fragment's inputs
+    float expected[3][2];  // per channel: value = a x + b y + constant
+    float constant[3];
+  };
+  const Case cases[] = {
+      {"view vector",
+       "MOV v.x, fragment.texcoord[1].w;\nMOV v.y, fragment.texcoord[2].w;\n"
+       "MOV v.z, fragment.texcoord[3].w;\n",
+       {{-1, 0}, {0, -1}, {0, 0}},
+       {0, 0, -0.5f}},
+      {"caustic coordinates",
+       "MOV v.xy, fragment.texcoord[0].zwzw;\nMOV v.z, fragment.texcoord[0].x;\n",
+       {{1, 0}, {0, 1}, {0.5f, 0}},
+       {0, 0, 0.5f}},
+  };
+  const GLuint vertex = [] {
+    GLint error = 0;
+    const GLuint program =
+        CompileProgram(GL_VERTEX_PROGRAM_ARB, ReadText(InTree("Data/ShadersNV/parallax.vp")), &error);
+    EXPECT_EQ(error, -1);
+    return program;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLTestContext::Reset();
+    GLint error = 0;
+    const std::string text = std::string("!!ARBfp1.0\nPARAM k = { 0.25, 0.5, 0.0, 1.0 };\nTEMP v;\n") +
+                             c.gather + "MAD result.color.rgb, v, k.x, k.y;\nMOV result.color.a, k.w;\nEND\n";
+    const GLuint fragment = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, text, &error);
+    ASSERT_EQ(error, -1);
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertex);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragment);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners) {
+      glMultiTexCoord2fARB(GL_TEXTURE0_ARB, (corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f);
+      glMultiTexCoord3fARB(GL_TEXTURE1_ARB, 1, 0, 0);
+      glMultiTexCoord3fARB(GL_TEXTURE2_ARB, 0, 1, 0);
+      glNormal3f(0, 0, 1);
+      glVertex3f(corner[0], corner[1], 0.5f);
+    }
+    glEnd();
+    glDisable(GL_VERTEX_PROGRAM_ARB);
+    glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    const std::vector<unsigned char> pixels = GLTestContext::ReadPixels();
+    const int width = GLTestContext::Width();
+    const int height = GLTestContext::Height();
+    for (const auto& at :
+         {std::array<int, 2>{width / 8, height / 8}, std::array<int, 2>{width / 2, height / 4},
+          std::array<int, 2>{width * 7 / 8, height * 3 / 4}}) {
+      const float x = (at[0] + 0.5f) / width * 2.0f - 1.0f;
+      const float y = (at[1] + 0.5f) / height * 2.0f - 1.0f;
+      for (int channel = 0; channel < 3; ++channel) {
+        const float value = c.expected[channel][0] * x + c.expected[channel][1] * y + c.constant[channel];
+        const float colour = (0.5f + 0.25f * value) * 255.0f;
+        const size_t index = (static_cast<size_t>(at[1]) * width + at[0]) * 4 + channel;
+        EXPECT_NEAR(pixels[index], colour, 2.0f) << "channel " << channel << " at " << at[0] << "," << at[1];
+      }
+    }
+  }
 }
 
 // The creature loads from the path the program asks for, with its textures and an animation that

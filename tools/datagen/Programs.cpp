@@ -4,6 +4,9 @@
 // normal, GL_LIGHT0 and the ambient light model, and binds the caustic frame on
 // TEXTURE_UNIT_CAUSTICS with its object planes. Lighting is done in eye space, where GL_LIGHT0's
 // position already lives, so the programs need no knowledge of the model matrix or its scale.
+// The vertex program hands its results to the fragment programs in as few interpolated vectors as
+// hold them (a software renderer sets up every vector of every triangle): the caustic coordinates
+// ride in the .zw of the surface coordinate, the view vector in the spare .w of the tangent frame.
 
 #include <string>
 
@@ -35,9 +38,12 @@ const char* const kParallaxOffset =
     "DP3 normal.w, fragment.texcoord[3], fragment.texcoord[3];\n"
     "RSQ normal.w, normal.w;\n"
     "MUL normal.xyz, fragment.texcoord[3], normal.w;\n"
-    "DP3 view.w, fragment.texcoord[5], fragment.texcoord[5];\n"
+    "MOV view.x, fragment.texcoord[1].w;\n"
+    "MOV view.y, fragment.texcoord[2].w;\n"
+    "MOV view.z, fragment.texcoord[3].w;\n"
+    "DP3 view.w, view, view;\n"
     "RSQ view.w, view.w;\n"
-    "MUL view.xyz, fragment.texcoord[5], view.w;\n"
+    "MUL view.xyz, view, view.w;\n"
     "DP3 offset.x, view, tangent;\n"
     "DP3 offset.y, view, binormal;\n"
     "TEX height, fragment.texcoord[0], texture[2], 2D;\n"
@@ -65,7 +71,7 @@ std::string ParallaxVertexProgram() {
          "DP4 eye.y, modelView[1], vertex.position;\n"
          "DP4 eye.z, modelView[2], vertex.position;\n"
          "DP4 eye.w, modelView[3], vertex.position;\n"
-         "MOV result.texcoord[0], vertex.texcoord[0];\n"
+         "MOV result.texcoord[0].xy, vertex.texcoord[0];\n"
          "DP3 result.texcoord[1].x, modelView[0], vertex.texcoord[1];\n"
          "DP3 result.texcoord[1].y, modelView[1], vertex.texcoord[1];\n"
          "DP3 result.texcoord[1].z, modelView[2], vertex.texcoord[1];\n"
@@ -76,9 +82,11 @@ std::string ParallaxVertexProgram() {
          "DP3 result.texcoord[3].y, normalMatrix[1], vertex.normal;\n"
          "DP3 result.texcoord[3].z, normalMatrix[2], vertex.normal;\n"
          "SUB result.texcoord[4], lightPosition, eye;\n"
-         "MOV result.texcoord[5], -eye;\n"
-         "DP4 result.texcoord[6].x, causticS, vertex.position;\n"
-         "DP4 result.texcoord[6].y, causticT, vertex.position;\n"
+         "MOV result.texcoord[1].w, -eye.x;\n"
+         "MOV result.texcoord[2].w, -eye.y;\n"
+         "MOV result.texcoord[3].w, -eye.z;\n"
+         "DP4 result.texcoord[0].z, causticS, vertex.position;\n"
+         "DP4 result.texcoord[0].w, causticT, vertex.position;\n"
          "MOV result.color, vertex.color;\n"
          "END\n";
 }
@@ -122,7 +130,7 @@ std::string ParallaxDiffuseProgram(bool caustics) {
       "MUL diffuse.x, diffuse.x, diffuse.y;\n"
       "MUL diffuse.x, diffuse.x, falloff.x;\n";
   if (caustics)
-    text += "TEX caustic, fragment.texcoord[6], texture[" + kCausticUnit +
+    text += "TEX caustic, fragment.texcoord[0].zwzw, texture[" + kCausticUnit +
             "], 2D;\n"
             "MAD caustic.rgb, caustic, causticWeight.x, constants.x;\n"
             "MUL colour.rgb, colour, caustic;\n";
@@ -216,7 +224,7 @@ std::string ClothVertexProgram() {
          "DP4 eye.y, modelView[1], vertex.position;\n"
          "DP4 eye.z, modelView[2], vertex.position;\n"
          "DP4 eye.w, modelView[3], vertex.position;\n"
-         "MOV result.texcoord[0], vertex.texcoord[0];\n"
+         "MOV result.texcoord[0].xy, vertex.texcoord[0];\n"
          "DP3 result.texcoord[1].x, normalMatrix[0], vertex.normal;\n"
          "DP3 result.texcoord[1].y, normalMatrix[1], vertex.normal;\n"
          "DP3 result.texcoord[1].z, normalMatrix[2], vertex.normal;\n"
