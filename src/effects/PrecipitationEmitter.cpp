@@ -17,6 +17,8 @@ namespace {
 float Thousandths(int value) { return static_cast<float>(value) * 0.001f; }
 // Per vertex: u, v, x, y, z.
 constexpr int kVertexFloats = 5;
+// The frustum's planes are exact to within rounding; a flake this much beyond them is surely out.
+constexpr float kViewMargin = 1.0f;
 }  // namespace
 
 CPrecipitationEmitter::CPrecipitationEmitter(const CVector3& centre, float topHeight, float width,
@@ -134,16 +136,29 @@ void CPrecipitationEmitter::DrawImmediate(const CCamera& camera) const {
     sprites.Add(particles[i].position, camera.upCopy, camera.rightCopy, particles[i].size * 100.0f);
 }
 
-// One draw of every quad in particle order. The colour stays the current one, as it is for the
-// immediate quads.
+// One draw of the quads in particle order. The colour stays the current one, as it is for the
+// immediate quads. A quad wholly outside the view reaches no pixel, and the quads add with
+// saturation, so leaving those out changes nothing drawn; a software renderer would otherwise set
+// up every flake of the whole fall each frame.
 void CPrecipitationEmitter::DrawFromArray(const CCamera& camera) {
+  quadsSent = 0;
   if (count <= 0) return;
   const size_t floats = static_cast<size_t>(count) * 4 * kVertexFloats;
   if (drawVertices.size() < floats) drawVertices.resize(floats);
   float* vertex = drawVertices.data();
   const CVector3& up = camera.upCopy;
   const CVector3& right = camera.rightCopy;
-  for (int i = 0; i < count; ++i, vertex += 4 * kVertexFloats)
-    WriteSprite(vertex, kVertexFloats, particles[i].position, up, right, particles[i].size * 100.0f);
-  DrawSpriteArray(drawVertices.data(), kVertexFloats, count, -1);
+  // Every corner lies within (|up| + |right|) x the half width of the centre.
+  const float reach = up.Length() + right.Length();
+  int quads = 0;
+  for (int i = 0; i < count; ++i) {
+    const float halfWidth = particles[i].size * 100.0f;
+    if (!camera.frustum.SphereInside(particles[i].position, std::fabs(halfWidth) * reach + kViewMargin))
+      continue;
+    WriteSprite(vertex, kVertexFloats, particles[i].position, up, right, halfWidth);
+    vertex += 4 * kVertexFloats;
+    ++quads;
+  }
+  DrawSpriteArray(drawVertices.data(), kVertexFloats, quads, -1);
+  quadsSent = quads;
 }

@@ -34,6 +34,8 @@ class CPrecipitationEmitter : public CParticleEmitter {
   // The batch's texture coordinates and positions, kept between frames so that drawing allocates
   // only when the count grows.
   std::vector<float> drawVertices;
+  // How many quads the last draw from the array sent: the flakes that may reach the view.
+  int quadsSent = 0;
 
  private:
   void DrawImmediate(const CCamera& camera) const;

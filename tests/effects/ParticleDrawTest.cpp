@@ -117,6 +117,46 @@ TEST(ParticleDrawTest, PrecipitationDrawsItsParticlesInOneBatch) {
   EXPECT_FALSE(glIsTexture(rain.textures[0])) << "Release deletes the emitter's textures";
 }
 
+// Flakes wholly outside the view are left out of the batch; a flake whose centre lies outside
+// but whose quad reaches into the view is drawn. The viewer sees 50 units either side at z = 50.
+TEST(ParticleDrawTest, PrecipitationSendsOnlyTheFlakesThatMayReachTheView) {
+  ASSERT_GL_CONTEXT();
+  struct Case {
+    const char* name;
+    CVector3 position;
+    bool reachesView;
+  };
+  const Case cases[] = {
+      {"in front", CVector3(0.0f, 0.0f, 50.0f), true},
+      {"behind the viewer", CVector3(0.0f, 0.0f, -50.0f), false},
+      {"far beside the view", CVector3(300.0f, 0.0f, 50.0f), false},
+      {"beyond the side, its quad reaching in", CVector3(52.0f, 0.0f, 50.0f), true},
+      {"beyond the top, its quad reaching in", CVector3(0.0f, 52.0f, 50.0f), true},
+      {"well beyond the side", CVector3(62.0f, 0.0f, 50.0f), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameState();
+    CCamera camera = ViewerAtOrigin();
+    LookFrom(camera);
+    CPrecipitationEmitter rain(CVector3(0.0f, 0.0f, 50.0f), 10.0f, 1.0f, 1.0f);
+    rain.maxParticles = 1;
+    rain.Allocate();
+    rain.textures[0] = SolidTexture(0, 255, 0);
+    rain.textureCount = 1;
+    rain.count = 1;
+    rain.particles[0].position = c.position;
+    rain.particles[0].size = 0.03f;  // half-width 3
+    rain.Draw(camera);
+    EXPECT_EQ(rain.quadsSent, c.reachesView ? 1 : 0);
+    if (c.reachesView)
+      EXPECT_GT(Brightness(), 0) << "the flake shows";
+    else
+      EXPECT_EQ(Brightness(), 0);
+    rain.Release();
+  }
+}
+
 // The manager advances the emitters by the frame time even when the systems are not advanced.
 TEST(ParticleDrawTest, ManagerDrawsSystemsThenEmittersAndAlwaysMovesTheEmitters) {
   ASSERT_GL_CONTEXT();
