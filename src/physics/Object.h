@@ -17,6 +17,7 @@
 #include "scene/Material.h"
 
 struct NewtonBody;
+class CHomogeneousArrays;
 
 // How an object hands its vertices to GL: client arrays from memory or its vertex buffer objects.
 enum RenderMode { RENDER_MODE_CLIENT_ARRAYS = 1, RENDER_MODE_BUFFERS = 2 };
@@ -77,14 +78,17 @@ class CObject {
   // The cached volume for the light, built again when the shape's matrix or the light's position
   // differs in any bit from what it was built for. Null without a shape.
   const CachedShadowVolume* CachedShadowVolumeFor(const CVector3& lightPosition);
-  // Draws the cached volume in the shape's matrix from a vertex array; the caller enables
-  // GL_VERTEX_ARRAY and leaves no array buffer bound.
-  void DrawCachedShadowVolume(const CVector3& lightPosition);
+  // Draws the cached volume in the shape's matrix through the arrays; sidesOnly leaves out both
+  // caps, for a count of the faces in front of the depth, where neither cap ever counts.
+  void DrawCachedShadowVolume(const CVector3& lightPosition, const CHomogeneousArrays& arrays,
+                              bool sidesOnly = false);
   // True when the volume for the light can reach no pixel of the frustum's view: its corners all
   // lie beyond one side or the near plane. Every corner of the volume is a convex combination of
   // the corners of the shadow vertices' box or of those corners pushed away from the light, so
   // those sixteen points are tested, with a margin far above rounding. Without a shape, false.
   bool ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum);
+  // A sphere in the world that holds every shadow vertex; false without a shape or vertices.
+  bool ShadowSphere(CVector3& centre, float& radius);
   // Forgets every cached volume; whoever changes the mesh's shadow arrays calls it.
   void InvalidateShadowVolumes();
   // Volumes built since the object was made, for tests and benchmarks.

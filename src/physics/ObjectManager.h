@@ -63,7 +63,11 @@ class CObjectManager {
  private:
   // Each pair of operations above is one operation on one list with its queries and flags.
   void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
-                         const CFrustum& frustum);
+                         const CCamera& camera);
+  // True when no point of the camera's near rectangle (within `reach` of the eye) can lie in the
+  // object's volume for the light: the volume can then be counted in front of the depth.
+  static bool VolumeMissesNearRectangle(CObject& object, const CVector3& light, const CVector3& eye,
+                                        float reach);
   void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                        unsigned char* visible);
   // Returns how many list entries were reached (the number to collect).
@@ -72,7 +76,8 @@ class CObjectManager {
                              unsigned char* visible);
   int DrawObjects(CTemplateList<CObject>& list, int count, const unsigned char* visible, RenderPass pass);
 
-  std::vector<CObject*> passObjects;  // the list a pass works on, gathered once per pass
+  std::vector<CObject*> passObjects;       // the list a pass works on, gathered once per pass
+  std::vector<unsigned char> passDrawing;  // how the volume pass draws each of them
 
   // The one place that refuses an object and places the rest: matrix, body, list, query.
   bool Place(CObject* object, bool isStatic, bool createBody, const float position[3], const float angles[3],

@@ -2,6 +2,8 @@
 // occlusion test of their bounds, and the drawing of the objects that passed it.
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "lighting/LightManager.h"
@@ -10,6 +12,7 @@
 #include "renderer/Camera.h"
 #include "renderer/GLExtensions.h"
 #include "renderer/GLState.h"
+#include "renderer/HomogeneousArrays.h"
 #include "renderer/OcclusionQuery.h"
 #include "renderer/Renderer.h"
 
@@ -31,6 +34,26 @@ const std::vector<CObject*>& ListedObjects(CTemplateList<CObject>& list, int cou
   return objects;
 }
 
+// The sphere around the eye that holds the camera's near rectangle, grown by half for safety.
+float NearRectangleReach(const CCamera& camera) {
+  const float* p = camera.projection.m;
+  if (p[0] == 0.0f || p[5] == 0.0f) return -1.0f;
+  const float halfWidth = 1.0f / p[0], halfHeight = 1.0f / p[5];
+  return 1.5f * std::fabs(camera.nearPlane) *
+         std::sqrt(1.0f + halfWidth * halfWidth + halfHeight * halfHeight);
+}
+
+float DistanceToSegment(const CVector3& p, const CVector3& a, const CVector3& b) {
+  const CVector3 ab(b.x - a.x, b.y - a.y, b.z - a.z), ap(p.x - a.x, p.y - a.y, p.z - a.z);
+  const float length = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+  float t = length > 0.0f ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / length : 0.0f;
+  t = std::max(0.0f, std::min(1.0f, t));
+  const CVector3 d(ap.x - t * ab.x, ap.y - t * ab.y, ap.z - t * ab.z);
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+GLenum OtherWinding(GLenum frontFace) { return frontFace == GL_CW ? GL_CCW : GL_CW; }
+
 }  // namespace
 
 CObjectManager::CObjectManager() {
@@ -39,11 +62,11 @@ CObjectManager::CObjectManager() {
 }
 
 void CObjectManager::DrawDynamicShadowVolumes(const CCamera& camera, CLightManager* lightManager) {
-  DrawShadowVolumes(dynamicObjects, dynamicCount, lightManager, camera.frustum);
+  DrawShadowVolumes(dynamicObjects, dynamicCount, lightManager, camera);
 }
 
 void CObjectManager::DrawStaticShadowVolumes(const CCamera& camera, CLightManager* lightManager) {
-  DrawShadowVolumes(staticObjects, staticCount, lightManager, camera.frustum);
+  DrawShadowVolumes(staticObjects, staticCount, lightManager, camera);
 }
 
 void CObjectManager::QueryDynamicVisibility() {
@@ -64,11 +87,20 @@ int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, RenderPass
 
 // The visible flags are not read: an object hidden from the camera can still throw its shadow
 // onto what the camera sees. The reference drawing finds every silhouette before the first volume
-// is drawn and sends each volume vertex by vertex; otherwise each object draws the volume it keeps
-// for this light and its present matrix, which is the same geometry, unless that volume lies
-// wholly outside the view, where it would count no pixel.
+// is drawn and sends each volume vertex by vertex, counted where it lies behind the depth;
+// otherwise each object draws the volume it keeps for this light and its present matrix, which is
+// the same geometry, unless that volume lies wholly outside the view, where it would count no
+// pixel.
+//
+// A volume that cannot reach the camera's near rectangle is counted in front of the depth instead,
+// without its caps. Along any ray from the eye its faces cross as often one way as the other, so
+// the faces in front of a point count what those behind it count, with the opposite sign; the
+// near cap lies on the object's own faces, as far as the depth drawn there, and the far cap
+// 10000 times the light's distance away, behind everything the lit passes draw, so neither counts
+// in front. The faces in front are the ones that fail GL_GEQUAL, and the opposite winding gives the
+// opposite sign: the pass's own operations then count them, the two-pass mode's culling included.
 void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
-                                       const CFrustum& frustum) {
+                                       const CCamera& camera) {
   if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
   const CVector3 light = lightManager->currentLight->position;
   const std::vector<CObject*>& objects = ListedObjects(list, count, passObjects);
@@ -78,30 +110,74 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
       if (object != nullptr) object->ComputeSilhouette(light);
     }
   }
-  GLint arrayBuffer = 0;
-  if (cached) {
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &arrayBuffer);
-    if (arrayBuffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
+  // Which volume is drawn how: 0 not at all, 1 behind the depth with its caps, 2 in front.
+  passDrawing.assign(objects.size(), 0);
+  const GLenum frontFace = GLState().Known().frontFace;
+  const GLenum depthFunc = GLState().Known().depthFunc;
+  const bool frontCountable = (frontFace == GL_CW || frontFace == GL_CCW) && depthFunc == GL_LESS;
+  const float nearReach = NearRectangleReach(camera);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    CObject* object = objects[i];
+    if (object == nullptr) continue;
+    if (!cached) {
+      passDrawing[i] = 1;
+      continue;
+    }
+    if (object->ShadowVolumeOutOfView(light, camera.frustum)) continue;
+    passDrawing[i] = frontCountable && nearReach > 0.0f &&
+                             VolumeMissesNearRectangle(*object, light, camera.position, nearReach)
+                         ? 2
+                         : 1;
   }
+
+  const bool anyInFront = std::find(passDrawing.begin(), passDrawing.end(), 2) != passDrawing.end();
+  std::optional<CHomogeneousArrays> arrays;
+  if (cached) arrays.emplace();
   const CShadowVolumes::StencilMode mode = CShadowVolumes::CurrentMode();
   CShadowVolumes::BeginObjectVolumes(mode);
   for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
-    for (CObject* object : objects) {
-      if (object == nullptr) continue;
-      CShadowVolumes::SetObjectStencil(mode, pass);
-      if (cached) {
-        if (!object->ShadowVolumeOutOfView(light, frustum)) object->DrawCachedShadowVolume(light);
-      } else {
-        object->DrawShadowVolume(light, 1);
+    for (int drawing = 1; drawing <= (anyInFront ? 2 : 1); ++drawing) {
+      bool entered = false;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        CObject* object = objects[i];
+        if (object == nullptr) continue;
+        if (!entered) {
+          // Entered before the first object of the list, as each object's volume always was, so that
+          // the pass's row is set also when nothing is drawn.
+          if (drawing == 1) CShadowVolumes::SetObjectStencil(mode, pass);
+          if (drawing == 2) {
+            GLState().DepthFunc(GL_GEQUAL);
+            GLState().FrontFace(OtherWinding(frontFace));
+          }
+          entered = true;
+        }
+        if (passDrawing[i] != drawing) continue;
+        if (!cached) {
+          object->DrawShadowVolume(light, 1);
+        } else {
+          object->DrawCachedShadowVolume(light, *arrays, drawing == 2);
+        }
+      }
+      if (entered && drawing == 2) {
+        GLState().DepthFunc(depthFunc);
+        GLState().FrontFace(frontFace);
       }
     }
   }
   CShadowVolumes::EndObjectVolumes(mode);
-  if (cached) {
-    glDisableClientState(GL_VERTEX_ARRAY);
-    if (arrayBuffer != 0) glBindBufferARB(GL_ARRAY_BUFFER_ARB, static_cast<GLuint>(arrayBuffer));
-  }
+}
+
+// The volume is the set of points l + t (q - l), t >= 1, for q in the object, so it meets a point
+// r only where the segment from the light to r meets the object. Every point of the near rectangle
+// lies within `reach` of the eye, so every such segment lies within `reach` of the segment from the
+// light to the eye: an object's sphere farther than that from it leaves the rectangle unshadowed.
+bool CObjectManager::VolumeMissesNearRectangle(CObject& object, const CVector3& light, const CVector3& eye,
+                                               float reach) {
+  CVector3 centre;
+  float radius = 0.0f;
+  if (!object.ShadowSphere(centre, radius)) return false;
+  const float margin = 1e-3f * (radius + reach) + 1e-3f;
+  return DistanceToSegment(centre, light, eye) > radius + reach + margin;
 }
 
 // Every box is queried first and the results are fetched after the last one: with colour and

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <optional>
+
 #include "math/Matrix4.h"
 #include "physics/Object.h"
-#include "renderer/GLExtensions.h"
+#include "renderer/HomogeneousArrays.h"
+#include "renderer/ImmediateBatch.h"
+#include "renderer/TransformScope.h"
 #include "scene/SharedVertices.h"
 
 namespace {
@@ -76,10 +80,9 @@ void CObject::DrawShadowVolume(const CVector3& lightPosition, int caps) {
   if (!shape) return;
   CVector3 objectLight;
   ObjectSpaceLight(*this, lightPosition, objectLight);
-  glPushMatrix();
-  glMultMatrixf(shape->matrix.m);
+  CTransformScope scope;
+  CModelView::Multiply(shape->matrix.m);
   DrawVolumeGeometry(objectLight, caps);
-  glPopMatrix();
 }
 
 namespace {
@@ -93,16 +96,18 @@ void PushedVertex(const float* p, const CVector3& objectLight, float (&pushed)[4
   pushed[3] = 1.0f;
 }
 
-// Immediate-mode output of the volume geometry: what the reference drawing sends.
+// Immediate-mode output of the volume geometry: what the reference drawing sends. A pushed point
+// has w = 1, which a three-float vertex gives.
 struct ImmediateVolume {
   const CVector3& objectLight;
-  void Begin(GLenum mode) { glBegin(mode); }
-  void End() { glEnd(); }
-  void Near(int, const float* p) { glVertex3fv(p); }
+  std::optional<CImmediateBatch> batch;
+  void Begin(BatchPrimitive mode) { batch.emplace(mode); }
+  void End() { batch.reset(); }
+  void Near(int, const float* p) { batch->Vertex(p[0], p[1], p[2]); }
   void Far(int, const float* p) {
     float pushed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     PushedVertex(p, objectLight, pushed);
-    glVertex4f(pushed[0], pushed[1], pushed[2], pushed[3]);
+    batch->Vertex(pushed[0], pushed[1], pushed[2]);
   }
 };
 
@@ -121,8 +126,8 @@ struct RecordedVolume {
   const CVector3& objectLight;
   const std::vector<unsigned>& cornerOf;  // each mesh vertex's distinct position
   std::vector<unsigned>& slots;           // per distinct position: its index near, then pushed
-  GLenum mode = GL_TRIANGLES;
-  void Begin(GLenum newMode) { mode = newMode; }
+  BatchPrimitive mode = BATCH_TRIANGLES;
+  void Begin(BatchPrimitive newMode) { mode = newMode; }
   void End() {
     volume.sideVertices = static_cast<int>(volume.sides.size() / 4);
     volume.capIndices = static_cast<int>(volume.indices.size());
@@ -135,11 +140,11 @@ struct RecordedVolume {
     const size_t slot = 2 * static_cast<size_t>(cornerOf[vertex]) + 1;
     // Pushed the first time only: the same position gives the same pushed point.
     float pushed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (mode == GL_QUADS || slots[slot] == kNoIndex) PushedVertex(p, objectLight, pushed);
+    if (mode == BATCH_QUADS || slots[slot] == kNoIndex) PushedVertex(p, objectLight, pushed);
     Put(slot, pushed);
   }
   void Put(size_t slotIndex, const float* point) {
-    if (mode == GL_QUADS) {
+    if (mode == BATCH_QUADS) {
       volume.sides.insert(volume.sides.end(), point, point + 4);
       return;
     }
@@ -170,7 +175,7 @@ void EmitVolumeGeometry(const CObject& object, int caps, Output& out) {
     return true;
   };
 
-  out.Begin(GL_QUADS);
+  out.Begin(BATCH_QUADS);
   for (int f = 0; f < faces; ++f) {
     if (!faceFlags[f] || !faceInRange(f)) continue;
     for (int j = 0; j < 3; ++j) {
@@ -192,7 +197,7 @@ void EmitVolumeGeometry(const CObject& object, int caps, Output& out) {
   // flagged faces pushed, in reverse order: each flagged face then bounds a closed prism of its
   // own, and the walls between flagged neighbours cancel.
   const bool open = HasOpenEdge(object, faces);
-  out.Begin(GL_TRIANGLES);
+  out.Begin(BATCH_TRIANGLES);
   for (int f = 0; f < faces; ++f) {
     if (!faceInRange(f)) continue;
     for (int c = 0; c < 3; ++c) {
@@ -217,7 +222,7 @@ bool SamePoint(const CVector3& a, const CVector3& b) { return a.x == b.x && a.y 
 }  // namespace
 
 void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
-  ImmediateVolume out{objectLight};
+  ImmediateVolume out{objectLight, std::nullopt};
   EmitVolumeGeometry(*this, caps, out);
 }
 
@@ -325,19 +330,38 @@ const CObject::CachedShadowVolume* CObject::CachedShadowVolumeFor(const CVector3
   return entry;
 }
 
-// The caller has GL_VERTEX_ARRAY enabled and no array or element array buffer bound.
-void CObject::DrawCachedShadowVolume(const CVector3& lightPosition) {
+void CObject::DrawCachedShadowVolume(const CVector3& lightPosition, const CHomogeneousArrays& arrays,
+                                     bool sidesOnly) {
   const CachedShadowVolume* volume = CachedShadowVolumeFor(lightPosition);
   if (volume == nullptr || (volume->sideVertices == 0 && volume->capIndices == 0)) return;
-  glPushMatrix();
-  glMultMatrixf(shape->matrix.m);
-  if (volume->sideVertices > 0) {
-    glVertexPointer(4, GL_FLOAT, 0, volume->sides.data());
-    glDrawArrays(GL_QUADS, 0, volume->sideVertices);
+  CTransformScope scope;
+  CModelView::Multiply(shape->matrix.m);
+  arrays.DrawQuads(volume->sides.data(), volume->sideVertices);
+  if (!sidesOnly) arrays.DrawTriangles(volume->vertices.data(), volume->indices.data(), volume->capIndices);
+}
+
+bool CObject::ShadowSphere(CVector3& centre, float& radius) {
+  if (shape == nullptr) return false;
+  if (!shadowBoundsFound) {
+    for (int v = 0; v < ShadowVertexCount(*this); ++v) {
+      const float* p = &shadowVertices[static_cast<size_t>(v) * kShadowVertexFloats];
+      shadowBounds.Enclose(CVector3(p[0], p[1], p[2]), shadowBoundsFound);
+    }
+    if (!shadowBoundsFound) return false;
   }
-  if (volume->capIndices > 0) {
-    glVertexPointer(4, GL_FLOAT, 0, volume->vertices.data());
-    glDrawElements(GL_TRIANGLES, volume->capIndices, GL_UNSIGNED_INT, volume->indices.data());
+  const CVector3 middle(0.5f * (shadowBounds.minX + shadowBounds.maxX),
+                        0.5f * (shadowBounds.minY + shadowBounds.maxY),
+                        0.5f * (shadowBounds.minZ + shadowBounds.maxZ));
+  const float dx = shadowBounds.maxX - middle.x, dy = shadowBounds.maxY - middle.y;
+  const float dz = shadowBounds.maxZ - middle.z;
+  CMatrix4::TransformPoint(centre, shape->matrix, middle);
+  // The half diagonal under the matrix's largest stretch, and a little more for rounding.
+  const float* m = shape->matrix.m;
+  float stretch = 0.0f;
+  for (int column = 0; column < 3; ++column) {
+    const float* c = m + 4 * column;
+    stretch = std::max(stretch, std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]));
   }
-  glPopMatrix();
+  radius = std::sqrt(dx * dx + dy * dy + dz * dz) * stretch * 1.001f + 1e-4f;
+  return true;
 }
