@@ -49,6 +49,14 @@ class CObjectManager {
   int DrawDynamicObjects(const CCamera& camera, CLightManager* lightManager, RenderPass pass);
   int DrawStaticObjects(const CCamera& camera, CLightManager* lightManager, RenderPass pass);
 
+  // True when no point of the camera's near rectangle, all of which lie within `reach` of the eye,
+  // can lie in the object's volume for the light: the volume can then be counted in front of the
+  // depth. False without a shape.
+  static bool VolumeMissesNearRectangle(CObject& object, const CVector3& light, const CVector3& eye,
+                                        float reach);
+  // How many volumes the last volume pass counted in front of the depth, for tests and benchmarks.
+  int VolumesCountedInFront() const { return volumesCountedInFront; }
+
   CTemplateList<CObject> dynamicObjects;
   CTemplateList<CObject> staticObjects;
   unsigned dynamicQueries[kMaxObjects] = {};
@@ -64,10 +72,6 @@ class CObjectManager {
   // Each pair of operations above is one operation on one list with its queries and flags.
   void DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
                          const CCamera& camera);
-  // True when no point of the camera's near rectangle (within `reach` of the eye) can lie in the
-  // object's volume for the light: the volume can then be counted in front of the depth.
-  static bool VolumeMissesNearRectangle(CObject& object, const CVector3& light, const CVector3& eye,
-                                        float reach);
   void QueryVisibility(CTemplateList<CObject>& list, int count, const unsigned* queries,
                        unsigned char* visible);
   // Returns how many list entries were reached (the number to collect).
@@ -78,6 +82,7 @@ class CObjectManager {
 
   std::vector<CObject*> passObjects;       // the list a pass works on, gathered once per pass
   std::vector<unsigned char> passDrawing;  // how the volume pass draws each of them
+  int volumesCountedInFront = 0;
 
   // The one place that refuses an object and places the rest: matrix, body, list, query.
   bool Place(CObject* object, bool isStatic, bool createBody, const float position[3], const float angles[3],

@@ -98,7 +98,7 @@ int CObjectManager::DrawStaticObjects(const CCamera&, CLightManager*, RenderPass
 // near cap lies on the object's own faces, as far as the depth drawn there, and the far cap
 // 10000 times the light's distance away, behind everything the lit passes draw, so neither counts
 // in front. The faces in front are the ones that fail GL_GEQUAL, and the opposite winding gives the
-// opposite sign: the pass's own operations then count them, the two-pass mode's culling included.
+// opposite sign: the pass's own operations then count them.
 void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, CLightManager* lightManager,
                                        const CCamera& camera) {
   if (lightManager == nullptr || lightManager->currentLight == nullptr) return;
@@ -114,7 +114,11 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
   passDrawing.assign(objects.size(), 0);
   const GLenum frontFace = GLState().Known().frontFace;
   const GLenum depthFunc = GLState().Known().depthFunc;
-  const bool frontCountable = (frontFace == GL_CW || frontFace == GL_CCW) && depthFunc == GL_LESS;
+  // The clamping two-pass mode keeps to the count behind the depth: in front, every volume that
+  // passes before a surface adds a face each way, and 255 of them would clamp.
+  const CShadowVolumes::StencilMode mode = CShadowVolumes::CurrentMode();
+  const bool frontCountable =
+      mode != CShadowVolumes::TWO_PASS && (frontFace == GL_CW || frontFace == GL_CCW) && depthFunc == GL_LESS;
   const float nearReach = NearRectangleReach(camera);
   for (size_t i = 0; i < objects.size(); ++i) {
     CObject* object = objects[i];
@@ -130,10 +134,10 @@ void CObjectManager::DrawShadowVolumes(CTemplateList<CObject>& list, int count, 
                          : 1;
   }
 
-  const bool anyInFront = std::find(passDrawing.begin(), passDrawing.end(), 2) != passDrawing.end();
+  volumesCountedInFront = static_cast<int>(std::count(passDrawing.begin(), passDrawing.end(), 2));
+  const bool anyInFront = volumesCountedInFront > 0;
   std::optional<CHomogeneousArrays> arrays;
   if (cached) arrays.emplace();
-  const CShadowVolumes::StencilMode mode = CShadowVolumes::CurrentMode();
   CShadowVolumes::BeginObjectVolumes(mode);
   for (int pass = 0; pass < CShadowVolumes::PassCount(mode); ++pass) {
     for (int drawing = 1; drawing <= (anyInFront ? 2 : 1); ++drawing) {

@@ -331,6 +331,40 @@ TEST(ObjectTest, ShadowVolumeIsOutOfViewOnlyWhenItsShadowIsToo) {
   EXPECT_FALSE(shapeless.ShadowVolumeOutOfView(CVector3(), frustum));
 }
 
+// A volume can be counted in front of the depth only when no segment from the light to a point of
+// the near rectangle, within `reach` of the eye, meets the object: the box must keep clear of the
+// segment from the light to the eye by its sphere and the reach.
+TEST(ObjectTest, VolumeMissesTheNearRectangleOnlyClearOfTheSegmentFromTheLightToTheEye) {
+  struct Case {
+    const char* what;
+    CVector3 place, light, eye;
+    float reach;
+    bool misses;
+  } cases[] = {
+      {"beside the segment", {0, 0, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, true},
+      {"on the segment", {0, 10, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, false},
+      {"the eye inside the box", {20, 10, 0}, {-20, 10, 0}, {20, 10, 0}, 0.1f, false},
+      {"the light inside the box", {-20, 10, 0}, {-20, 10, 0}, {20, 10, 0}, 0.1f, false},
+      // The box's sphere reaches sqrt(3) from its centre; the near rectangle's reach adds to it.
+      {"clear by less than the reach", {0, 12.5f, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, false},
+      {"clear by more than the reach", {0, 13.5f, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, true},
+      {"past the eye, away from the light", {30, 10, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, true},
+      {"behind the light", {-30, 10, 0}, {-20, 10, 0}, {20, 10, 0}, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    CObject box;
+    ASSERT_TRUE(BuildBox(box, Definition("BOX", "WOOD"), -1, -1, -1, 1, 1, 1));
+    ASSERT_NE(box.shape, nullptr);
+    box.shape->matrix.Identity();
+    box.shape->matrix.m[12] = c.place.x;
+    box.shape->matrix.m[13] = c.place.y;
+    box.shape->matrix.m[14] = c.place.z;
+    EXPECT_EQ(CObjectManager::VolumeMissesNearRectangle(box, c.light, c.eye, c.reach), c.misses) << c.what;
+  }
+  CObject shapeless;
+  EXPECT_FALSE(CObjectManager::VolumeMissesNearRectangle(shapeless, CVector3(), CVector3(1, 0, 0), 1.0f));
+}
+
 TEST(ObjectTest, FacePlanesPassThroughTheirFaces) {
   CObject object;
   ASSERT_TRUE(BuildBox(object, Definition("BOX", "WOOD", "2000 1000 1000 1000"), -1, -1, -1, 1, 1, 1));
