@@ -65,7 +65,7 @@ STATE_OWNER_FILES = ("renderer/GLState.cpp", "renderer/Renderer.cpp", "renderer/
 GL_CALL = re.compile(r"\b(glu?[A-Z]\w*)\s*\(")
 CLEAN_FOLDERS = ("base", "math", "resources", "lighting", "scene", "physics/newton", "physics", "models", "effects",
                  "audio", "text", "gui", "app/level", "app")
-NOT_YET_MOVED = ("physics/ObjectShadows.cpp", "physics/ObjectManagerPasses.cpp")
+NOT_YET_MOVED = ()
 if GIVEN_NOT_YET_MOVED is not None:
     NOT_YET_MOVED = GIVEN_NOT_YET_MOVED
 COMMENT = re.compile(r"//.*")
