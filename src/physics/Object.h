@@ -143,7 +143,8 @@ class CObject {
   std::vector<unsigned> shadowCornerSlots;
   unsigned long long shadowVolumeUses = 0;
   int shadowVolumeBuilds = 0;
-  // The box of the shadow vertices in object space, found once for the mesh.
+  // The box of the shadow vertices in object space, found once for the mesh; false without vertices.
+  bool FindShadowBounds();
   CBoundingBox shadowBounds;
   bool shadowBoundsFound = false;
 };

@@ -226,15 +226,19 @@ void CObject::DrawVolumeGeometry(const CVector3& objectLight, int caps) {
   EmitVolumeGeometry(*this, caps, out);
 }
 
-bool CObject::ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum) {
-  if (shape == nullptr) return false;
+bool CObject::FindShadowBounds() {
   if (!shadowBoundsFound) {
     for (int v = 0; v < ShadowVertexCount(*this); ++v) {
       const float* p = &shadowVertices[static_cast<size_t>(v) * kShadowVertexFloats];
       shadowBounds.Enclose(CVector3(p[0], p[1], p[2]), shadowBoundsFound);
     }
-    if (!shadowBoundsFound) return false;
   }
+  return shadowBoundsFound;
+}
+
+bool CObject::ShadowVolumeOutOfView(const CVector3& lightPosition, const CFrustum& frustum) {
+  if (shape == nullptr) return false;
+  if (!FindShadowBounds()) return false;
   CVector3 objectLight;
   ObjectSpaceLight(*this, lightPosition, objectLight);
   CVector3 corners[16];
@@ -342,13 +346,7 @@ void CObject::DrawCachedShadowVolume(const CVector3& lightPosition, const CHomog
 
 bool CObject::ShadowSphere(CVector3& centre, float& radius) {
   if (shape == nullptr) return false;
-  if (!shadowBoundsFound) {
-    for (int v = 0; v < ShadowVertexCount(*this); ++v) {
-      const float* p = &shadowVertices[static_cast<size_t>(v) * kShadowVertexFloats];
-      shadowBounds.Enclose(CVector3(p[0], p[1], p[2]), shadowBoundsFound);
-    }
-    if (!shadowBoundsFound) return false;
-  }
+  if (!FindShadowBounds()) return false;
   const CVector3 middle(0.5f * (shadowBounds.minX + shadowBounds.maxX),
                         0.5f * (shadowBounds.minY + shadowBounds.maxY),
                         0.5f * (shadowBounds.minZ + shadowBounds.maxZ));
