@@ -86,8 +86,9 @@ void APIENTRY CountingStencilFace(GLenum face) {
 // The same record applied again sends nothing: counted on two entry points the layer reaches
 // through pointers.
 TEST_F(PassStateTest, ARecordAppliedAgainSendsNothing) {
-  GLuint programs[2] = {};
-  glGenProgramsARB(2, programs);
+  // A program name keeps the target it was first bound to: the change binds a third name.
+  GLuint programs[3] = {};
+  glGenProgramsARB(3, programs);
   g_driverBindProgram = glBindProgramARB;
   g_driverStencilFace = glActiveStencilFaceEXT;
   glBindProgramARB = &CountingBindProgram;
@@ -102,13 +103,15 @@ TEST_F(PassStateTest, ARecordAppliedAgainSendsNothing) {
   GLState().Apply(record);
   GLState().Apply(record);
   const int bindsAgain = g_programBinds - binds, selectionsAgain = g_faceSelections - selections;
-  record.vertexProgramBound = programs[1];
+  record.vertexProgramBound = programs[2];
   GLState().Apply(record);
   const int bindsChanged = g_programBinds - binds;
+  const GLenum error = glGetError();
 
   glBindProgramARB = g_driverBindProgram;
   glActiveStencilFaceEXT = g_driverStencilFace;
-  glDeleteProgramsARB(2, programs);
+  glDeleteProgramsARB(3, programs);
+  EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(binds, 2);
   EXPECT_EQ(selections, 2) << "back face, then front face";
   EXPECT_EQ(bindsAgain, 0);

@@ -50,8 +50,12 @@ int GLTestContext::Width() { return g_width; }
 int GLTestContext::Height() { return g_height; }
 
 void GLTestContext::Reset() {
-  // A test may have set state straight through GL: what the engine knows of it is forgotten.
+  // A test may have set state straight through GL: what the engine knows of it is forgotten. The
+  // errors an earlier test of the process left are read away, so that a test's check of the error
+  // flag sees only what it sent itself.
   GLState().Forget();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glViewport(0, 0, g_width, g_height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
