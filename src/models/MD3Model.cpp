@@ -485,10 +485,13 @@ bool CMD3Model::LoadSkinImage(const std::string& path, CTexture& slotCopy, unsig
     return false;
   }
   CTexture& record = textures[textureCount];
-  record.Load(path.c_str(), TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 16.0f);
-  // Its texture is made; nothing reads the decoded pixels again, of the record or of its copy.
+  // The record describes the image the surface draws with; the shared texture is its only GL copy,
+  // so the decoded pixels are not needed once read.
+  if (record.LoadImageFile(path.c_str()))
+    record.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE, 16.0f);
   record.ReleaseImage();
   textureNames[textureCount] = LoadModelTexture(path.c_str());
+  record.id = textureNames[textureCount];
   slotCopy = record;
   glName = textureNames[textureCount];
   ++textureCount;

@@ -45,6 +45,8 @@ TEST_F(MD3DrawTest, PlayerDrawsItsThreePartsWithTheirSkinsAtTheTags) {
       if (part->textures[i].width == 0) continue;
       ++made;
       EXPECT_NE(part->textures[i].id, 0u);
+      // A skin image has one GL copy: the shared texture that the surface draws with.
+      EXPECT_EQ(part->textures[i].id, part->textureNames[i]);
       EXPECT_TRUE(part->textures[i].pixels.empty());
     }
     EXPECT_EQ(made, 2);
