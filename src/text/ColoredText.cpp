@@ -59,6 +59,8 @@ void InitColoredText() {
     texture.SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_CLAMP_TO_EDGE, MIPMAPS_BY_HARDWARE,
                             16.0f);
     texture.Upload();
+    // The glyphs are drawn from the GL texture alone.
+    texture.ReleaseImage();
   }
   g_printerReady = true;
 }

@@ -82,6 +82,8 @@ bool CConsole::Init() {
     textures[i]->SetUploadParams(TEXTURE_FILTER_MIPMAP_LINEAR, TEXTURE_WRAP_REPEAT, MIPMAPS_BY_HARDWARE,
                                  0.0f);
     textures[i]->Upload();
+    // The panels are drawn from the GL texture alone.
+    textures[i]->ReleaseImage();
   }
 
   overlayReady = true;

@@ -446,6 +446,9 @@ TEST_F(ConsoleTest, DrawsAPanelOverTheTopOfTheScreen) {
   ASSERT_TRUE(writers::WriteTGA("Data/Textures/Console02.tga", 8, 8, 4, dark));
   CConsole console;
   EXPECT_TRUE(console.Init());
+  // The panels are drawn below from the GL textures, the decoded images already freed.
+  EXPECT_TRUE(console.background.pixels.empty());
+  EXPECT_TRUE(console.overlay.pixels.empty());
   console.OnChar('`');
   for (int frame = 0; frame < 80; ++frame) console.Draw(kFrameT);
   ASSERT_FLOAT_EQ(console.height, 240.0f);
