@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -290,6 +291,8 @@ void CBSPTree::Triangulate() {
   }
   vertexArrays.reset();
   shadowVolume.reset();
+  arrayTriangles.clear();
+  ForgetWalks();
 }
 
 std::vector<const CPolygon*> CBSPTree::Triangles() const {
@@ -319,6 +322,8 @@ void CBSPTree::PrepareBatches(const std::function<bool(const char* step)>& after
         if (polygon->vertexCount == 3) ++first;
     }
     vertexArrays = std::make_unique<CLevelVertexArrays>(triangles);
+    arrayTriangles = triangles;
+    ForgetWalks();
     if (afterStep && !afterStep("vertex arrays")) return;
   }
   shadowVolume = std::make_unique<CLevelShadowVolume>(levelPolygons);
@@ -386,14 +391,6 @@ struct CBSPTree::CPassState {
   // The runs are collected here and drawn from arrays; null for the plain immediate drawing.
   CLevelVertexArrays* arrays = nullptr;
   int lastTriangle = -1;  // the number of the last triangle drawn, in the walk's order
-  // With grouping on, the walk only sorts the triangles into groups of one material state, drawn
-  // group by group afterwards.
-  struct CGroup {
-    const CPolygon* first;
-    std::vector<int> triangles;
-  };
-  bool grouping = false;
-  std::vector<CGroup> groups;
 
   void EndPrimitive() {
     if (primitiveOpen) {
@@ -403,26 +400,6 @@ struct CBSPTree::CPassState {
         batch.reset();
     }
     primitiveOpen = false;
-  }
-
-  void Group(const CPolygon& polygon, int triangle) {
-    lastTriangle = triangle;
-    for (CGroup& group : groups) {
-      if (SameState(pass, group.first->material, polygon.material)) {
-        group.triangles.push_back(triangle);
-        return;
-      }
-    }
-    groups.push_back({&polygon, {triangle}});
-  }
-
-  // The groups in the order they were first met.
-  void DrawGroups() {
-    for (const CGroup& group : groups) {
-      SetMaterialState(*group.first);
-      for (int triangle : group.triangles) arrays->Add(triangle);
-      primitiveOpen = true;
-    }
   }
 
   void SetMaterialState(const CPolygon& polygon) {
@@ -461,14 +438,104 @@ void CBSPTree::Render(RenderPass pass, const CCamera& camera, const CLightManage
   if (!renderer->referenceDrawing) {
     PrepareBatches();
     state.arrays = vertexArrays.get();
-    state.grouping = (pass == RENDER_PASS_LIGHT && AddsWithoutDepthWrites()) ||
-                     (pass == RENDER_PASS_AMBIENT && DrawsOpaqueBehindDepth());
+    const bool grouping = (pass == RENDER_PASS_LIGHT && AddsWithoutDepthWrites()) ||
+                          (pass == RENDER_PASS_AMBIENT && DrawsOpaqueBehindDepth());
     state.arrays->Begin(pass);
+    const std::vector<int>& visible = VisibleTriangles(camera, cull);
+    if (grouping) {
+      // Each group in the order it was first met, its triangles in the walk's order.
+      for (const CGroupedWalk::CGroup& group : GroupsFor(pass).groups) {
+        state.SetMaterialState(*group.first);
+        state.arrays->Draw(group.corners);
+      }
+      if (!visible.empty()) state.lastTriangle = visible.back();
+    } else {
+      for (int number : visible) DrawPolygon(*arrayTriangles[static_cast<size_t>(number)], number, state);
+    }
+    state.End();
+    state.arrays->End(state.lastTriangle);
+    return;
   }
   if (camera.frustum.BoxInside(root->bounds)) Visit(root, state);
-  if (state.grouping) state.DrawGroups();
   state.End();
-  if (state.arrays) state.arrays->End(state.lastTriangle);
+}
+
+bool CBSPTree::CWalkKey::Same(const CWalkKey& other) const {
+  return cull == other.cull && std::memcmp(&eye, &other.eye, sizeof eye) == 0 &&
+         std::memcmp(planes, other.planes, sizeof planes) == 0;
+}
+
+void CBSPTree::ForgetWalks() {
+  walkValid = false;
+  visibleTriangles.clear();
+  groupedWalks.clear();
+}
+
+const std::vector<int>& CBSPTree::VisibleTriangles(const CCamera& camera, bool cull) {
+  CWalkKey key;
+  key.eye = camera.position;
+  std::copy(camera.frustum.planes, camera.frustum.planes + CFrustum::kPlaneCount, key.planes);
+  key.cull = cull;
+  if (walkValid && key.Same(walkKey)) return visibleTriangles;
+  visibleTriangles.clear();
+  if (camera.frustum.BoxInside(root->bounds)) Walk(root, camera.frustum, camera.position, cull, visibleTriangles);
+  walkKey = key;
+  walkValid = true;
+  ++walkGeneration;
+  return visibleTriangles;
+}
+
+// The groups of one material state for the pass, each led by its first triangle in the walk.
+const CBSPTree::CGroupedWalk& CBSPTree::GroupsFor(RenderPass pass) {
+  CGroupedWalk* kept = nullptr;
+  for (CGroupedWalk& grouped : groupedWalks)
+    if (grouped.pass == pass) kept = &grouped;
+  if (kept == nullptr) {
+    groupedWalks.emplace_back();
+    kept = &groupedWalks.back();
+    kept->pass = pass;
+  } else if (kept->generation == walkGeneration) {
+    return *kept;
+  }
+  kept->generation = walkGeneration;
+  kept->groups.clear();
+  const std::vector<unsigned>& corners = vertexArrays->TriangleVertices();
+  for (int number : visibleTriangles) {
+    const CPolygon& polygon = *arrayTriangles[static_cast<size_t>(number)];
+    const unsigned* triangle = &corners[3 * static_cast<size_t>(number)];
+    CGroupedWalk::CGroup* into = nullptr;
+    for (CGroupedWalk::CGroup& group : kept->groups) {
+      if (SameState(pass, group.first->material, polygon.material)) {
+        into = &group;
+        break;
+      }
+    }
+    if (into == nullptr) {
+      kept->groups.push_back({&polygon, {}});
+      into = &kept->groups.back();
+    }
+    into->corners.insert(into->corners.end(), triangle, triangle + 3);
+  }
+  return *kept;
+}
+
+void CBSPTree::Walk(const CBSPNode* node, const CFrustum& frustum, const CVector3& eye, bool cull,
+                    std::vector<int>& visible) const {
+  if (node == nullptr) return;
+  if (cull && !frustum.BoxInside(node->bounds)) return;
+  if (!node->isLeaf) {
+    const bool eyeBehind = node->splitter->ClassifyPoint(eye) == CPolygon::BEHIND;
+    Walk(eyeBehind ? node->back : node->front, frustum, eye, cull, visible);
+    Walk(eyeBehind ? node->front : node->back, frustum, eye, cull, visible);
+    return;
+  }
+  int triangle = leafFirstTriangle.at(node);
+  for (const CPolygon* polygon : node->polygons) {
+    if (polygon->vertexCount != 3) continue;
+    const int number = triangle++;
+    if (cull && !frustum.PointsInside(polygon->vertices.data(), 3)) continue;
+    visible.push_back(number);
+  }
 }
 
 // The plain drawing: each casting polygon's own prism, as the level gave the polygon.
@@ -503,10 +570,6 @@ void CBSPTree::DrawPolygon(const CPolygon& polygon, int triangle, CPassState& st
     return;
   }
 
-  if (state.grouping) {
-    state.Group(polygon, triangle);
-    return;
-  }
   if (state.stateOf == nullptr || !SameState(pass, state.stateOf->material, polygon.material))
     state.SetMaterialState(polygon);
   if (state.arrays) {

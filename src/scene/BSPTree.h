@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "math/Frustum.h"
 #include "renderer/RenderPass.h"
 #include "scene/BSPNode.h"
 #include "scene/LevelShadowVolume.h"
@@ -122,6 +123,23 @@ class CBSPTree {
   CPolygon* Keep(std::unique_ptr<CPolygon> polygon);
   void DropCutPieces();
   void Visit(const CBSPNode* node, CPassState& state);
+  // The visible triangles' numbers in the order Visit draws them, for the drawing from arrays.
+  void Walk(const CBSPNode* node, const CFrustum& frustum, const CVector3& eye, bool cull,
+            std::vector<int>& visible) const;
+  // The walk for this camera and cull flag, made again only when one of them differs.
+  const std::vector<int>& VisibleTriangles(const CCamera& camera, bool cull);
+  // A grouped pass's material groups over the current walk, made again with a new walk.
+  struct CGroupedWalk {
+    struct CGroup {
+      const CPolygon* first = nullptr;
+      std::vector<unsigned> corners;  // the vertex indices of the group's triangles, ready to draw
+    };
+    RenderPass pass = RENDER_PASS_NONE;
+    unsigned generation = 0;
+    std::vector<CGroup> groups;
+  };
+  const CGroupedWalk& GroupsFor(RenderPass pass);
+  void ForgetWalks();
   void DrawPolygon(const CPolygon& polygon, int triangle, CPassState& state);
   // Makes the arrays and the shadow volume from the triangles as they are now.
   void PrepareBatches(const std::function<bool(const char* step)>& afterStep = {});
@@ -138,4 +156,19 @@ class CBSPTree {
   std::unique_ptr<CLevelVertexArrays> vertexArrays;
   std::unique_ptr<CLevelShadowVolume> shadowVolume;
   std::unordered_map<const CBSPNode*, int> leafFirstTriangle;  // the number of each leaf's first triangle
+  std::vector<const CPolygon*> arrayTriangles;                  // the triangles by number, as in the arrays
+
+  // The last walk and what decides it, compared to the bit: the passes of one frame share a camera,
+  // so all but the first reuse it. The grouped passes keep their groups and their index lists too.
+  struct CWalkKey {
+    CVector3 eye;
+    CPlane planes[CFrustum::kPlaneCount];
+    bool cull = false;
+    bool Same(const CWalkKey& other) const;
+  };
+  bool walkValid = false;
+  CWalkKey walkKey;
+  std::vector<int> visibleTriangles;
+  unsigned walkGeneration = 0;  // counts the walks made, so that the groups know theirs
+  std::vector<CGroupedWalk> groupedWalks;
 };

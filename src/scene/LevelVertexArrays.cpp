@@ -130,6 +130,12 @@ void CLevelVertexArrays::Flush() {
   pending.clear();
 }
 
+void CLevelVertexArrays::Draw(const std::vector<unsigned>& corners) {
+  Flush();
+  if (corners.empty()) return;
+  mesh.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners.size()), GL_UNSIGNED_INT, corners.data());
+}
+
 void CLevelVertexArrays::End(int lastTriangle) {
   if (currentPass == RENDER_PASS_NONE) return;
   Flush();

@@ -40,6 +40,8 @@ class CLevelVertexArrays {
   void Add(int triangle);
   // Draws the queued triangles and empties the queue.
   void Flush();
+  // Draws the queued triangles, then these corners' vertices (three per triangle) as one run.
+  void Draw(const std::vector<unsigned>& corners);
   // Disables the arrays again and leaves the current normal and texture coordinates as immediate
   // drawing leaves them after the last vertex of triangle number lastTriangle (none when negative).
   void End(int lastTriangle);
