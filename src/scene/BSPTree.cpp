@@ -478,7 +478,8 @@ const std::vector<int>& CBSPTree::VisibleTriangles(const CCamera& camera, bool c
   key.cull = cull;
   if (walkValid && key.Same(walkKey)) return visibleTriangles;
   visibleTriangles.clear();
-  if (camera.frustum.BoxInside(root->bounds)) Walk(root, camera.frustum, camera.position, cull, visibleTriangles);
+  if (camera.frustum.BoxInside(root->bounds))
+    Walk(root, camera.frustum, camera.position, cull, visibleTriangles);
   walkKey = key;
   walkValid = true;
   ++walkGeneration;

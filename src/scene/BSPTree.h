@@ -104,6 +104,8 @@ class CBSPTree {
   // draw each run of one material state from vertex arrays (CLevelVertexArrays); the light pass,
   // when it adds its light without depth writes as the frame draws it, draws one run per material.
   // With the renderer's referenceDrawing set, every pass draws polygon by polygon in immediate mode.
+  // From the arrays, the walk's visible triangles, and each grouped pass's groups, are kept and
+  // reused by the next passes with the same eye, frustum and cull flag.
   void Render(RenderPass pass, const CCamera& camera, const CLightManager* lightManager, bool cull);
 
   // Makes the vertex arrays and the shadow data the passes draw from, which the first pass would
@@ -156,7 +158,7 @@ class CBSPTree {
   std::unique_ptr<CLevelVertexArrays> vertexArrays;
   std::unique_ptr<CLevelShadowVolume> shadowVolume;
   std::unordered_map<const CBSPNode*, int> leafFirstTriangle;  // the number of each leaf's first triangle
-  std::vector<const CPolygon*> arrayTriangles;                  // the triangles by number, as in the arrays
+  std::vector<const CPolygon*> arrayTriangles;                 // the triangles by number, as in the arrays
 
   // The last walk and what decides it, compared to the bit: the passes of one frame share a camera,
   // so all but the first reuse it. The grouped passes keep their groups and their index lists too.

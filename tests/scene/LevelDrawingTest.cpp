@@ -127,4 +127,85 @@ TEST(LevelDrawingTest, EveryPassDrawsTheSamePixelsFromArraysAsPolygonByPolygon) 
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The ambient pass, then the light pass added onto it without depth writes, as the frame draws them.
+std::vector<unsigned char> DrawLitFrame(CBSPTree& tree, CCamera& camera, CLightManager& lights,
+                                        LeftState& left) {
+  GLTestContext::Reset();
+  glNormal3f(0.25f, 0.5f, 0.75f);
+  camera.Update(0.0f);
+  glColor3f(1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  tree.Render(RENDER_PASS_AMBIENT, camera, &lights, true);
+  glDepthFunc(GL_EQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  tree.Render(RENDER_PASS_LIGHT, camera, &lights, true);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glFinish();
+  left = ReadLeftState();
+  return GLTestContext::ReadPixels();
+}
+
+// The passes of a frame share the tree's walk of the camera: a camera that moved since the last
+// frame must get its own walk, and one that did not must draw what a fresh walk draws.
+TEST(LevelDrawingTest, TheSharedWalkFollowsTheCameraFromFrameToFrame) {
+  ASSERT_GL_CONTEXT();
+  CDemoLevel demo;
+  ASSERT_NO_FATAL_FAILURE(demo.Load());
+  CLightManager& lights = *demo.lights;
+  CBSPTree& tree = *demo.tree;
+  lights.SelectLight(0);
+  CRenderer* renderer = CRenderer::Instance();
+
+  struct Pose {
+    CVector3 position;
+    float yaw, pitch;
+  };
+  struct Case {
+    const char* name;
+    Pose before, after;
+  };
+  const CVector3 start(0.0f, 42.0f, -100.0f);
+  const Case cases[] = {
+      {"the same camera", {start, 0.0f, 0.0f}, {start, 0.0f, 0.0f}},
+      {"turned", {start, 0.0f, 0.0f}, {start, 1.6f, 0.1f}},
+      {"turned a little", {start, 1.6f, 0.1f}, {start, 1.65f, 0.1f}},
+      {"moved", {start, -2.4f, 0.3f}, {CVector3(80.0f, 42.0f, 60.0f), -2.4f, 0.3f}},
+      {"looking down", {start, 3.1f, -0.2f}, {start, 3.1f, -1.2f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cameraAt = [](const Pose& pose) {
+      CCamera camera(1.2f, 1.0f, 1.0f, 10000000.0f, pose.position);
+      camera.yaw = pose.yaw;
+      camera.pitch = pose.pitch;
+      return camera;
+    };
+    CCamera before = cameraAt(c.before), after = cameraAt(c.after);
+    LeftState left[2];
+    renderer->referenceDrawing = false;
+    DrawLitFrame(tree, before, lights, left[0]);
+    const std::vector<unsigned char> drawn = DrawLitFrame(tree, after, lights, left[0]);
+    renderer->referenceDrawing = true;
+    const std::vector<unsigned char> fresh = DrawLitFrame(tree, after, lights, left[1]);
+    renderer->referenceDrawing = false;
+    ASSERT_EQ(drawn.size(), fresh.size());
+    int differing = 0, background = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4) {
+      if (drawn[i] != fresh[i] || drawn[i + 1] != fresh[i + 1] || drawn[i + 2] != fresh[i + 2]) ++differing;
+      if (fresh[i] == fresh[0] && fresh[i + 1] == fresh[1] && fresh[i + 2] == fresh[2]) ++background;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(background, static_cast<int>(fresh.size() / 4) / 2) << "the view should look at the level";
+    EXPECT_TRUE(left[0] == left[1]) << "normal " << left[0].normal[0] << " against " << left[1].normal[0];
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
