@@ -3,6 +3,7 @@
 // while they load; each console command typed as a person types it.
 
 #include "support/PngImage.h"
+#include "support/TestNames.h"
 #include "support/WholeFile.h"
 #include "writers/ThreeDSWriter.h"
 
@@ -390,60 +391,63 @@ TEST(UserLevelTest, SigtermDuringTheLoadOfALargeLevelEndsTheProgramCleanly) {
 // The program ends soon after a stop signal in each of the last steps of the start-up (the shadow
 // data, the level's collision and what follows it), in the first frame and while frames run that
 // are all shadow volumes, at several points of a frame and by either signal. A run stopped after
-// its frames began still prints its figures.
-TEST(UserLevelTest, SigtermDuringTheFirstFrameOrSlowFramesEndsTheProgramSoon) {
+// its frames began still prints its figures. Each case runs in a folder of its own, so that the
+// cases can run side by side.
+struct StopCase {
+  const char* what;
+  const char* waitFor;  // a shell test that holds once the moment to stop has come
+  const char* thenSleep;
+  const char* signal;
+  int signalNumber;
+  bool framesRan;
+};
+
+const StopCase kStopCases[] = {
+    {"first", "grep -q 'drawing the first frame' out.txt", "0", "TERM", 15, false},
+    {"arrays", "grep -q '(vertex arrays)' out.txt", "0", "TERM", 15, false},
+    {"collision", "grep -q '(shadow data)' out.txt", "0", "TERM", 15, false},
+    {"running", "[ -s shot.png ]", "2", "TERM", 15, true},
+    {"running later", "[ -s shot.png ]", "2.17", "TERM", 15, true},
+    {"running interrupted", "[ -s shot.png ]", "2.33", "INT", 2, true},
+};
+
+class UserLevelStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(UserLevelStopTest, SigtermDuringTheFirstFrameOrSlowFramesEndsTheProgramSoon) {
 #if defined(__SANITIZE_ADDRESS__) || ORVEL_HAS_ADDRESS_SANITIZER
   GTEST_SKIP() << "a time bound: under the sanitizers the renderer runs on the program's own thread "
                   "and one frame of this level takes longer than the bound; the plain build runs it";
 #endif
-  const fs::path folder = MakeFolder("stopframes");
+  const StopCase& c = GetParam();
+  const fs::path folder = MakeFolder("stopframes-" + TestName(c.what));
   writers::Write3DS((folder / "shards.3DS").c_str(), ShardsOverGround(20000));
-  struct Case {
-    const char* name;
-    const char* waitFor;  // a shell test that holds once the moment to stop has come
-    const char* thenSleep;
-    const char* signal;
-    int signalNumber;
-    bool framesRan;
-  } cases[] = {
-      {"first", "grep -q 'drawing the first frame' first-out.txt", "0", "TERM", 15, false},
-      {"arrays", "grep -q '(vertex arrays)' arrays-out.txt", "0", "TERM", 15, false},
-      {"collision", "grep -q '(shadow data)' collision-out.txt", "0", "TERM", 15, false},
-      {"running", "[ -s running-shot.png ]", "2", "TERM", 15, true},
-      {"running-later", "[ -s running-later-shot.png ]", "2.17", "TERM", 15, true},
-      {"running-interrupted", "[ -s running-interrupted-shot.png ]", "2.33", "INT", 2, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string name = c.name;
-    std::ofstream(folder / ("stop-" + name + ".sh"))
-        << "ALSOFT_DRIVERS=null " << ORVEL_BINARY_DIR
-        << "/orvel --hidden --width 1024 --height 768 --no-sound --stats"
-        << " --frames 100000 --screenshot 3:" << name << "-shot.png --level shards.3DS > " << name
-        << "-out.txt 2> " << name << "-err.txt &\n"
-        << "pid=$!\n"
-        << "for i in $(seq 1 2400); do " << c.waitFor << " && break; sleep 0.02; done\n"
-        << "sleep " << c.thenSleep << "\n"
-        << "start=$(date +%s%N)\n"
-        << "kill -" << c.signal << " $pid\n"
-        << "wait $pid\n"
-        << "echo $? > " << name << "-status.txt\n"
-        << "echo $(( ($(date +%s%N) - start) / 1000000 )) > " << name << "-ms.txt\n";
-    std::system(("cd " + folder.string() + " && sh stop-" + name + ".sh").c_str());
-    const std::string out = ReadWholeFile(folder / (name + "-out.txt"));
-    EXPECT_NE(out.find("Loading the level: 88% (vertex arrays)"), std::string::npos) << out;
-    EXPECT_EQ(ReadWholeFile(folder / (name + "-status.txt")), std::to_string(128 + c.signalNumber) + "\n")
-        << ReadWholeFile(folder / (name + "-err.txt"));
-    EXPECT_NE(out.find("orvel: stopped by signal " + std::to_string(c.signalNumber)), std::string::npos)
-        << out;
-    const int ms = std::atoi(ReadWholeFile(folder / (name + "-ms.txt")).c_str());
-    EXPECT_LT(ms, kStopBoundMs) << "the program ended " << ms << " ms after the signal";
-    if (c.framesRan) {
-      EXPECT_TRUE(fs::exists(folder / (name + "-shot.png"))) << "the frames ran before the signal";
-      EXPECT_NE(out.find("Frame time ms: "), std::string::npos) << out;
-    }
+  std::ofstream(folder / "stop.sh")
+      << "ALSOFT_DRIVERS=null " << ORVEL_BINARY_DIR
+      << "/orvel --hidden --width 1024 --height 768 --no-sound --stats"
+      << " --frames 100000 --screenshot 3:shot.png --level shards.3DS > out.txt 2> err.txt &\n"
+      << "pid=$!\n"
+      << "for i in $(seq 1 2400); do " << c.waitFor << " && break; sleep 0.02; done\n"
+      << "sleep " << c.thenSleep << "\n"
+      << "start=$(date +%s%N)\n"
+      << "kill -" << c.signal << " $pid\n"
+      << "wait $pid\n"
+      << "echo $? > status.txt\n"
+      << "echo $(( ($(date +%s%N) - start) / 1000000 )) > ms.txt\n";
+  std::system(("cd " + folder.string() + " && sh stop.sh").c_str());
+  const std::string out = ReadWholeFile(folder / "out.txt");
+  EXPECT_NE(out.find("Loading the level: 88% (vertex arrays)"), std::string::npos) << out;
+  EXPECT_EQ(ReadWholeFile(folder / "status.txt"), std::to_string(128 + c.signalNumber) + "\n")
+      << ReadWholeFile(folder / "err.txt");
+  EXPECT_NE(out.find("orvel: stopped by signal " + std::to_string(c.signalNumber)), std::string::npos) << out;
+  const int ms = std::atoi(ReadWholeFile(folder / "ms.txt").c_str());
+  EXPECT_LT(ms, kStopBoundMs) << "the program ended " << ms << " ms after the signal";
+  if (c.framesRan) {
+    EXPECT_TRUE(fs::exists(folder / "shot.png")) << "the frames ran before the signal";
+    EXPECT_NE(out.find("Frame time ms: "), std::string::npos) << out;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, UserLevelStopTest, ::testing::ValuesIn(kStopCases), NamedByWhat());
 
 // The light's position in a traced frame's line ("demo: frame N camera ... light X Y Z console ..."),
 // or nothing when the trace has no line for that frame.
